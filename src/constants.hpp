@@ -1,0 +1,22 @@
+#pragma once
+// Physical constants and unit factors shared by several subsystems.
+
+namespace helium {
+
+// Several published constants of the program are taken in single precision: the nearest
+// float to the decimal written, widened to double. Writing them through this function keeps
+// that visible at the point of use and makes the conversion happen at compile time.
+constexpr double singlePrecision(float value) { return static_cast<double>(value); }
+
+inline constexpr double gasConstant = 0.0820558;  // L atm / (mol K)
+inline constexpr double molarMass = 4.0026;       // g/mol
+inline constexpr double joulesPerLiterAtm = 101.325;
+inline constexpr double megapascalPerAtm = 0.101325;
+inline constexpr double psiaPerAtm = 14.695949;
+
+// The critical point as the program uses it.
+inline constexpr double criticalTemperature = 5.2014;  // K
+inline constexpr double criticalPressure = 2.2449;     // atm
+inline constexpr double criticalDensity = 17.399;      // mol/L
+
+}  // namespace helium

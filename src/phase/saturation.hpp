@@ -1,0 +1,30 @@
+#pragma once
+// The liquid-vapour saturation curve as explicit correlations, independent of the equation of
+// state. Units: temperature K, pressure atm, saturated-liquid density g/cm3.
+
+namespace helium::recordio {
+struct Console;
+}
+
+namespace helium::phase {
+
+// The offset subtracted from T before the vapour-pressure equations: 0.002 T + 0.001 K.
+double temperatureScaleOffset(double temperature);
+// Vapour pressure in atm.
+double saturationPressure(double temperature);
+// Slope of the vapour-pressure curve in atm/K (the Newton slope of saturationTemperature).
+double saturationPressureSlope(double temperature);
+
+struct SaturationTemperature {
+  double temperature = 0.0;  // K; the last iterate when not converged
+  bool converged = false;
+};
+// Temperature whose vapour pressure is `pressure` (atm). When the iteration fails it prints
+// its failure message through `console` (nothing when no console is given).
+SaturationTemperature saturationTemperature(double pressure,
+                                            recordio::Console* console = nullptr);
+
+// Saturated-liquid density in g/cm3, for T below 5.2014 K.
+double saturatedLiquidDensity(double temperature);
+
+}  // namespace helium::phase

@@ -1,0 +1,51 @@
+#pragma once
+// State solvers on the equation of state. Units: pressure atm, density mol/L, temperature K.
+
+#include "coefficients/coefficients.hpp"
+
+namespace helium::recordio {
+struct Console;
+}
+
+namespace helium::phase {
+
+using coefficients::CoeffTable;
+
+// The top of the saturation curve for the coexistence tests.
+inline constexpr double CoexistenceTemperatureLimit = 5.2014;  // K
+inline constexpr double CoexistencePressureLimit = 2.2449;     // atm
+
+// Density at pressure and temperature; 0.0 when no fluid density was found.
+double densityFromPressureTemperature(const CoeffTable& table, double pressure,
+                                      double temperature);
+double densityFromPressureTemperature(double pressure, double temperature);
+
+// Outcome of a coexistence test.
+struct Coexistence {
+  bool twoPhase = false;
+  double vaporDensity = 0.0;   // saturated vapour (0.0 when its solve failed)
+  double liquidDensity = 0.0;  // saturated liquid (0.0 when its solve failed)
+};
+
+struct TemperatureSolution {
+  double temperature = 0.0;
+  bool converged = false;  // false: the last iterate after the step limit or a guard stop
+  Coexistence coexistence;
+};
+// Temperature at pressure and density. In the two-phase case `density` receives the
+// saturated-vapour density and the message is printed through `console`, if given.
+TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, double pressure,
+                                                   double& density,
+                                                   recordio::Console* console = nullptr);
+
+struct PressureSolution {
+  double pressure = 0.0;
+  Coexistence coexistence;
+};
+// Pressure at density and temperature. In the two-phase case `density` receives the
+// saturated-vapour density and the message is printed through `console`, if given.
+PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double& density,
+                                                double temperature,
+                                                recordio::Console* console = nullptr);
+
+}  // namespace helium::phase
