@@ -1,0 +1,140 @@
+#include "phase/saturation.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "constants.hpp"
+#include "recordio/recordio.hpp"
+
+namespace helium::phase {
+
+namespace {
+
+// Vapour-pressure coefficients: a_i multiplies T'^(2 - i); the sum is ln P in micrometres of
+// mercury. The upper set serves T' above the lambda transition, the lower set at or below it.
+constexpr std::array<double, 10> upperVapourCoefficients = {
+    -3.9394635287, 141.27497598, -1640.7741565, 11974.557102,  -55283.309818,
+    166219.56504,  -325212.8284, 398843.2275,   -277718.06992, 83395.204183};
+constexpr std::array<double, 14> lowerVapourCoefficients = {
+    -49.510540356, 651.9236417,   -3707.5430856, 12880.673491,  -30048.545554,
+    49532.267436,  -59337.558548, 52311.296025,  -33950.233134, 16028.674003,
+    -5354.1038967, 1199.0301906,  -161.46362959, 9.8811553386};
+
+// The published vapour pressures were computed with these coefficients held in single
+// precision (the slope used them in full), so saturationPressure reads a float-rounded copy.
+// None of the 24 decimals sits where rounding through double differs from direct rounding.
+template <std::size_t N>
+constexpr std::array<double, N> roundedToSinglePrecision(const std::array<double, N>& values) {
+  std::array<double, N> rounded{};
+  for (std::size_t i = 0; i < N; ++i) rounded[i] = singlePrecision(static_cast<float>(values[i]));
+  return rounded;
+}
+constexpr auto upperVapourCoefficientsSingle = roundedToSinglePrecision(upperVapourCoefficients);
+constexpr auto lowerVapourCoefficientsSingle = roundedToSinglePrecision(lowerVapourCoefficients);
+
+constexpr double lambdaTemperature = 2.172;  // K on the offset scale
+constexpr double micrometresHgPerAtm = 760000.0;
+
+// Saturated-liquid density: c_i multiplies (1 - T/Tc)^(i/3), added to the critical density.
+constexpr std::array<double, 6> liquidDensityCoefficients = {
+    0.12874326484, -0.43128217346, 1.7851911824, -3.3509624489, 3.0344215824, -1.0981289602};
+constexpr double criticalMassDensity = 0.06964;  // g/cm3
+
+// saturationTemperature: the branch pressure (640 mmHg), the starts of the two branches.
+constexpr double branchPressure = 0.842105;    // atm
+constexpr double highBranchStart = 5.0;        // K
+constexpr double lambdaPressure = 0.049737;    // atm, the vapour pressure at 2.172 K
+constexpr double saturationTolerance = 1e-07;  // relative
+constexpr int saturationIterationLimit = 50;
+
+constexpr const char* saturationFailureFormat = "(' TEMPERATURE ITTERATION FAILED AT T=',E14.7)";
+
+// Sum of a_i x^(2 - i), i = 1..N.
+template <std::size_t N>
+double vapourLogarithm(const std::array<double, N>& a, double x) {
+  double sum = 0.0;
+  double power = x;
+  for (double coefficient : a) {
+    sum += coefficient * power;
+    power /= x;
+  }
+  return sum;
+}
+
+// Sum of a_i (2 - i) x^(1 - i), the derivative of vapourLogarithm.
+template <std::size_t N>
+double vapourLogarithmSlope(const std::array<double, N>& a, double x) {
+  double sum = 0.0;
+  double power = 1.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    sum += a[i] * static_cast<double>(1 - static_cast<int>(i)) * power;
+    power /= x;
+  }
+  return sum;
+}
+
+}  // namespace
+
+double temperatureScaleOffset(double temperature) {
+  return 0.002 * temperature + 0.001;
+}
+
+double saturationPressure(double temperature) {
+  const double t = temperature - temperatureScaleOffset(temperature);
+  const double logarithm = t - lambdaTemperature <= 0.0
+                               ? vapourLogarithm(lowerVapourCoefficientsSingle, t)
+                               : vapourLogarithm(upperVapourCoefficientsSingle, t);
+  return std::exp(logarithm) / micrometresHgPerAtm;
+}
+
+double saturationPressureSlope(double temperature) {
+  const double t = temperature - temperatureScaleOffset(temperature);
+  const double slope = t - lambdaTemperature <= 0.0
+                           ? vapourLogarithmSlope(lowerVapourCoefficients, t)
+                           : vapourLogarithmSlope(upperVapourCoefficients, t);
+  // The pressure factor is taken at T', which offsets the temperature a second time; the
+  // value only steers the Newton steps of saturationTemperature.
+  return saturationPressure(t) * slope;
+}
+
+SaturationTemperature saturationTemperature(double pressure, recordio::Console* console) {
+  double temperature = lambdaTemperature;
+  double vapourPressure = lambdaPressure;
+  if (pressure >= branchPressure) {
+    temperature = highBranchStart;
+    vapourPressure = saturationPressure(highBranchStart);
+  } else if (std::abs(pressure - lambdaPressure) - saturationTolerance * pressure <= 0.0) {
+    return {lambdaTemperature, true};
+  }
+
+  for (int step = 0; step < saturationIterationLimit; ++step) {
+    const double slope = saturationPressureSlope(temperature);
+    if (slope == 0.0 || !std::isfinite(slope)) break;
+    const double delta = (vapourPressure - pressure) / slope;
+    const double next = temperature - delta;
+    // A step to a non-finite or non-positive temperature ends at the last usable iterate.
+    if (!std::isfinite(next) || !(next > 0.0)) break;
+    temperature = next;
+    vapourPressure = saturationPressure(temperature);
+    if (std::abs(pressure - vapourPressure) - saturationTolerance * pressure <= 0.0) {
+      return {temperature, true};
+    }
+    if (std::abs(delta) - saturationTolerance * temperature <= 0.0) return {temperature, true};
+  }
+
+  if (console != nullptr)
+    recordio::writeFormatted(*console, saturationFailureFormat, {temperature});
+  return {temperature, false};
+}
+
+double saturatedLiquidDensity(double temperature) {
+  const double x = 1.0 - temperature / criticalTemperature;
+  double density = criticalMassDensity;
+  for (std::size_t i = 0; i < liquidDensityCoefficients.size(); ++i) {
+    density += liquidDensityCoefficients[i] * std::pow(x, static_cast<double>(i + 1) / 3.0);
+  }
+  return density;
+}
+
+}  // namespace helium::phase
