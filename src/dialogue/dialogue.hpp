@@ -1,6 +1,7 @@
 #pragma once
 // The console dialogue: the driver, the entry branches, the range guard and the report.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -34,6 +35,68 @@ struct DialogueState {
   double saturationPressureMin = 0.0;     // MPa
   double molarMass = 0.0;                 // g/mol, single precision 4.0026
 };
+
+// What every branch and the report work with: the console and the coefficient file loaded at
+// start-up, handed down explicitly.
+struct DialogueContext {
+  recordio::Console& console;
+  const coefficients::CoefficientFile& coefficients;
+};
+
+// --- Input range guard ----------------------------------------------------------------------
+
+// Which check of the range guard a fluid state fails first.
+enum class RangeFault { none, pressureAboveLimit, temperatureOutOfRange, solid };
+
+// The verdict of the range guard with the figures its message shows: for pressureAboveLimit
+// the highest pressure in MPa and psia; for temperatureOutOfRange the lowest and highest
+// temperature in K and then in degrees F; for solid the melting temperature in K and F.
+struct RangeCheck {
+  RangeFault fault = RangeFault::none;
+  std::array<double, 4> figures{};
+  int figureCount = 0;
+};
+
+// The range guard without output: pressure in MPa, temperature in K. A temperature or
+// pressure that is not finite (such as the result of a failed solve) fails its check.
+RangeCheck checkStateRange(double pressure, double temperature,
+                           const coefficients::FluidConstants& limits);
+// The failed verdicts themselves, with their figures from `limits`.
+RangeCheck pressureLimitFault(const coefficients::FluidConstants& limits);
+RangeCheck temperatureRangeFault(const coefficients::FluidConstants& limits);
+// The guard's verdict on the temperature alone.
+RangeCheck checkTemperatureRange(double temperature, const coefficients::FluidConstants& limits);
+// Prints the message of a failed check (nothing for RangeFault::none).
+void printRangeMessage(recordio::Console& console, const RangeCheck& check);
+// The dialogue's range guard: prints the message of the first failed check and returns the
+// flag, 1 accepted and 0 rejected.
+std::int32_t checkInputRange(recordio::Console& console, double pressure, double temperature,
+                             const coefficients::FluidConstants& limits);
+
+// --- Property report ------------------------------------------------------------------------
+
+// Prints one state, or a table of states starting from it, in the pass's unit system.
+// `pressure` in MPa. For a table it advances `temperature` and recomputes `density` for every
+// further line; for a single point (layoutAnswer 0) it sets `finalTemperature` to T - 1.
+void printPropertyReport(const DialogueContext& context, double pressure, double& density,
+                         double& temperature, std::int32_t unitAnswer, std::int32_t layoutAnswer,
+                         std::int32_t stateAnswer, std::int32_t phaseAnswer,
+                         double& finalTemperature, double temperatureIncrement);
+
+// The saturation pressure at `temperature` (atm) moved 1e-5 atm towards the wanted phase:
+// up for liquid (phaseAnswer 0), down for vapour (1), not at all for any other answer.
+double shiftedSaturationPressure(double temperature, std::int32_t phaseAnswer);
+
+// --- Driver and branches ----------------------------------------------------------------------
+
+// The credits banner, then the help text.
+void printBannerAndHelp(recordio::Console& console);
+
+// The entry branches. Each repeats its own prompt until the user leaves it.
+BranchOutcome runFluidPointDialogue(DialogueState& state, const DialogueContext& context);
+BranchOutcome runIsobarTableDialogue(DialogueState& state, const DialogueContext& context);
+BranchOutcome runSaturationDialogue(DialogueState& state, const DialogueContext& context);
+BranchOutcome runSaturationTableDialogue(DialogueState& state, const DialogueContext& context);
 
 // Loads the coefficient file at start-up (the program reads HELIUM.COF).
 using CoefficientLoader = std::function<coefficients::CoefficientFile()>;

@@ -1,0 +1,136 @@
+// The property report: a header and one fixed-column line per state, in metric or
+// engineering units; tables step the temperature and recompute each further state.
+
+#include <array>
+
+#include "dialogue/dialogue.hpp"
+#include "dialogue/texts.hpp"
+#include "dialogue/units.hpp"
+#include "eos/eos.hpp"
+#include "phase/solvers.hpp"
+#include "transport/transport.hpp"
+
+namespace helium::dialogue {
+
+namespace {
+
+inline constexpr int reportLineLimit = 500;
+
+// The properties of one state in working units, as the report gathers them.
+struct StateProperties {
+  double enthalpy = 0.0;              // J/mol
+  double internalEnergy = 0.0;        // J/mol
+  double entropy = 0.0;               // J/(mol K)
+  double soundSpeed = 0.0;            // m/s
+  double isobaricHeatCapacity = 0.0;  // J/(mol K)
+  double isochoricHeatCapacity = 0.0;
+  double viscosity = 0.0;            // micropoise
+  double thermalConductivity = 0.0;  // mW/(cm K)
+  double dielectricConstant = 0.0;
+};
+
+StateProperties propertiesAt(const coefficients::CoeffTable& table, double pressureAtm,
+                             double density, double temperature) {
+  StateProperties p;
+  p.enthalpy = eos::enthalpy(table, density, temperature);
+  p.internalEnergy = p.enthalpy - joulesPerLiterAtm * pressureAtm / density;
+  p.entropy = eos::entropy(table, density, temperature);
+  p.soundSpeed = eos::soundSpeed(table, density, temperature);
+  p.isobaricHeatCapacity = eos::isobaricHeatCapacity(table, density, temperature);
+  p.isochoricHeatCapacity = eos::isochoricHeatCapacity(table, density, temperature);
+  p.viscosity = transport::viscosity(density, temperature);
+  p.thermalConductivity = transport::thermalConductivity(table, density, temperature);
+  p.dielectricConstant = transport::dielectricConstant(density);
+  return p;
+}
+
+void printLine(recordio::Console& console, bool metricUnits, double pressureAtm, double density,
+               double temperature, const StateProperties& p) {
+  const double mass = units::molarMassSingle;
+  if (metricUnits) {
+    const std::array<double, 12> values{pressureAtm * units::megapascalPerAtmSingle,
+                                        temperature,
+                                        density,
+                                        p.internalEnergy,
+                                        p.enthalpy,
+                                        p.entropy,
+                                        p.isochoricHeatCapacity,
+                                        p.isobaricHeatCapacity,
+                                        p.soundSpeed,
+                                        p.viscosity * 0.1,
+                                        p.thermalConductivity * 100.0,
+                                        p.dielectricConstant};
+    recordio::writeFormatted(console, texts::metricLineFormat, values);
+    return;
+  }
+  const double energyFactor = mass * units::joulePerGramPerBtuPerPound;
+  const double entropyFactor = mass * units::joulePerGramKelvinPerBtuPerPoundF;
+  const std::array<double, 12> values{
+      pressureAtm * psiaPerAtm,
+      temperature * 1.8 - 459.67,
+      density * mass / units::poundPerCubicFootInMolarUnits,
+      p.internalEnergy / energyFactor,
+      p.enthalpy / energyFactor,
+      p.entropy / entropyFactor,
+      p.isochoricHeatCapacity / entropyFactor,
+      p.isobaricHeatCapacity / entropyFactor,
+      p.soundSpeed * units::feetPerMetre,
+      p.viscosity * units::viscosityMicropoiseToEngineering,
+      p.thermalConductivity * 100.0 * units::conductivityToEngineering,
+      p.dielectricConstant};
+  recordio::writeFormatted(console, texts::engineeringLineFormat, values);
+}
+
+// A state whose density solve failed has no properties: P and T, the rest asterisks.
+void printFailedLine(recordio::Console& console, bool metricUnits, double pressureAtm,
+                     double temperature) {
+  if (metricUnits) {
+    recordio::writeFormatted(console, texts::metricFailedLineFormat,
+                             {pressureAtm * units::megapascalPerAtmSingle, temperature});
+  } else {
+    recordio::writeFormatted(console, texts::engineeringFailedLineFormat,
+                             {pressureAtm * psiaPerAtm, temperature * 1.8 - 459.67});
+  }
+}
+
+}  // namespace
+
+void printPropertyReport(const DialogueContext& context, double pressure, double& density,
+                         double& temperature, std::int32_t unitAnswer, std::int32_t layoutAnswer,
+                         std::int32_t stateAnswer, std::int32_t phaseAnswer,
+                         double& finalTemperature, double temperatureIncrement) {
+  recordio::Console& console = context.console;
+  const coefficients::CoeffTable& table = context.coefficients.table;
+  const bool metricUnits = unitAnswer != 0;
+  double reportPressureAtm = pressure / units::megapascalPerAtmSingle;
+
+  if (layoutAnswer == 0) finalTemperature = temperature - 1.0;
+
+  recordio::writeFormatted(console, texts::blankRecordFormat);
+  if (metricUnits) {
+    recordio::writeFormatted(console, texts::metricHeaderNamesFormat);
+    recordio::writeFormatted(console, texts::metricHeaderUnitsFormat);
+  } else {
+    recordio::writeFormatted(console, texts::engineeringHeaderNamesFormat);
+    recordio::writeFormatted(console, texts::engineeringHeaderUnitsFormat);
+  }
+
+  for (int line = 1; line <= reportLineLimit; ++line) {
+    if (line > 1) {
+      density = phase::densityFromPressureTemperature(table, reportPressureAtm, temperature);
+    }
+    if (density == 0.0) {
+      printFailedLine(console, metricUnits, reportPressureAtm, temperature);
+    } else {
+      printLine(console, metricUnits, reportPressureAtm, density, temperature,
+                propertiesAt(table, reportPressureAtm, density, temperature));
+    }
+    if (layoutAnswer == 0) break;
+    temperature += temperatureIncrement;
+    if (temperature > finalTemperature + 0.01) break;
+    if (stateAnswer == 0) reportPressureAtm = shiftedSaturationPressure(temperature, phaseAnswer);
+  }
+  recordio::writeFormatted(console, texts::blankRecordFormat);
+}
+
+}  // namespace helium::dialogue

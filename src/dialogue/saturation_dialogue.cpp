@@ -1,0 +1,133 @@
+// The saturation branches: saturated liquid or vapour at a temperature, at a pressure, or as
+// a table along the saturation curve.
+
+#include "dialogue/dialogue.hpp"
+#include "dialogue/texts.hpp"
+#include "dialogue/units.hpp"
+#include "phase/saturation.hpp"
+#include "phase/solvers.hpp"
+
+namespace helium::dialogue {
+
+namespace {
+
+// Saturation pressures are moved this far towards the wanted phase, so that the density
+// solver lands on that side of the curve.
+inline constexpr double saturationPhaseShift = 1e-5;  // atm
+// Temperatures below this end the temperature loop.
+inline constexpr double lowestSaturationEntry = 1e-6;  // K
+
+// Completes the saturated state at s.temperature and reports it.
+void reportSaturatedState(DialogueState& s, const DialogueContext& context) {
+  s.pressureAtm = shiftedSaturationPressure(s.temperature, s.phaseAnswer);
+  s.density = phase::densityFromPressureTemperature(context.coefficients.table, s.pressureAtm,
+                                                    s.temperature);
+  s.pressure = units::megapascalPerAtmSingle * s.pressureAtm;
+  printPropertyReport(context, s.pressure, s.density, s.temperature, s.unitAnswer, s.layoutAnswer,
+                      s.stateAnswer, s.phaseAnswer, s.finalTemperature, s.temperatureIncrement);
+}
+
+BranchOutcome runSaturationTemperatureLoop(DialogueState& s, const DialogueContext& context) {
+  recordio::Console& console = context.console;
+  const double highest = context.coefficients.constants.highestSaturationTemperature;
+  for (;;) {
+    if (s.unitAnswer == 1) {
+      recordio::writeFormatted(console, texts::metricSaturationTemperaturePrompt);
+      recordio::readNumberList(console, {&s.temperature}, "saturation temperature");
+    } else {
+      recordio::writeFormatted(console, texts::engineeringSaturationTemperaturePrompt);
+      recordio::readNumberList(console, {&s.temperature}, "saturation temperature");
+      if (s.temperature == 0.0) return BranchOutcome::askMore;
+      s.temperature = units::kelvinFromFahrenheit(s.temperature);
+    }
+    if (!(s.temperature >= lowestSaturationEntry)) return BranchOutcome::askMore;
+    if (s.temperature > highest || s.temperature < s.saturationTemperatureMin) {
+      recordio::writeFormatted(console, texts::saturationTemperatureRangeFormat,
+                               {s.saturationTemperatureMin, highest,
+                                units::fahrenheitFromKelvin(s.saturationTemperatureMin),
+                                units::fahrenheitFromKelvin(highest)});
+      continue;
+    }
+    reportSaturatedState(s, context);
+  }
+}
+
+BranchOutcome runSaturationPressureLoop(DialogueState& s, const DialogueContext& context) {
+  recordio::Console& console = context.console;
+  const double highest = context.coefficients.constants.highestSaturationPressure;
+  for (;;) {
+    if (s.unitAnswer == 1) {
+      recordio::writeFormatted(console, texts::metricSaturationPressurePrompt);
+      recordio::readNumberList(console, {&s.pressure}, "saturation pressure");
+      if (!(s.pressure > 0.0)) return BranchOutcome::askMore;
+      s.pressureAtm = s.pressure / units::megapascalPerAtmSingle;
+    } else {
+      recordio::writeFormatted(console, texts::engineeringSaturationPressurePrompt);
+      recordio::readNumberList(console, {&s.pressure}, "saturation pressure");
+      s.pressure = units::megapascalFromPsia(s.pressure);
+      s.pressureAtm = s.pressure / megapascalPerAtm;
+      if (!(s.pressure > 0.0)) return BranchOutcome::askMore;
+    }
+    if (s.pressure > highest || s.pressure < s.saturationPressureMin) {
+      const double toPsia = units::psiaPerAtmSingle / units::megapascalPerAtmSingle;
+      recordio::writeFormatted(
+          console, texts::saturationPressureRangeFormat,
+          {s.saturationPressureMin, highest, s.saturationPressureMin * toPsia, highest * toPsia});
+      continue;
+    }
+    // A failed solve has printed its message; the last iterate is used as it stands.
+    s.temperature = phase::saturationTemperature(s.pressureAtm, &console).temperature;
+    reportSaturatedState(s, context);
+  }
+}
+
+}  // namespace
+
+double shiftedSaturationPressure(double temperature, std::int32_t phaseAnswer) {
+  double pressure = phase::saturationPressure(temperature);
+  if (phaseAnswer == 0) pressure += saturationPhaseShift;
+  if (phaseAnswer == 1) pressure -= saturationPhaseShift;
+  return pressure;
+}
+
+BranchOutcome runSaturationDialogue(DialogueState& s, const DialogueContext& context) {
+  recordio::Console& console = context.console;
+  recordio::writeFormatted(console, texts::phaseQuestionFormat);
+  s.phaseAnswer = recordio::readAnswer(console, "the liquid or vapour answer");
+  if (s.layoutAnswer == 1) return runSaturationTableDialogue(s, context);
+  recordio::writeFormatted(console, texts::entryQuestionFormat);
+  s.entryAnswer = recordio::readAnswer(console, "the temperature or pressure answer");
+  return s.entryAnswer == 1 ? runSaturationPressureLoop(s, context)
+                            : runSaturationTemperatureLoop(s, context);
+}
+
+BranchOutcome runSaturationTableDialogue(DialogueState& s, const DialogueContext& context) {
+  recordio::Console& console = context.console;
+  const double highest = context.coefficients.constants.highestSaturationTemperature;
+  for (;;) {
+    const bool metricUnits = s.unitAnswer == 1;
+    recordio::writeFormatted(console, metricUnits ? texts::metricSaturationTablePrompt
+                                                  : texts::engineeringSaturationTablePrompt);
+    recordio::readNumberList(console,
+                             {&s.startTemperature, &s.finalTemperature, &s.temperatureIncrement},
+                             "starting temperature, final temperature and increment");
+    if (!(s.temperatureIncrement > 0.0)) return BranchOutcome::askMore;
+    if (!metricUnits) {
+      s.startTemperature = units::kelvinFromFahrenheit(s.startTemperature);
+      s.finalTemperature = units::kelvinFromFahrenheit(s.finalTemperature);
+      s.temperatureIncrement = s.temperatureIncrement / 1.8;
+    }
+    const double lowest = s.saturationTemperatureMin;
+    if (lowest > s.startTemperature || s.startTemperature > highest ||
+        lowest > s.finalTemperature || s.finalTemperature > highest) {
+      recordio::writeFormatted(console, texts::saturationTableRangeFormat,
+                               {lowest, highest, units::fahrenheitFromKelvin(lowest),
+                                units::fahrenheitFromKelvin(highest)});
+      continue;
+    }
+    s.temperature = s.startTemperature;
+    reportSaturatedState(s, context);
+  }
+}
+
+}  // namespace helium::dialogue
