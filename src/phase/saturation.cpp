@@ -98,16 +98,12 @@ double saturationPressureSlope(double temperature) {
   return saturationPressure(t) * slope;
 }
 
-SaturationTemperature saturationTemperature(double pressure, recordio::Console* console) {
-  double temperature = lambdaTemperature;
-  double vapourPressure = lambdaPressure;
-  if (pressure >= branchPressure) {
-    temperature = highBranchStart;
-    vapourPressure = saturationPressure(highBranchStart);
-  } else if (std::abs(pressure - lambdaPressure) - saturationTolerance * pressure <= 0.0) {
-    return {lambdaTemperature, true};
-  }
+namespace {
 
+// Newton steps on the vapour pressure from `temperature`, where the curve is taken to give
+// `vapourPressure`. Each step is applied before the tests, so the result is the newest iterate.
+SaturationTemperature iterateSaturationTemperature(double pressure, double temperature,
+                                                   double vapourPressure) {
   for (int step = 0; step < saturationIterationLimit; ++step) {
     const double slope = saturationPressureSlope(temperature);
     if (slope == 0.0 || !std::isfinite(slope)) break;
@@ -122,10 +118,33 @@ SaturationTemperature saturationTemperature(double pressure, recordio::Console* 
     }
     if (std::abs(delta) - saturationTolerance * temperature <= 0.0) return {temperature, true};
   }
-
-  if (console != nullptr)
-    recordio::writeFormatted(*console, saturationFailureFormat, {temperature});
   return {temperature, false};
+}
+
+}  // namespace
+
+SaturationTemperature saturationTemperature(double pressure, recordio::Console* console) {
+  SaturationTemperature result;
+  if (pressure >= branchPressure) {
+    result = iterateSaturationTemperature(pressure, highBranchStart,
+                                          saturationPressure(highBranchStart));
+  } else {
+    if (std::abs(pressure - lambdaPressure) - saturationTolerance * pressure <= 0.0) {
+      return {lambdaTemperature, true};
+    }
+    result = iterateSaturationTemperature(pressure, lambdaTemperature, lambdaPressure);
+    // Just below the branch pressure the first step from 2.172 K overshoots far beyond the
+    // critical point, where the correlation turns over: the iteration then fails or settles on
+    // a false root above 5.2014 K. The high-branch start reaches the true root.
+    if (!result.converged || result.temperature > criticalTemperature) {
+      result = iterateSaturationTemperature(pressure, highBranchStart,
+                                            saturationPressure(highBranchStart));
+    }
+  }
+  if (!result.converged && console != nullptr) {
+    recordio::writeFormatted(*console, saturationFailureFormat, {result.temperature});
+  }
+  return result;
 }
 
 double saturatedLiquidDensity(double temperature) {
