@@ -3,14 +3,15 @@
 // regions, its two derivatives, the caloric quantities and the property functions.
 // Units: density mol/L, temperature K, pressure atm, energies J/mol and J/(mol K).
 
+#include <array>
 #include <cstdint>
 
 #include "coefficients/coefficients.hpp"
 
 namespace helium::eos {
 
-using coefficients::CoeffTable;
 using coefficients::CoefficientSet;
+using coefficients::CoeffTable;
 
 // Quantity code of equationOfState. Any other value gives the pressure.
 enum EosQuantity : std::int32_t {
@@ -22,10 +23,68 @@ enum EosQuantity : std::int32_t {
   IsochoricHeatCapacity = 6,  // J/(mol K)
 };
 
+// Term i of a set is a_i rho^n T^m, times exp(gamma rho^2) when damped. The pressure, its
+// derivatives and the caloric integrals all read this one table.
+struct Term {
+  int n;        // power of density
+  double m;     // exponent of temperature, a multiple of 1/4
+  bool damped;  // multiplied by exp(gamma rho^2)
+};
+inline constexpr std::array<Term, coefficients::termCount> terms{{
+    {6, 0.0, false},   {6, -1.0, false}, {5, 0.5, false},   {5, 0.25, false}, {5, 0.0, false},
+    {5, -0.25, false}, {5, -0.5, false}, {5, -0.75, false}, {4, 0.5, false},  {4, -0.5, false},
+    {4, -1.5, false},  {4, -2.5, false}, {3, 1.0, false},   {3, 0.5, false},  {3, 0.0, false},
+    {3, -0.5, false},  {3, -1.0, false}, {3, -1.5, false},  {3, -2.0, false}, {3, -2.5, false},
+    {3, 0.0, true},    {3, -1.0, true},  {3, -2.0, true},   {5, 0.0, true},   {5, -1.0, true},
+    {5, -2.0, true},
+}};
+
+// Second virial coefficient B(T) = sum b_i T^((3 - i)/2).
+struct VirialTerm {
+  double b;
+  double exponent;
+};
+inline constexpr std::array<VirialTerm, 9> virialTerms{{
+    {-5.0815710041e-07, 1.0},
+    {-0.00011168680862, 0.5},
+    {0.011652480354, 0.0},
+    {0.074474587998, -0.5},
+    {-0.53143174768, -1.0},
+    {-0.95759219306, -1.5},
+    {3.9374414843, -2.0},
+    {-5.1370239224, -2.5},
+    {2.0804456338, -3.0},
+}};
+
 // Second virial coefficient B(T) in L/mol and its first and second temperature derivatives.
 double secondVirialCoefficient(double temperature);
 double secondVirialFirstDerivative(double temperature);
 double secondVirialSecondDerivative(double temperature);
+
+// Several quantities at one state, computed with the work shared. Each requested field equals
+// the value of its code to the last bit; fields not requested may hold NaN.
+struct EosValues {
+  double pressure;
+  double densityDerivative;
+  double temperatureDerivative;
+  double entropy;
+  double enthalpy;
+  double isochoricHeatCapacity;
+};
+using QuantityMask = unsigned;
+constexpr QuantityMask maskOf(EosQuantity quantity) {
+  return quantity >= Pressure && quantity <= IsochoricHeatCapacity ? 1u << quantity
+                                                                   : 1u << Pressure;
+}
+inline constexpr QuantityMask allQuantities = 0x7eu;  // codes 1..6
+
+// The field of `values` that code `quantity` names (the pressure for codes outside 1..6).
+double valueOf(const EosValues& values, EosQuantity quantity);
+
+EosValues evaluateSetValues(const CoefficientSet& set, double density, double temperature,
+                            QuantityMask quantities = allQuantities);
+EosValues equationOfStateValues(const CoeffTable& table, double density, double temperature,
+                                QuantityMask quantities = allQuantities);
 
 // One quantity from one coefficient set (set = 1..3), without region logic.
 double evaluateSet(const CoeffTable& table, int set, double density, double temperature,
