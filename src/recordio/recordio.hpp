@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,18 @@ inline constexpr int listDirectedErrorClass = 17;  // "List directed"
 
 // A failed console or file read. The dialogue catches it, writes the error report and ends
 // the run; library code never exits the process.
+//
+// `where` completes the report's last line, "  Failed " + where. It starts with "while" and
+// names what was being read, in the user's words, with no final full stop:
+//   console reads:  the caller's text, e.g. "while reading the answer to the unit question",
+//                   followed by what went wrong in parentheses, e.g.
+//                   "while reading the temperature (\"abc\" is not a number)",
+//                   "while reading the temperature (the input ended)";
+//   file records:   "while reading CoeffTable(1,2) from record 28 of HELIUM.COF, columns 1 to 20
+//                   (\"1.2x\" is not a number)", "while reading record 82 of HELIUM.COF (the
+//                   file ends after record 81)";
+//   opening:        "while opening HELIUM.COF (there is no such file in the current directory)",
+//                   "(it is a directory)", "(permission denied)", "(it could not be read: ...)".
 struct IoError : std::exception {
   IoError(int errorClass, int code, std::string unitName, std::string where);
   const char* what() const noexcept override { return message.c_str(); }
@@ -39,6 +52,12 @@ struct IoError : std::exception {
 // Writing to the console failed (for example a closed pipe): the run ends quietly.
 struct OutputError : std::exception {
   const char* what() const noexcept override { return "console output failed"; }
+};
+
+// A format text the notation does not allow (the program's own formats are all well formed).
+// Format texts are parsed at each call; a malformed one is refused whole, before any output.
+struct FormatError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
 };
 
 // Lines of console input. readLine returns one line without its line end (a CR before the LF
@@ -82,6 +101,8 @@ class StandardOutputSink final : public ByteSink {
   void flush() override;
 };
 bool standardInputIsTerminal();
+// Makes a write to a closed pipe fail with an error (an OutputError) instead of a signal.
+void ignoreBrokenPipeSignal();
 
 // Memory-bound console ends, for tests, fuzzers and in-process runs.
 class MemoryLineSource final : public LineSource {
@@ -125,9 +146,11 @@ std::string renderExponent(double x, int width, int decimals, char letter = 'E')
 // Writes one record with its carriage control and updates the console state.
 void writeConsoleRecord(Console& console, std::string_view record);
 
-// Writes the stop message. The caller then ends the run with status 0.
+// Writes the stop message and flushes. The caller then ends the run with status 0.
 void stopProgram(Console& console);
-// Writes the error report of a failed read. The caller then ends the run with status 1.
+// Writes the error report of a failed read and flushes: CR LF, "? Error: <class text> error in
+// file <unit>", "  Error Code<code in 5>, Status  <class in 4 hex digits>", "  Failed <where>",
+// each line ended by CR LF. The caller then ends the run with status 1.
 void reportIoError(Console& console, const IoError& error);
 
 // --- Input --------------------------------------------------------------------------------
@@ -161,15 +184,19 @@ double parseNumericField(std::string_view text, const FieldDescriptor& descripto
 // 26 (Ctrl-Z) at the start of a record, or the end of the data, ends the data.
 struct RecordSource {
   std::string_view data;
-  std::string unitName;        // for the error report, e.g. "HELIUM.COF"
-  std::size_t position = 0;    // byte offset of the next record
-  int recordsRead = 0;         // records consumed so far
+  std::string unitName;      // for the error report, e.g. "HELIUM.COF"
+  std::size_t position = 0;  // byte offset of the next record
+  int recordsRead = 0;       // records consumed so far
 };
 
 // Reads one input statement: starts a new record, fills the targets from consecutive fields
 // of the format's descriptors, skips the rest of the record. Throws IoError at end of data
 // (class 3, code 1298) and on a field that is not a number (class 14, code 1236).
+// Failures name the record, the columns and, when given, targetNames[i] for target i
+// (e.g. "CoeffTable(1,2)"); otherwise "field i". A malformed format throws FormatError.
 void readFormatted(std::string_view formatText, RecordSource& source,
                    std::span<double* const> targets);
+void readFormatted(std::string_view formatText, RecordSource& source,
+                   std::span<double* const> targets, std::span<const std::string> targetNames);
 
 }  // namespace helium::recordio

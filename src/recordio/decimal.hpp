@@ -1,0 +1,29 @@
+#pragma once
+// Decimal digits of doubles for the field renderers, and decimal text to double for readers.
+// Internal to recordio.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace helium::recordio::detail {
+
+// |x| = 0.digits x 10^exponent; digits has no leading or trailing zeros (empty for zero).
+struct DecimalForm {
+  std::string digits;
+  int exponent = 0;
+  bool negative = false;
+};
+
+// The 16 significant digits of a finite x: the correctly rounded 18 digits, rounded half up.
+DecimalForm decimalFormOf(double x);
+
+// Rounds half up (in magnitude) to n significant digits; n < 0 leaves no digits.
+DecimalForm roundedToDigits(DecimalForm form, int n);
+
+// The double nearest to digits x 10^exponent10 (digits: decimal digits only, possibly empty).
+// nullopt when a non-zero value rounds to zero or to infinity.
+std::optional<double> doubleFromDecimal(bool negative, std::string_view digits,
+                                        long long exponent10);
+
+}  // namespace helium::recordio::detail
