@@ -16,8 +16,7 @@ inline constexpr double CoexistenceTemperatureLimit = 5.2014;  // K
 inline constexpr double CoexistencePressureLimit = 2.2449;     // atm
 
 // Density at pressure and temperature; 0.0 when no fluid density was found.
-double densityFromPressureTemperature(const CoeffTable& table, double pressure,
-                                      double temperature);
+double densityFromPressureTemperature(const CoeffTable& table, double pressure, double temperature);
 double densityFromPressureTemperature(double pressure, double temperature);
 
 // Outcome of a coexistence test.
@@ -37,6 +36,8 @@ struct TemperatureSolution {
 TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, double pressure,
                                                    double& density,
                                                    recordio::Console* console = nullptr);
+TemperatureSolution temperatureFromPressureDensity(double pressure, double& density,
+                                                   recordio::Console* console = nullptr);
 
 struct PressureSolution {
   double pressure = 0.0;
@@ -46,6 +47,8 @@ struct PressureSolution {
 // saturated-vapour density and the message is printed through `console`, if given.
 PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double& density,
                                                 double temperature,
+                                                recordio::Console* console = nullptr);
+PressureSolution pressureFromDensityTemperature(double& density, double temperature,
                                                 recordio::Console* console = nullptr);
 
 }  // namespace helium::phase

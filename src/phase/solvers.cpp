@@ -1,0 +1,223 @@
+#include "phase/solvers.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "constants.hpp"
+#include "eos/eos.hpp"
+#include "phase/melting.hpp"
+#include "phase/saturation.hpp"
+#include "recordio/recordio.hpp"
+
+namespace helium::phase {
+
+namespace {
+
+// Starting densities of densityFromPressureTemperature. Below the phase split the vapour
+// pressure decides the side; above it two straight lines in the P-T plane split the fluid.
+constexpr double phaseSplitTemperature = 5.2;     // K
+constexpr double criticalLineSlope = 1.76;        // atm/K, through the critical point
+constexpr double upperLinePressure = 200.0;       // atm at 5.2 K
+constexpr double upperLineSlope = 12.31;          // atm/K
+constexpr double denseStartSpan = 2.33;           // times the critical density
+constexpr double meltingBoundTemperature = 15.0;  // K; below it the melting pressure bounds
+constexpr double highPressureBound = 100000.0;    // atm
+constexpr double virialStartTemperature = 100.0;  // K
+constexpr double meltingLineDensityAt2K = 46.18;  // mol/L
+constexpr double meltingLineDensitySlope = 4.02;  // mol/(L K)
+constexpr double vapourStartTemperature = 4.2;    // K
+constexpr double lowDensityStart = 0.0001;        // mol/L
+
+constexpr double densityTolerance = 1e-07;  // relative, for both tests
+constexpr int densityUpdateLimit = 50;
+
+constexpr double temperaturePressureTolerance = 1e-07;  // relative
+constexpr double temperatureStepTolerance = 1e-05;      // K, absolute
+constexpr int temperatureUpdateLimit = 10;
+
+// The coexistence tests take the saturated densities a little off the saturation pressure.
+constexpr double vapourOffsetForPressureInput = 1e-05;   // atm
+constexpr double liquidOffsetForPressureInput = 0.0001;  // atm
+constexpr double offsetForTemperatureInput = 0.0001;     // atm, both sides
+
+// Values Dv, Dl, D.
+constexpr std::string_view densityTemperatureCoexistenceFormat =
+    "(' THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO A '    "
+    "/' DENSITY IN THE LIQUID VAPOR COEXISTENCE REGION'                "
+    "/' THE DENSITY OF THE SATURATED VAPOR IS ',F6.4,' MOLES/LITER'    "
+    "/' THE DENSITY OF THE SATURATED LIQUID IS ',F8.4,' MOLES/LITER'   "
+    "/' AND THE INPUT DENSITY IS ',F8.4,' MOLES/LITER'                 "
+    "/' SATURATED VAPOR IS ASSUMED')";
+constexpr std::string_view pressureDensityCoexistenceFormat =
+    "(' THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO'       "
+    "/' A DENSITY IN THE LIQUID VAPOR COEXISTENCE REGION'              "
+    "/' DENSITY OF THE SATURATED VAPOR IS',F8.4,' MOLES/LITER'         "
+    "/' DENSITY OF THE SATURATED LIQUID IS',F8.4,' MOLES/LITER'        "
+    "/' INPUT DENSITY IS',F8.4,' MOLES/LITER'                          "
+    "/' SATURATED VAPOR CONDITIONS ARE ASSUMED')";
+
+constexpr eos::QuantityMask pressureAndDensitySlope =
+    eos::maskOf(eos::Pressure) | eos::maskOf(eos::DensityDerivative);
+constexpr eos::QuantityMask pressureAndTemperatureSlope =
+    eos::maskOf(eos::Pressure) | eos::maskOf(eos::TemperatureDerivative);
+
+// The gas truncated after the second virial coefficient.
+double virialStartDensity(double pressure, double temperature) {
+  return 1.0 / (gasConstant * temperature / pressure + eos::secondVirialCoefficient(temperature));
+}
+
+// The start on the liquid side below the phase split: a line in pressure from the
+// saturated-liquid density to an estimate of the density on the melting line. 0.0 when the
+// pressure is above the melting pressure.
+double liquidStartDensity(double pressure, double temperature) {
+  const double meltingLineDensity =
+      (temperature - 2.0) * meltingLineDensitySlope + meltingLineDensityAt2K;
+  const double liquidDensity = 1000.0 * saturatedLiquidDensity(temperature) / molarMass;
+  const double span = meltingLineDensity - liquidDensity;
+  const double meltingPressureHere = meltingPressure(temperature);
+  if (pressure > meltingPressureHere) return 0.0;
+  return span * pressure / meltingPressureHere + liquidDensity;
+}
+
+// The starting density, or 0.0 when the state has no fluid density.
+double startingDensity(double pressure, double temperature) {
+  if (temperature >= phaseSplitTemperature) {
+    const double bound =
+        temperature < meltingBoundTemperature ? meltingPressure(temperature) : highPressureBound;
+    if (pressure > bound) return 0.0;
+    if (temperature > virialStartTemperature) return virialStartDensity(pressure, temperature);
+    const double criticalLine =
+        (temperature - criticalTemperature) * criticalLineSlope + criticalPressure;
+    if (criticalLine > pressure) return virialStartDensity(pressure, temperature);
+    // Dense fluid: the start does not depend on the pressure.
+    const double upperLine =
+        (temperature - phaseSplitTemperature) * upperLineSlope + upperLinePressure;
+    const double x = upperLine - criticalLine;
+    return (x / (x + 1.0)) * denseStartSpan * criticalDensity + criticalDensity;
+  }
+  if (saturationPressure(temperature) <= pressure) return liquidStartDensity(pressure, temperature);
+  if (temperature >= vapourStartTemperature) return virialStartDensity(pressure, temperature);
+  return lowDensityStart;
+}
+
+}  // namespace
+
+double densityFromPressureTemperature(const CoeffTable& table, double pressure,
+                                      double temperature) {
+  double density = startingDensity(pressure, temperature);
+  if (density == 0.0) return 0.0;
+  for (int update = 0; update < densityUpdateLimit; ++update) {
+    if (!std::isfinite(density) || density < 0.0) return 0.0;
+    const eos::EosValues values =
+        eos::equationOfStateValues(table, density, temperature, pressureAndDensitySlope);
+    const double computed = values.pressure;
+    if (std::abs(pressure - computed) - densityTolerance * pressure <= 0.0) return density;
+    const double slope = values.densityDerivative;
+    if (slope == 0.0 || !std::isfinite(slope)) return 0.0;
+    const double step = (computed - pressure) / slope;
+    // A step too small to matter ends the iteration at the density before it.
+    if (std::abs(step) - densityTolerance * density <= 0.0) return density;
+    density -= step;
+  }
+  return 0.0;
+}
+
+double densityFromPressureTemperature(double pressure, double temperature) {
+  return densityFromPressureTemperature(coefficients::loadedCoefficients().table, pressure,
+                                        temperature);
+}
+
+TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, double pressure,
+                                                   double& density, recordio::Console* console) {
+  TemperatureSolution solution;
+  double temperature = CoexistenceTemperatureLimit;
+  if (pressure < CoexistencePressureLimit) {
+    const SaturationTemperature saturation = saturationTemperature(pressure, console);
+    temperature = saturation.temperature;
+    Coexistence& coexistence = solution.coexistence;
+    coexistence.vaporDensity =
+        densityFromPressureTemperature(table, pressure - vapourOffsetForPressureInput, temperature);
+    coexistence.liquidDensity =
+        densityFromPressureTemperature(table, pressure + liquidOffsetForPressureInput, temperature);
+    coexistence.twoPhase =
+        coexistence.vaporDensity < density && density < coexistence.liquidDensity;
+    if (coexistence.twoPhase) {
+      if (console != nullptr) {
+        recordio::writeFormatted(*console, pressureDensityCoexistenceFormat,
+                                 {coexistence.vaporDensity, coexistence.liquidDensity, density});
+      }
+      density = coexistence.vaporDensity;
+      solution.temperature = temperature;
+      solution.converged = saturation.converged;
+      return solution;
+    }
+  }
+
+  for (int update = 0; update < temperatureUpdateLimit; ++update) {
+    const eos::EosValues values =
+        eos::equationOfStateValues(table, density, temperature, pressureAndTemperatureSlope);
+    const double computed = values.pressure;
+    if (std::abs(pressure - computed) - temperaturePressureTolerance * pressure <= 0.0) {
+      solution.temperature = temperature;
+      solution.converged = true;
+      return solution;
+    }
+    const double slope = values.temperatureDerivative;
+    if (slope == 0.0 || !std::isfinite(slope)) break;
+    const double step = (computed - pressure) / slope;
+    if (std::abs(step) - temperatureStepTolerance <= 0.0) {
+      solution.temperature = temperature;
+      solution.converged = true;
+      return solution;
+    }
+    const double next = temperature - step;
+    // The equation of state needs a positive temperature: stop at the last one it had.
+    if (!std::isfinite(next) || !(next > 0.0)) break;
+    temperature = next;
+  }
+  // The step limit or a guard stop: the last iterate is still the answer the caller gets.
+  solution.temperature = temperature;
+  solution.converged = false;
+  return solution;
+}
+
+TemperatureSolution temperatureFromPressureDensity(double pressure, double& density,
+                                                   recordio::Console* console) {
+  return temperatureFromPressureDensity(coefficients::loadedCoefficients().table, pressure, density,
+                                        console);
+}
+
+PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double& density,
+                                                double temperature, recordio::Console* console) {
+  PressureSolution solution;
+  if (!(temperature < CoexistenceTemperatureLimit)) {
+    solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
+    return solution;
+  }
+  const double saturation = saturationPressure(temperature);
+  Coexistence& coexistence = solution.coexistence;
+  coexistence.vaporDensity =
+      densityFromPressureTemperature(table, saturation - offsetForTemperatureInput, temperature);
+  coexistence.liquidDensity =
+      densityFromPressureTemperature(table, saturation + offsetForTemperatureInput, temperature);
+  coexistence.twoPhase = coexistence.vaporDensity < density && density < coexistence.liquidDensity;
+  if (!coexistence.twoPhase) {
+    solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
+    return solution;
+  }
+  if (console != nullptr) {
+    recordio::writeFormatted(*console, densityTemperatureCoexistenceFormat,
+                             {coexistence.vaporDensity, coexistence.liquidDensity, density});
+  }
+  density = coexistence.vaporDensity;
+  solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
+  return solution;
+}
+
+PressureSolution pressureFromDensityTemperature(double& density, double temperature,
+                                                recordio::Console* console) {
+  return pressureFromDensityTemperature(coefficients::loadedCoefficients().table, density,
+                                        temperature, console);
+}
+
+}  // namespace helium::phase
