@@ -33,6 +33,32 @@ struct CheckValue {
   double tolerance;  // half a unit in the last digit given
 };
 
+// The term table follows fixed group rules; a typo in one exponent would otherwise pass every
+// check that reads the same table.
+TEST(TermTable, FollowsTheGroupRules) {
+  for (int i = 1; i <= coefficients::termCount; ++i) {
+    const Term& term = terms[i - 1];
+    if (i <= 2) {
+      EXPECT_EQ(term.n, 6);
+      EXPECT_EQ(term.m, -(i - 1.0));
+    } else if (i <= 8) {
+      EXPECT_EQ(term.n, 5);
+      EXPECT_EQ(term.m, 0.75 - (i - 2) / 4.0);
+    } else if (i <= 12) {
+      EXPECT_EQ(term.n, 4);
+      EXPECT_EQ(term.m, 1.5 - (i - 8));
+    } else if (i <= 20) {
+      EXPECT_EQ(term.n, 3);
+      EXPECT_EQ(term.m, 1.5 - (i - 12) / 2.0);
+    } else {
+      EXPECT_EQ(term.n, i <= 23 ? 3 : 5);
+      EXPECT_EQ(term.m, 1.0 - (i <= 23 ? i - 20 : i - 23));
+    }
+    EXPECT_EQ(term.damped, i >= 21) << "term " << i;
+  }
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(virialTerms[i - 1].exponent, (3.0 - i) / 2.0);
+}
+
 TEST(SecondVirial, PublishedValues) {
   const CheckValue b[] = {
       {300.0, 0.01195015643, 5e-12}, {10.0, -0.02336958761, 5e-12}, {2.0, -0.2038108766, 5e-11}};
