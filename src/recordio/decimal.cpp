@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace helium::recordio::detail {
@@ -76,14 +77,7 @@ std::optional<double> doubleFromDecimal(bool negative, std::string_view digits,
   text += std::to_string(exponent10);
   double value = 0.0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || value == 0.0 || std::isinf(value)) {
-    // libstdc++ reports subnormal results as out of range; those are values all the same.
-    if (result.ec == std::errc::result_out_of_range) {
-      const double fallback = std::strtod(text.c_str(), nullptr);
-      if (fallback != 0.0 && std::isfinite(fallback)) return negative ? -fallback : fallback;
-    }
-    return std::nullopt;
-  }
+  if (result.ec != std::errc{} || value == 0.0 || std::isinf(value)) return std::nullopt;
   return negative ? -value : value;
 }
 

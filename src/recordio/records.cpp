@@ -1,0 +1,187 @@
+// Numeric input fields and formatted records of a text file held in memory.
+
+#include <algorithm>
+#include <string>
+
+#include "recordio/decimal.hpp"
+#include "recordio/format.hpp"
+#include "recordio/recordio.hpp"
+
+namespace helium::recordio {
+
+namespace {
+
+constexpr char endOfDataByte = 26;  // Ctrl-Z
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void failField(int code) {
+  throw IoError(dataFormatErrorClass, code, "", "");
+}
+
+long long exponentValue(std::string_view digits) {
+  long long value = 0;
+  for (const char c : digits) value = std::min(value * 10 + (c - '0'), 100000000LL);
+  return value;
+}
+
+// The field text for the report: control bytes shown as '?'.
+std::string shownText(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown.push_back(byte < 32 || byte == 127 ? '?' : c);
+  }
+  return shown;
+}
+
+// The next record of the source, or the end-of-data failure naming the record wanted.
+std::string_view nextRecord(RecordSource& source) {
+  const std::string_view data = source.data;
+  if (source.position >= data.size() || data[source.position] == endOfDataByte) {
+    throw IoError(operationErrorClass, 1298, source.unitName,
+                  "while reading record " + std::to_string(source.recordsRead + 1) + " of " +
+                      source.unitName + " (the data ends after record " +
+                      std::to_string(source.recordsRead) + ")");
+  }
+  const std::size_t start = source.position;
+  std::size_t end = data.find_first_of("\r\n", start);
+  if (end == std::string_view::npos) end = data.size();
+  source.position = end;
+  if (end < data.size()) {
+    ++source.position;
+    if (data[end] == '\r' && source.position < data.size() && data[source.position] == '\n') {
+      ++source.position;
+    }
+  }
+  ++source.recordsRead;
+  return data.substr(start, end - start);
+}
+
+}  // namespace
+
+double parseNumericField(std::string_view text, const FieldDescriptor& descriptor) {
+  // Leading blanks are skipped (they may stand before a sign); the other blanks within the
+  // record count as zeros.
+  const std::size_t firstNonBlank = text.find_first_not_of(' ');
+  std::string field(firstNonBlank == std::string_view::npos ? "" : text.substr(firstNonBlank));
+  for (char& c : field) {
+    if (c == ' ') c = '0';
+  }
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+
+  if (descriptor.kind == 'I') {
+    for (std::size_t j = i; j < field.size(); ++j) {
+      if (!isDigit(field[j])) failField(1274);
+    }
+    const auto value = detail::doubleFromDecimal(negative, std::string_view(field).substr(i), 0);
+    if (!value) failField(1274);
+    return *value;
+  }
+
+  std::string digits;
+  long long fractionDigits = 0;
+  bool point = false;
+  for (; i < field.size(); ++i) {
+    if (isDigit(field[i])) {
+      digits.push_back(field[i]);
+      if (point) ++fractionDigits;
+    } else if (field[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  long long exponent = 0;
+  if (i < field.size()) {
+    const char c = field[i];
+    if (digits.empty()) failField(1236);  // an exponent needs a mantissa
+    bool exponentNegative = false;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      ++i;
+      if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+        exponentNegative = field[i++] == '-';
+      }
+    } else if (c == '+' || c == '-') {  // 1.5-3 is 1.5E-3
+      exponentNegative = c == '-';
+      ++i;
+    } else {
+      failField(1236);
+    }
+    const std::size_t start = i;
+    while (i < field.size() && isDigit(field[i])) ++i;
+    if (i != field.size()) failField(1236);
+    exponent = exponentValue(std::string_view(field).substr(start));  // no digits: exponent 0
+    if (exponentNegative) exponent = -exponent;
+  }
+  // Without a point, the last d digits of the mantissa are the fraction.
+  const long long scale = point ? fractionDigits : descriptor.decimals;
+  const auto value = detail::doubleFromDecimal(negative, digits, exponent - scale);
+  if (!value) failField(1236);
+  return *value;
+}
+
+void readFormatted(std::string_view formatText, RecordSource& source,
+                   std::span<double* const> targets, std::span<const std::string> targetNames) {
+  const std::vector<detail::FormatItem> items = detail::parseFormat(formatText);
+  bool hasField = false;
+  for (const auto& item : items) {
+    if (item.kind == detail::FormatItem::Kind::text) {
+      throw FormatError("an input format cannot hold quoted text: " + std::string(formatText));
+    }
+    hasField = hasField || item.kind == detail::FormatItem::Kind::field;
+  }
+
+  std::string_view record = nextRecord(source);
+  std::size_t column = 0;  // 0-based column of the next field
+  std::size_t target = 0;
+  std::size_t index = 0;
+  for (;;) {
+    if (index == items.size()) {
+      // More targets than fields: the format starts again on the next record.
+      if (target >= targets.size() || !hasField) break;
+      record = nextRecord(source);
+      column = 0;
+      index = 0;
+      continue;
+    }
+    const detail::FormatItem& item = items[index++];
+    if (item.kind == detail::FormatItem::Kind::blanks) {
+      column += static_cast<std::size_t>(item.count);
+    } else if (item.kind == detail::FormatItem::Kind::slash) {
+      record = nextRecord(source);
+      column = 0;
+    } else if (item.kind == detail::FormatItem::Kind::field) {
+      if (target >= targets.size()) break;
+      const auto width = static_cast<std::size_t>(item.field.width);
+      // Characters past the record's end are absent, not blanks.
+      const std::string_view text = column < record.size() ? record.substr(column, width) : "";
+      try {
+        *targets[target] = parseNumericField(text, item.field);
+      } catch (const IoError& error) {
+        const std::string name = target < targetNames.size()
+                                     ? targetNames[target]
+                                     : "field " + std::to_string(target + 1);
+        throw IoError(error.errorClass, error.code, source.unitName,
+                      "while reading " + name + " from record " +
+                          std::to_string(source.recordsRead) + " of " + source.unitName +
+                          ", columns " + std::to_string(column + 1) + " to " +
+                          std::to_string(column + width) + " (\"" + shownText(text) + "\" is not " +
+                          (item.field.kind == 'I' ? "a whole number" : "a number") + ")");
+      }
+      ++target;
+      column += width;
+    }
+  }
+}
+
+void readFormatted(std::string_view formatText, RecordSource& source,
+                   std::span<double* const> targets) {
+  readFormatted(formatText, source, targets, {});
+}
+
+}  // namespace helium::recordio
