@@ -86,7 +86,11 @@ EosValues evaluateSetValues(const CoefficientSet& set, double density, double te
 EosValues equationOfStateValues(const CoeffTable& table, double density, double temperature,
                                 QuantityMask quantities = allQuantities);
 
-// One quantity from one coefficient set (set = 1..3), without region logic.
+// Every quantity is NaN at a temperature that is not positive and finite, the entropy also at
+// a density <= 0. The enthalpy and Cp at zero density are their limits.
+
+// One quantity from one coefficient set (set = 1..3, NaN for another index), without region
+// logic.
 double evaluateSet(const CoeffTable& table, int set, double density, double temperature,
                    EosQuantity quantity);
 double evaluateSet(const CoefficientSet& set, double density, double temperature,
@@ -104,7 +108,8 @@ double isochoricHeatCapacity(const CoeffTable& table, double density, double tem
 double enthalpy(const CoeffTable& table, double density, double temperature);
 double entropy(const CoeffTable& table, double density, double temperature);
 double isobaricHeatCapacity(const CoeffTable& table, double density, double temperature);
-double soundSpeed(const CoeffTable& table, double density, double temperature);  // m/s
+// m/s; NaN where (dP/drho)_T < 0 or the product under the root is negative.
+double soundSpeed(const CoeffTable& table, double density, double temperature);
 
 double isochoricHeatCapacity(double density, double temperature);
 double enthalpy(double density, double temperature);
