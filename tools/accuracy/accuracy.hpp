@@ -1,0 +1,136 @@
+#pragma once
+// Accuracy of a coefficient file against the reference tables, measured through the program's
+// own path: the density solver with its starting values, the property functions, the two other
+// entry paths and the saturated states as the saturation dialogue computes them. Every state
+// is compared at the program temperature of its reference temperature (see TemperatureMap).
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "coefficients/coefficients.hpp"
+#include "reference_data.hpp"
+
+namespace helium::accuracy {
+
+enum class Region : int {
+  LiquidBelow5p2,
+  VaporBelow5p2,
+  From5p2To15,
+  From15To100,
+  From100To1500,
+  SaturatedLiquid,
+  SaturatedVapor,
+  Extrapolated,  // below the lambda point: reported on its own, never bounded
+  OutOfRange,    // beyond 1500 K or 100 MPa: not part of the program's range
+};
+inline constexpr std::size_t regionCount = 9;
+const char* regionName(Region region);
+
+enum class Quantity : int { Density, IsobaricHeatCapacity, SoundSpeed, IsochoricHeatCapacity };
+inline constexpr std::size_t quantityCount = 4;
+const char* quantityName(Quantity quantity);
+
+// |deviation| statistics in percent.
+struct Summary {
+  std::size_t count = 0;
+  double median = 0.0;
+  double p95 = 0.0;
+  double max = 0.0;
+};
+// Median, 95th percentile (nearest rank) and maximum of the values; zeros when empty.
+Summary summarize(std::vector<double> values);
+
+struct RegionResult {
+  std::array<std::vector<double>, quantityCount> deviations;  // |%|
+  std::vector<double> enthalpyDifferenceDeviations;  // |J/mol| against the boiling-point liquid
+  std::size_t states = 0;
+  std::size_t solverFailures = 0;        // density 0.0
+  std::size_t wrongRoots = 0;            // density more than 10 % off
+  double worstDensityTemperature = 0.0;  // program temperature of the largest density deviation
+  double worstDensityPressure = 0.0;     // MPa
+  // Saturated states only: the largest |density deviation| between 2.18 and 5.10 K.
+  double maxDensityDeviationInBoundRange = 0.0;
+};
+
+struct OtherPathResult {
+  std::vector<double> temperatureDeviations;  // |mK|, temperature from (p, rho)
+  std::vector<double> pressureDeviations;     // |%|, pressure from (rho, T)
+  std::size_t temperatureNotConverged = 0;
+  std::size_t twoPhaseReports = 0;  // either path took a reference state for two-phase
+};
+
+struct GridResult {
+  std::size_t states = 0;
+  std::size_t solverFailures = 0;
+  std::size_t wrongSide = 0;          // below 5.2 K: density above 17.4 mol/L iff p >= Psat fails
+  std::vector<std::string> examples;  // the first few faults
+};
+
+struct SaturationScan {
+  // Highest program temperature (steps of 1 mK from 2.18 K) up to which both saturated roots
+  // are found on their own side at every step.
+  double highestGoodTemperature = 0.0;
+  std::string firstFault;
+};
+
+struct CoexistenceLimitCheck {
+  // Density-and-temperature path below the temperature limit: saturated roots that coincide
+  // or swap sides.
+  std::size_t coincidentRoots = 0;
+  // Temperature path from the limit as its start, on states at or above the pressure limit.
+  std::size_t limitStarts = 0;
+  std::size_t limitStartFailures = 0;
+  std::vector<std::string> examples;
+};
+
+struct Measurement {
+  std::array<RegionResult, regionCount> regions;
+  OtherPathResult otherPaths;
+  GridResult grid;
+  SaturationScan saturationScan;
+  CoexistenceLimitCheck limits;
+};
+
+struct MeasurementInputs {
+  std::vector<ReferenceState> states;
+  std::vector<ReferenceSaturation> saturation;      // the rows to compare
+  std::vector<ReferenceSaturation> saturationFull;  // for the saturation scan (may be equal)
+  TemperatureMap temperatureMap;
+  bool runGrid = true;
+};
+
+Measurement measure(const coefficients::CoeffTable& table, const MeasurementInputs& inputs);
+
+// The region of a single-phase reference state at program temperature `programT`.
+Region regionOfState(const ReferenceState& state, double programT);
+
+// Bounds on the measured figures; a bound of a negative value is not checked.
+struct QuantityBound {
+  double p95 = -1.0;
+  double max = -1.0;
+};
+struct Bounds {
+  std::array<std::array<QuantityBound, quantityCount>, regionCount> figures{};
+  double saturationLowTemperature = 2.18;
+  double saturationHighTemperature = 5.10;
+  double saturatedLiquidMax = -1.0;  // % over saturationLow..HighTemperature
+  double saturatedVaporMax = -1.0;
+  double lowestHighestGoodSaturationTemperature = 5.19;
+};
+// The bounds the shipped coefficient file must meet.
+Bounds shippedFileBounds();
+
+// Every figure that breaks a bound, one text each; empty when all hold.
+std::vector<std::string> boundViolations(const Measurement& measurement, const Bounds& bounds);
+
+// The table of figures, by region, as printed by the accuracy tool.
+std::string formatReport(const Measurement& measurement);
+
+// FluidConstants(4) and (6) from the saturation scan: the highest good saturation temperature
+// rounded down to 0.01 K and its saturation pressure in MPa rounded down to 1e-4.
+double highestSaturationTemperatureConstant(const Measurement& measurement);
+double highestSaturationPressureConstant(double highestSaturationTemperature);
+
+}  // namespace helium::accuracy

@@ -1,0 +1,86 @@
+// helium-accuracy: measures a coefficient file against the reference tables through the
+// program's own solvers and property functions, prints the figures by region and checks them
+// against the bounds of the shipped file (exit status 1 when a bound is broken).
+//
+//   helium-accuracy [--cof FILE] [--states CSV]... [--saturation CSV]... [--map CSV] [--no-grid]
+//
+// Without --states/--saturation it measures every reference table in data/ (fit and check
+// rows together).
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "accuracy.hpp"
+#include "coefficients/coefficients.hpp"
+
+namespace fs = std::filesystem;
+using namespace helium;
+
+int main(int argc, char** argv) {
+  const fs::path data = fs::path(HELIUM_SOURCE_DIR) / "data";
+  fs::path cof = data / "HELIUM.COF";
+  fs::path map = data / "temperature-map.csv";
+  std::vector<fs::path> states;
+  std::vector<fs::path> saturation;
+  bool grid = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--cof" && hasValue) {
+      cof = argv[++i];
+    } else if (arg == "--states" && hasValue) {
+      states.emplace_back(argv[++i]);
+    } else if (arg == "--saturation" && hasValue) {
+      saturation.emplace_back(argv[++i]);
+    } else if (arg == "--map" && hasValue) {
+      map = argv[++i];
+    } else if (arg == "--no-grid") {
+      grid = false;
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--cof FILE] [--states CSV]... [--saturation CSV]... [--map CSV] "
+                   "[--no-grid]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  if (states.empty()) {
+    states = {data / "reference" / "reference-states-fit.csv",
+              data / "check" / "reference-states-check.csv"};
+  }
+  if (saturation.empty()) {
+    saturation = {data / "reference" / "reference-saturation-fit.csv",
+                  data / "check" / "reference-saturation-check.csv"};
+  }
+  try {
+    const auto file = coefficients::loadCoefficientsFromPath(cof);
+    accuracy::MeasurementInputs inputs;
+    for (const auto& path : states) {
+      const auto rows = accuracy::readReferenceStates(path);
+      inputs.states.insert(inputs.states.end(), rows.begin(), rows.end());
+    }
+    for (const auto& path : saturation) {
+      const auto rows = accuracy::readReferenceSaturation(path);
+      inputs.saturation.insert(inputs.saturation.end(), rows.begin(), rows.end());
+    }
+    inputs.saturationFull = accuracy::sortedByTemperature(inputs.saturation);
+    inputs.temperatureMap = accuracy::readTemperatureMap(map);
+    inputs.runGrid = grid;
+    const auto measurement = accuracy::measure(file.table, inputs);
+    std::printf("coefficient file %s\n%s", cof.string().c_str(),
+                accuracy::formatReport(measurement).c_str());
+    const auto faults = accuracy::boundViolations(measurement, accuracy::shippedFileBounds());
+    if (faults.empty()) {
+      std::printf("all bounds of the shipped file hold\n");
+      return 0;
+    }
+    for (const auto& fault : faults) std::printf("BOUND BROKEN: %s\n", fault.c_str());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "helium-accuracy: %s\n", error.what());
+    return 2;
+  }
+}

@@ -1,0 +1,197 @@
+// helium-fit: fits the three coefficient sets of the equation of state to the reference
+// tables (on the program's temperature scale) and writes the coefficient file.
+//
+//   helium-fit [--out FILE] [--check]
+//
+// Without options it regenerates data/HELIUM.COF from the committed tables. --check runs a
+// short fit (no gamma scan, few refinement steps), writes it to a temporary file, reads it back
+// through the program's loader and measures it: a quick proof that the fitter works.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "accuracy.hpp"
+#include "coefficients/coefficients.hpp"
+#include "cof_writer.hpp"
+#include "fit_data.hpp"
+#include "stages.hpp"
+
+namespace fs = std::filesystem;
+using namespace helium;
+
+namespace {
+
+struct Settings {
+  std::vector<double> gammaSet1{-0.004, -0.005, -0.006};
+  std::vector<double> gammaSet2{-0.001, -0.0015, -0.002};
+  std::vector<double> gammaSet3{-0.0015, -0.002, -0.0025};
+  fit::RefinementSettings refinement;
+};
+
+coefficients::CoeffTable withGamma(coefficients::CoeffTable table, int k, double gamma) {
+  coefficients::setCoefficientAt(table, 27, k, gamma);
+  return table;
+}
+
+// Set 3 from the states at 10 K and above, fitted alone.
+coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& settings) {
+  std::vector<const fit::FitPoint*> points;
+  for (const auto& p : data.points) {
+    if (p.kind == fit::PointKind::State && p.temperature >= 10.0) points.push_back(&p);
+  }
+  const auto free = fit::coefficientsOfSets({3});
+  coefficients::CoeffTable best;
+  double bestCost = INFINITY;
+  for (const double gamma : settings.gammaSet3) {
+    const auto base = withGamma(coefficients::CoeffTable{}, 3, gamma);
+    const auto problem = fit::buildStageProblem(base, free, points, {}, fit::Model::SetThree);
+    const auto linear = fit::solveLinearStage(problem);
+    std::printf("set 3, gamma %.4f: linear cost %.6g\n", gamma, linear.cost);
+    if (linear.cost < bestCost) {
+      bestCost = linear.cost;
+      best = fit::withCoefficients(base, free, linear.a);
+    }
+  }
+  const double gamma = coefficients::coefficientAt(best, 27, 3);
+  auto base = withGamma(coefficients::CoeffTable{}, 3, gamma);
+  const auto problem = fit::buildStageProblem(base, free, points, {}, fit::Model::SetThree);
+  std::vector<double> start;
+  for (const auto& f : free) start.push_back(coefficients::coefficientAt(best, f.j, f.k));
+  const auto refined = fit::refineStage(problem, start, settings.refinement);
+  return fit::withCoefficients(base, free, refined);
+}
+
+// Sets 1 and 2 jointly from the states below 15 K, the saturated states, the loose dense
+// pressures and the slope agreement rows, with set 3 fixed inside the blend.
+coefficients::CoeffTable fitSetsOneTwo(const fit::FitData& data,
+                                       const coefficients::CoeffTable& withSetThree,
+                                       const Settings& settings) {
+  std::vector<const fit::FitPoint*> points;
+  for (const auto& p : data.points) {
+    if (p.temperature < 15.0) points.push_back(&p);
+  }
+  std::vector<const fit::SlopeAgreementRow*> slopes;
+  for (const auto& r : data.slopeRows) slopes.push_back(&r);
+  const auto free = fit::coefficientsOfSets({1, 2});
+  coefficients::CoeffTable best;
+  double bestCost = INFINITY;
+  for (const double g1 : settings.gammaSet1) {
+    for (const double g2 : settings.gammaSet2) {
+      const auto base = withGamma(withGamma(withSetThree, 1, g1), 2, g2);
+      const auto problem = fit::buildStageProblem(base, free, points, slopes, fit::Model::Composed);
+      const auto linear = fit::solveLinearStage(problem);
+      std::printf("sets 1, 2, gammas %.4f %.4f: linear cost %.6g\n", g1, g2, linear.cost);
+      if (linear.cost < bestCost) {
+        bestCost = linear.cost;
+        best = fit::withCoefficients(base, free, linear.a);
+      }
+    }
+  }
+  auto base = withSetThree;
+  for (const int k : {1, 2}) base = withGamma(base, k, coefficients::coefficientAt(best, 27, k));
+  const auto problem = fit::buildStageProblem(base, free, points, slopes, fit::Model::Composed);
+  std::vector<double> start;
+  for (const auto& f : free) start.push_back(coefficients::coefficientAt(best, f.j, f.k));
+  const auto refined = fit::refineStage(problem, start, settings.refinement);
+  return fit::withCoefficients(base, free, refined);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path data = fs::path(HELIUM_SOURCE_DIR) / "data";
+  fs::path out = data / "HELIUM.COF";
+  bool check = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (arg == "--check") {
+      check = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--out FILE] [--check]\n", argv[0]);
+      return 2;
+    }
+  }
+  try {
+    Settings settings;
+    if (check) {
+      settings.gammaSet1 = {-0.005};
+      settings.gammaSet2 = {-0.0015};
+      settings.gammaSet3 = {-0.002};
+      settings.refinement.maxIterations = 3;
+      out = fs::temp_directory_path() / ("helium-fit-check-" + std::to_string(::getpid()) + ".COF");
+    }
+    const auto states =
+        accuracy::readReferenceStates(data / "reference" / "reference-states-fit.csv");
+    const auto saturation =
+        accuracy::readReferenceSaturation(data / "reference" / "reference-saturation-fit.csv");
+    const auto map = accuracy::readTemperatureMap(data / "temperature-map.csv");
+    const auto reference =
+        fit::readReferenceEquation(data / "reference" / "reference-eos-residual-terms.csv");
+    const auto fitData = fit::prepareFitData(states, saturation, map, reference);
+    std::printf("%zu fit points, %zu slope rows\n", fitData.points.size(),
+                fitData.slopeRows.size());
+
+    const auto setThree = fitSetThree(fitData, settings);
+    const auto table = fitSetsOneTwo(fitData, setThree, settings);
+
+    // The saturation limits come from the fitted equation, measured as the program uses it.
+    accuracy::MeasurementInputs inputs;
+    inputs.states = accuracy::readReferenceStates(data / "check" / "reference-states-check.csv");
+    inputs.saturation =
+        accuracy::readReferenceSaturation(data / "check" / "reference-saturation-check.csv");
+    inputs.saturationFull = accuracy::sortedByTemperature([&] {
+      auto all = saturation;
+      all.insert(all.end(), inputs.saturation.begin(), inputs.saturation.end());
+      return all;
+    }());
+    inputs.temperatureMap = map;
+    inputs.runGrid = !check;
+    const auto measurement = accuracy::measure(table, inputs);
+    coefficients::FluidConstants constants;
+    constants.highestTemperature = 1500.0;
+    constants.lowestTemperature = 2.0;
+    constants.highestPressure = 100.0;
+    constants.highestSaturationTemperature =
+        accuracy::highestSaturationTemperatureConstant(measurement);
+    constants.unusedConstant = 0.0;
+    constants.highestSaturationPressure =
+        accuracy::highestSaturationPressureConstant(constants.highestSaturationTemperature);
+
+    const std::string text = fit::formatCoefficientFile(table, constants);
+    {
+      std::ofstream file(out, std::ios::binary);
+      file << text;
+      if (!file) throw std::runtime_error("cannot write " + out.string());
+    }
+    // What the program will read must be what was fitted.
+    const auto readBack = coefficients::loadCoefficientsFromPath(out);
+    for (int k = 1; k <= 3; ++k) {
+      for (int j = 1; j <= 27; ++j) {
+        const double a = coefficients::coefficientAt(table, j, k);
+        const double b = coefficients::coefficientAt(readBack.table, j, k);
+        if (std::abs(a - b) > 1e-13 * std::abs(a)) {
+          throw std::runtime_error("coefficient (" + std::to_string(j) + ", " + std::to_string(k) +
+                                   ") does not read back");
+        }
+      }
+    }
+    std::printf("wrote %s\n%s", out.string().c_str(),
+                accuracy::formatReport(accuracy::measure(readBack.table, inputs)).c_str());
+    std::printf("FluidConstants(4) = %.2f K, FluidConstants(6) = %.4f MPa\n",
+                constants.highestSaturationTemperature, constants.highestSaturationPressure);
+    if (check) fs::remove(out);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "helium-fit: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The fitter's data: reference states moved to the program's temperature scale, with the
+// reference pressure derivatives and the scale of every residual (residual = (model -
+// reference) * scale), plus the rows that keep the composed equation solvable: loose pressure
+// points far above the physical densities and the agreement of the set-1 and set-2 slopes at
+// the anchor density.
+
+#include <vector>
+
+#include "reference_data.hpp"
+#include "reference_eos.hpp"
+
+namespace helium::fit {
+
+enum class PointKind { State, SaturatedLiquid, SaturatedVapor, DensePressure };
+
+struct FitPoint {
+  PointKind kind = PointKind::State;
+  double temperature = 0.0;           // program scale, K
+  double referenceTemperature = 0.0;  // K
+  double density = 0.0;               // mol/L
+  bool liquid = false;                // below the critical point on the liquid side
+  bool nearCritical = false;          // caloric residuals are skipped here in the refinement
+  // Reference values in the program's units (atm, atm L/mol, atm/K, J/(mol K), m/s); cv is 0
+  // where the table has none.
+  double pressure = 0.0;
+  double densityDerivative = 0.0;
+  double temperatureDerivative = 0.0;
+  double isochoricHeatCapacity = 0.0;
+  double isobaricHeatCapacity = 0.0;
+  double soundSpeed = 0.0;
+  // Residual scales; 0 leaves the residual out.
+  double pressureScale = 0.0;
+  double densityDerivativeScale = 0.0;
+  double temperatureDerivativeScale = 0.0;
+  double isochoricScale = 0.0;
+  double isobaricScale = 0.0;
+  double soundSpeedScale = 0.0;
+};
+
+// At program temperature T below 15 K: set 1's and set 2's dP/drho should agree at the anchor
+// density of the dense correction, where the density solver's slope switches between them.
+struct SlopeAgreementRow {
+  double temperature = 0.0;
+  double anchorDensity = 0.0;
+  double scale = 0.0;  // per atm L/mol
+};
+
+struct FitData {
+  std::vector<FitPoint> points;
+  std::vector<SlopeAgreementRow> slopeRows;
+};
+
+FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
+                       const std::vector<accuracy::ReferenceSaturation>& saturation,
+                       const accuracy::TemperatureMap& map, const ReferenceEquation& reference);
+
+// The anchor density of the dense correction at program temperature T (mol/L).
+double anchorDensity(double temperature);
+
+}  // namespace helium::fit

@@ -1,0 +1,167 @@
+#include <ceres/ceres.h>
+
+#include <cmath>
+#include <memory>
+
+#include "stages.hpp"
+
+namespace helium::fit {
+namespace {
+
+constexpr double heatCapacityFactor = 101.3278;  // J per L atm, as the program's cp
+constexpr double soundSpeedFactor = 25311.0;     // atm L/mol to m2/s2, as the program's w
+
+// scale * (value - reference) of one affine quantity, in the scaled coefficients x.
+class AffineResidual : public ceres::CostFunction {
+ public:
+  AffineResidual(const AffineValue& value, const std::vector<double>& columnScale, double reference,
+                 double scale)
+      : value_(value), columnScale_(columnScale), reference_(reference), scale_(scale) {
+    set_num_residuals(1);
+    mutable_parameter_block_sizes()->push_back(static_cast<int>(columnScale.size()));
+  }
+  bool Evaluate(double const* const* parameters, double* residuals,
+                double** jacobians) const override {
+    const double* x = parameters[0];
+    double v = value_.base;
+    for (std::size_t i = 0; i < columnScale_.size(); ++i) {
+      v += value_.column[i] * columnScale_[i] * x[i];
+    }
+    residuals[0] = scale_ * (v - reference_);
+    if (jacobians != nullptr && jacobians[0] != nullptr) {
+      for (std::size_t i = 0; i < columnScale_.size(); ++i) {
+        jacobians[0][i] = scale_ * value_.column[i] * columnScale_[i];
+      }
+    }
+    return true;
+  }
+
+ private:
+  const AffineValue& value_;
+  const std::vector<double>& columnScale_;
+  double reference_;
+  double scale_;
+};
+
+// cp or w of the composed model from its codes 2, 3 and 6, as the property functions form
+// them, with the exact Jacobian through the affine codes.
+class CaloricResidual : public ceres::CostFunction {
+ public:
+  enum class Kind { IsobaricHeatCapacity, SoundSpeed };
+  CaloricResidual(Kind kind, const PointDesign& design, const std::vector<double>& columnScale,
+                  double density, double temperature, double reference, double scale)
+      : kind_(kind),
+        design_(design),
+        columnScale_(columnScale),
+        density_(density),
+        temperature_(temperature),
+        reference_(reference),
+        scale_(scale) {
+    set_num_residuals(1);
+    mutable_parameter_block_sizes()->push_back(static_cast<int>(columnScale.size()));
+  }
+  bool Evaluate(double const* const* parameters, double* residuals,
+                double** jacobians) const override {
+    const double* x = parameters[0];
+    const auto value = [&](int code) {
+      double v = design_[code].base;
+      for (std::size_t i = 0; i < columnScale_.size(); ++i) {
+        v += design_[code].column[i] * columnScale_[i] * x[i];
+      }
+      return v;
+    };
+    const double d = value(1), g = value(2), c = value(3);
+    if (!(d > 0.0) || !(c > 0.0)) return false;
+    const double k = temperature_ * heatCapacityFactor / (density_ * density_);
+    const double cp = k * g * g / d + c;
+    double result = cp, dd = -k * g * g / (d * d), dg = 2.0 * k * g / d, dc = 1.0;
+    if (kind_ == Kind::SoundSpeed) {
+      const double q = cp * d / c;
+      if (!(q > 0.0)) return false;
+      const double w = std::sqrt(soundSpeedFactor * q);
+      const double f = soundSpeedFactor / (2.0 * w);
+      result = w;
+      const double qd = (dd * d + cp) / c, qg = dg * d / c, qc = d * (c - cp) / (c * c);
+      dd = f * qd;
+      dg = f * qg;
+      dc = f * qc;
+    }
+    residuals[0] = scale_ * (result - reference_);
+    if (jacobians != nullptr && jacobians[0] != nullptr) {
+      for (std::size_t i = 0; i < columnScale_.size(); ++i) {
+        jacobians[0][i] =
+            scale_ * columnScale_[i] *
+            (dd * design_[1].column[i] + dg * design_[2].column[i] + dc * design_[3].column[i]);
+      }
+    }
+    return true;
+  }
+
+ private:
+  Kind kind_;
+  const PointDesign& design_;
+  const std::vector<double>& columnScale_;
+  double density_, temperature_, reference_, scale_;
+};
+
+}  // namespace
+
+std::vector<double> refineStage(const StageProblem& problem, const std::vector<double>& start,
+                                const RefinementSettings& settings) {
+  const std::size_t n = problem.free.size();
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = start[i] / problem.columnScale[i];
+
+  ceres::Problem::Options options;
+  options.loss_function_ownership = ceres::TAKE_OWNERSHIP;
+  ceres::Problem ceresProblem(options);
+  const auto add = [&](ceres::CostFunction* cost, ceres::LossFunction* loss) {
+    ceresProblem.AddResidualBlock(cost, loss, x.data());
+  };
+  for (std::size_t k = 0; k < problem.points.size(); ++k) {
+    const FitPoint& p = *problem.points[k];
+    const PointDesign& d = problem.designs[k];
+    const auto& s = problem.columnScale;
+    if (p.pressureScale > 0) add(new AffineResidual(d[0], s, p.pressure, p.pressureScale), nullptr);
+    if (p.densityDerivativeScale > 0) {
+      add(new AffineResidual(d[1], s, p.densityDerivative, p.densityDerivativeScale),
+          new ceres::SoftLOneLoss(settings.caloricLossScale));
+    }
+    if (p.nearCritical) continue;
+    const double weight = p.liquid ? settings.liquidCaloricWeight : 1.0;
+    if (p.isochoricScale > 0) {
+      add(new AffineResidual(d[3], s, p.isochoricHeatCapacity, weight * p.isochoricScale),
+          new ceres::SoftLOneLoss(settings.caloricLossScale));
+    }
+    if (p.isobaricScale > 0) {
+      add(new CaloricResidual(CaloricResidual::Kind::IsobaricHeatCapacity, d, s, p.density,
+                              p.temperature, p.isobaricHeatCapacity, weight * p.isobaricScale),
+          new ceres::SoftLOneLoss(settings.caloricLossScale));
+    }
+    if (p.soundSpeedScale > 0) {
+      add(new CaloricResidual(CaloricResidual::Kind::SoundSpeed, d, s, p.density, p.temperature,
+                              p.soundSpeed, weight * p.soundSpeedScale),
+          new ceres::SoftLOneLoss(settings.caloricLossScale));
+    }
+  }
+  for (std::size_t k = 0; k < problem.slopeRows.size(); ++k) {
+    add(new AffineResidual(problem.slopeDesigns[k], problem.columnScale, 0.0,
+                           problem.slopeRows[k]->scale),
+        nullptr);
+  }
+
+  ceres::Solver::Options solverOptions;
+  solverOptions.linear_solver_type = ceres::DENSE_QR;
+  solverOptions.num_threads = 1;  // the same inputs give the same file
+  solverOptions.max_num_iterations = settings.maxIterations;
+  solverOptions.function_tolerance = 1e-9;
+  solverOptions.logging_type = ceres::SILENT;
+  ceres::Solver::Summary summary;
+  ceres::Solve(solverOptions, &ceresProblem, &summary);
+
+  std::vector<double> a(n);
+  for (std::size_t i = 0; i < n; ++i) a[i] = x[i] * problem.columnScale[i];
+  return a;
+}
+
+}  // namespace helium::fit
