@@ -199,8 +199,8 @@ Transcript parseCase(const fs::path& path) {
   }
   TranscriptBuilder builder(transcript);
   if (i < lines.size()) {
-    addScript(builder, std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1,
-                                                lines.end()),
+    addScript(builder,
+              std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1, lines.end()),
               path.filename().string());
   }
   return transcript;
@@ -238,9 +238,9 @@ std::string compare(const std::vector<Segment>& expected, const std::string& act
     if (segment.anyRecords > 0) {
       for (int n = 0; n < segment.anyRecords; ++n) {
         if (actual.compare(at, 2, "\r\n") != 0) {
-          return "record " + std::to_string(n + 1) + " of " +
-                 std::to_string(segment.anyRecords) + " skipped records is missing at byte " +
-                 std::to_string(at) + ":\n" + visible(actual.substr(at, 200));
+          return "record " + std::to_string(n + 1) + " of " + std::to_string(segment.anyRecords) +
+                 " skipped records is missing at byte " + std::to_string(at) + ":\n" +
+                 visible(actual.substr(at, 200));
         }
         at = actual.find_first_of("\r\n", at + 2);
         if (at == std::string::npos) at = actual.size();
@@ -309,10 +309,9 @@ TEST_P(TranscriptTest, OutputAndExitStatusMatchTheTranscript) {
   const fs::path scratch = makeScratchDirectory();
   ASSERT_FALSE(scratch.empty());
   if (transcript.coefficients != "none") {
-    const fs::path source =
-        transcript.coefficients.find('/') == std::string::npos
-            ? fs::path(HELIUM_TEST_DATA_DIR) / transcript.coefficients
-            : fs::path(HELIUM_SOURCE_DIR) / transcript.coefficients;
+    const fs::path source = transcript.coefficients.find('/') == std::string::npos
+                                ? fs::path(HELIUM_TEST_DATA_DIR) / transcript.coefficients
+                                : fs::path(HELIUM_SOURCE_DIR) / transcript.coefficients;
     if (!fs::exists(source)) {
       fs::remove_all(scratch);
       GTEST_SKIP() << source << " is not there yet";
