@@ -1,0 +1,140 @@
+#pragma once
+// Properties of helium-4 as values: load a coefficient file into a Model, then ask it for
+// states. Nothing here prints, exits or keeps global state; a Model is immutable once
+// loaded, so one Model may serve several threads and several Models may be used side by side.
+
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace helium {
+
+namespace coefficients {
+struct CoefficientFile;
+}
+
+// Why a request gave no state.
+enum class ErrorKind {
+  pressureOutOfRange,     // limits: lowest and highest pressure, MPa
+  temperatureOutOfRange,  // limits: lowest and highest temperature, K
+  solid,                  // limits: lower = the melting temperature the state must exceed, K
+  twoPhase,               // limits: saturated vapour and saturated liquid density, mol/L
+  noConvergence,          // a solver found no state; limits as the request's range, if any
+  nonPositiveDensity,     // a density of zero or below was given
+  invalidTable,           // increment not finite and positive, or too many rows
+  coefficientFile,        // the coefficient file could not be loaded
+};
+
+// "pressure out of range", "two-phase", ...: a short name of the kind.
+const char* errorKindName(ErrorKind kind);
+
+struct Error {
+  ErrorKind kind = ErrorKind::noConvergence;
+  std::string message;  // one line, for people
+  double lowerLimit = std::numeric_limits<double>::quiet_NaN();
+  double upperLimit = std::numeric_limits<double>::quiet_NaN();
+  // For coefficientFile: the loader's error class and code.
+  int errorClass = 0;
+  int errorCode = 0;
+};
+
+// A value or the Error that says why there is none.
+template <typename T>
+class Result {
+ public:
+  Result(T value) : content_(std::move(value)) {}
+  Result(Error error) : content_(std::move(error)) {}
+
+  bool ok() const { return content_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  // Precondition: ok() for value(), !ok() for error(); std::bad_variant_access otherwise.
+  const T& value() const { return std::get<0>(content_); }
+  const T& operator*() const { return value(); }
+  const T* operator->() const { return &value(); }
+  const Error& error() const { return std::get<1>(content_); }
+
+ private:
+  std::variant<T, Error> content_;
+};
+
+// The phase of a state: saturated for the saturation entries and tables; otherwise
+// supercritical at or above 5.2014 K, and below it liquid above 17.399 mol/L, vapour not.
+enum class Phase { liquid, vapour, supercritical, saturatedLiquid, saturatedVapour };
+const char* phaseName(Phase phase);  // "liquid", "vapour", "supercritical", "saturated liquid"...
+
+enum class Saturated { liquid, vapour };
+
+// Every column of the property report, in SI-based units.
+struct State {
+  double pressureMPa = 0.0;
+  double temperatureK = 0.0;
+  double densityMolPerL = 0.0;
+  double internalEnergyJPerMol = 0.0;
+  double enthalpyJPerMol = 0.0;
+  double entropyJPerMolK = 0.0;
+  double isochoricHeatCapacityJPerMolK = 0.0;
+  double isobaricHeatCapacityJPerMolK = 0.0;
+  double soundSpeedMPerS = 0.0;
+  double viscosityPaS = 0.0;
+  double thermalConductivityWPerMK = 0.0;
+  double dielectricConstant = 0.0;
+  Phase phase = Phase::supercritical;
+};
+
+// The range constants of a coefficient file.
+struct FluidLimits {
+  double highestTemperatureK = 0.0;
+  double lowestTemperatureK = 0.0;  // also the lowest saturation temperature
+  double highestPressureMPa = 0.0;
+  double highestSaturationTemperatureK = 0.0;
+  double lowestSaturationPressureMPa = 0.0;
+  double highestSaturationPressureMPa = 0.0;
+};
+
+// One coefficient table with its fluid constants. Copies share the loaded, immutable data.
+class Model {
+ public:
+  static Result<Model> fromFile(const std::filesystem::path& path);
+  // The coefficient file installed with the library (see installedCoefficientFile()).
+  static Result<Model> standard();
+
+  FluidLimits limits() const;
+  const coefficients::CoefficientFile& coefficients() const { return *file_; }
+
+ private:
+  explicit Model(std::shared_ptr<const coefficients::CoefficientFile> file)
+      : file_(std::move(file)) {}
+  std::shared_ptr<const coefficients::CoefficientFile> file_;
+};
+
+// Where the library's installation puts the coefficient file.
+std::filesystem::path installedCoefficientFile();
+
+// Single states. Pressure in MPa, density in mol/L, temperature in K.
+Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK);
+Result<State> fromPressureDensity(const Model& model, double pressureMPa, double densityMolPerL);
+Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
+                                     double temperatureK);
+Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase);
+Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase);
+
+// Tables from T0 in steps of dT while the accumulated temperature does not exceed
+// T1 + 0.01 K; the first row is always there. A row whose state cannot be found is an Error
+// in its place. A table of more than maxTableRows rows is refused.
+inline constexpr std::size_t maxTableRows = 1'000'000;
+using Table = std::vector<Result<State>>;
+Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
+                     double finalTemperatureK, double temperatureIncrementK);
+Result<Table> saturationTable(const Model& model, double startTemperatureK,
+                              double finalTemperatureK, double temperatureIncrementK,
+                              Saturated phase);
+
+// The version of the library, "major.minor.patch".
+const char* versionString();
+
+}  // namespace helium

@@ -1,0 +1,407 @@
+// The programming interface: the console's entry paths to a state, without the console.
+
+#include "helium/properties.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+#include "coefficients/coefficients.hpp"
+#include "constants.hpp"
+#include "dialogue/dialogue.hpp"
+#include "eos/eos.hpp"
+#include "phase/saturation.hpp"
+#include "phase/solvers.hpp"
+#include "recordio/recordio.hpp"
+#include "transport/transport.hpp"
+
+#ifndef HELIUM_INSTALLED_COF
+#define HELIUM_INSTALLED_COF "HELIUM.COF"
+#endif
+
+namespace helium {
+
+namespace {
+
+// MPa per atm as the dialogue converts with it: the single-precision 0.101325.
+constexpr double megapascalPerAtmSingle = singlePrecision(0.101325f);
+// The lowest pressure of a saturation entry, as the dialogue has it.
+constexpr double lowestSaturationPressure = 0.005;  // MPa
+// Phase answers of the dialogue's saturation pressure shift.
+constexpr std::int32_t liquidAnswer = 0;
+constexpr std::int32_t vapourAnswer = 1;
+
+std::string number(double x) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
+  return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
+}
+
+Error makeError(ErrorKind kind, std::string message, double lower = std::nan(""),
+                double upper = std::nan("")) {
+  Error error;
+  error.kind = kind;
+  error.message = std::move(message);
+  error.lowerLimit = lower;
+  error.upperLimit = upper;
+  return error;
+}
+
+Error rangeError(const dialogue::RangeCheck& check, double pressureMPa, double temperatureK) {
+  switch (check.fault) {
+    case dialogue::RangeFault::pressureAboveLimit:
+      return makeError(ErrorKind::pressureOutOfRange,
+                       "pressure " + number(pressureMPa) + " MPa is outside the range 0 to " +
+                           number(check.figures[0]) + " MPa",
+                       0.0, check.figures[0]);
+    case dialogue::RangeFault::temperatureOutOfRange:
+      return makeError(ErrorKind::temperatureOutOfRange,
+                       "temperature " + number(temperatureK) + " K is outside the range " +
+                           number(check.figures[0]) + " to " + number(check.figures[1]) + " K",
+                       check.figures[0], check.figures[1]);
+    case dialogue::RangeFault::solid:
+    case dialogue::RangeFault::none:
+      break;
+  }
+  return makeError(ErrorKind::solid,
+                   "solid at " + number(pressureMPa) + " MPa and " + number(temperatureK) +
+                       " K: at this pressure the temperature must exceed " +
+                       number(check.figures[0]) + " K",
+                   check.figures[0]);
+}
+
+Error positivePressureError(double pressureMPa, const coefficients::FluidConstants& limits) {
+  return makeError(ErrorKind::pressureOutOfRange,
+                   "pressure " + number(pressureMPa) + " MPa is not above 0 MPa", 0.0,
+                   limits.highestPressure);
+}
+
+Error positiveDensityError(double densityMolPerL) {
+  return makeError(ErrorKind::nonPositiveDensity,
+                   "density " + number(densityMolPerL) + " mol/L is not above 0 mol/L", 0.0);
+}
+
+Error nonFiniteDensityError(double densityMolPerL) {
+  return makeError(ErrorKind::nonPositiveDensity,
+                   "density " + number(densityMolPerL) + " mol/L is not a finite number");
+}
+
+Error twoPhaseError(const phase::Coexistence& coexistence) {
+  return makeError(ErrorKind::twoPhase,
+                   "two-phase: the density lies between the saturated vapour (" +
+                       number(coexistence.vaporDensity) + " mol/L) and the saturated liquid (" +
+                       number(coexistence.liquidDensity) + " mol/L)",
+                   coexistence.vaporDensity, coexistence.liquidDensity);
+}
+
+Error noDensityError(double pressureMPa, double temperatureK) {
+  return makeError(ErrorKind::noConvergence, "no fluid density found at " + number(pressureMPa) +
+                                                 " MPa and " + number(temperatureK) + " K");
+}
+
+Phase fluidPhase(double temperatureK, double densityMolPerL) {
+  if (temperatureK >= criticalTemperature) return Phase::supercritical;
+  return densityMolPerL > criticalDensity ? Phase::liquid : Phase::vapour;
+}
+
+// One line of the property report: the same calls in the same order on the same arguments.
+// `pressureMPa` is what the dialogue hands to the report, which works in atm from it.
+State reportedState(const coefficients::CoeffTable& table, double reportPressureAtm, double density,
+                    double temperature, Phase phase) {
+  State s;
+  s.enthalpyJPerMol = eos::enthalpy(table, density, temperature);
+  s.internalEnergyJPerMol = s.enthalpyJPerMol - joulesPerLiterAtm * reportPressureAtm / density;
+  s.entropyJPerMolK = eos::entropy(table, density, temperature);
+  s.soundSpeedMPerS = eos::soundSpeed(table, density, temperature);
+  s.isobaricHeatCapacityJPerMolK = eos::isobaricHeatCapacity(table, density, temperature);
+  s.isochoricHeatCapacityJPerMolK = eos::isochoricHeatCapacity(table, density, temperature);
+  s.viscosityPaS = transport::viscosity(density, temperature) * 1e-7;
+  s.thermalConductivityWPerMK = transport::thermalConductivity(table, density, temperature) * 0.1;
+  s.dielectricConstant = transport::dielectricConstant(density);
+  s.pressureMPa = reportPressureAtm * megapascalPerAtmSingle;
+  s.temperatureK = temperature;
+  s.densityMolPerL = density;
+  s.phase = phase;
+  return s;
+}
+
+Result<State> reportedFluidState(const coefficients::CoeffTable& table, double pressureMPa,
+                                 double density, double temperature) {
+  const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
+  if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
+  return reportedState(table, reportPressureAtm, density, temperature,
+                       fluidPhase(temperature, density));
+}
+
+std::int32_t phaseAnswer(Saturated phase) {
+  return phase == Saturated::liquid ? liquidAnswer : vapourAnswer;
+}
+Phase saturatedPhase(Saturated phase) {
+  return phase == Saturated::liquid ? Phase::saturatedLiquid : Phase::saturatedVapour;
+}
+
+Result<State> saturatedStateAtShiftedPressure(const coefficients::CoeffTable& table,
+                                              double pressureAtm, double temperature,
+                                              Saturated phase) {
+  const double density = phase::densityFromPressureTemperature(table, pressureAtm, temperature);
+  if (!(density > 0.0)) {
+    return noDensityError(pressureAtm * megapascalPerAtmSingle, temperature);
+  }
+  return reportedState(table, pressureAtm, density, temperature, saturatedPhase(phase));
+}
+
+// The saturated state at `temperature` as the saturation dialogue completes it: the shifted
+// saturation pressure goes to the report in MPa, which takes it back to atm.
+Result<State> saturatedState(const coefficients::CoeffTable& table, double temperature,
+                             Saturated phase) {
+  const double pressureAtm = dialogue::shiftedSaturationPressure(temperature, phaseAnswer(phase));
+  const double density = phase::densityFromPressureTemperature(table, pressureAtm, temperature);
+  const double pressureMPa = megapascalPerAtmSingle * pressureAtm;
+  if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
+  return reportedState(table, pressureMPa / megapascalPerAtmSingle, density, temperature,
+                       saturatedPhase(phase));
+}
+
+bool isSaturationTemperature(double temperature, const coefficients::FluidConstants& limits) {
+  return temperature >= limits.lowestTemperature &&
+         temperature <= limits.highestSaturationTemperature;
+}
+
+Error saturationTemperatureError(double temperature, const coefficients::FluidConstants& limits) {
+  return makeError(ErrorKind::temperatureOutOfRange,
+                   "temperature " + number(temperature) + " K is outside the saturation range " +
+                       number(limits.lowestTemperature) + " to " +
+                       number(limits.highestSaturationTemperature) + " K",
+                   limits.lowestTemperature, limits.highestSaturationTemperature);
+}
+
+// The temperatures of a table: start, then start + increment accumulated, while the sum does
+// not exceed final + 0.01 K. Counted before anything is computed, so no table runs unbounded.
+Result<std::vector<double>> tableTemperatures(double start, double final, double increment) {
+  if (!(std::isfinite(increment) && increment > 0.0)) {
+    return makeError(ErrorKind::invalidTable, "temperature increment " + number(increment) +
+                                                  " K is not finite and above 0 K");
+  }
+  std::vector<double> temperatures{start};
+  for (double t = start + increment; !(t > final + 0.01); t += increment) {
+    if (temperatures.size() == maxTableRows) {
+      return makeError(ErrorKind::invalidTable,
+                       "the table would have more than " + std::to_string(maxTableRows) + " rows",
+                       1.0, static_cast<double>(maxTableRows));
+    }
+    temperatures.push_back(t);
+  }
+  return temperatures;
+}
+
+}  // namespace
+
+const char* errorKindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::pressureOutOfRange:
+      return "pressure out of range";
+    case ErrorKind::temperatureOutOfRange:
+      return "temperature out of range";
+    case ErrorKind::solid:
+      return "solid";
+    case ErrorKind::twoPhase:
+      return "two-phase";
+    case ErrorKind::noConvergence:
+      return "no convergence";
+    case ErrorKind::nonPositiveDensity:
+      return "density not above zero";
+    case ErrorKind::invalidTable:
+      return "invalid table";
+    case ErrorKind::coefficientFile:
+      return "coefficient file";
+  }
+  return "error";
+}
+
+const char* phaseName(Phase phase) {
+  switch (phase) {
+    case Phase::liquid:
+      return "liquid";
+    case Phase::vapour:
+      return "vapour";
+    case Phase::supercritical:
+      return "supercritical";
+    case Phase::saturatedLiquid:
+      return "saturated liquid";
+    case Phase::saturatedVapour:
+      return "saturated vapour";
+  }
+  return "unknown";
+}
+
+Result<Model> Model::fromFile(const std::filesystem::path& path) {
+  try {
+    return Model(std::make_shared<const coefficients::CoefficientFile>(
+        coefficients::loadCoefficientsFromPath(path)));
+  } catch (const recordio::IoError& e) {
+    Error error = makeError(ErrorKind::coefficientFile, "cannot load the coefficient file " +
+                                                            path.string() + ": failed " + e.where);
+    error.errorClass = e.errorClass;
+    error.errorCode = e.code;
+    return error;
+  } catch (const std::exception& e) {
+    return makeError(ErrorKind::coefficientFile,
+                     "cannot load the coefficient file " + path.string() + ": " + e.what());
+  }
+}
+
+Result<Model> Model::standard() {
+  return fromFile(installedCoefficientFile());
+}
+
+std::filesystem::path installedCoefficientFile() {
+  return HELIUM_INSTALLED_COF;
+}
+
+FluidLimits Model::limits() const {
+  const coefficients::FluidConstants& c = file_->constants;
+  return {c.highestTemperature,           c.lowestTemperature,      c.highestPressure,
+          c.highestSaturationTemperature, lowestSaturationPressure, c.highestSaturationPressure};
+}
+
+Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK) {
+  const coefficients::CoefficientFile& file = model.coefficients();
+  if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
+  const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
+  const dialogue::RangeCheck check =
+      dialogue::checkStateRange(pressureMPa, temperatureK, file.constants);
+  if (check.fault != dialogue::RangeFault::none) {
+    return rangeError(check, pressureMPa, temperatureK);
+  }
+  const double density =
+      phase::densityFromPressureTemperature(file.table, pressureAtm, temperatureK);
+  return reportedFluidState(file.table, pressureMPa, density, temperatureK);
+}
+
+Result<State> fromPressureDensity(const Model& model, double pressureMPa, double densityMolPerL) {
+  const coefficients::CoefficientFile& file = model.coefficients();
+  if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
+  if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
+  if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
+  // The guard's first check needs no temperature; made here, the solver sees finite input.
+  if (!(pressureMPa <= file.constants.highestPressure)) {
+    return rangeError(dialogue::pressureLimitFault(file.constants), pressureMPa, 0.0);
+  }
+  const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
+  double density = densityMolPerL;
+  const phase::TemperatureSolution solution =
+      phase::temperatureFromPressureDensity(file.table, pressureAtm, density);
+  if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
+  if (!solution.converged) {
+    return makeError(ErrorKind::noConvergence,
+                     "no temperature found for " + number(pressureMPa) + " MPa and " +
+                         number(densityMolPerL) + " mol/L within " +
+                         number(file.constants.lowestTemperature) + " to " +
+                         number(file.constants.highestTemperature) + " K",
+                     file.constants.lowestTemperature, file.constants.highestTemperature);
+  }
+  const double temperature = solution.temperature;
+  const dialogue::RangeCheck check =
+      dialogue::checkStateRange(pressureMPa, temperature, file.constants);
+  if (check.fault != dialogue::RangeFault::none) {
+    return rangeError(check, pressureMPa, temperature);
+  }
+  return reportedFluidState(file.table, pressureMPa, density, temperature);
+}
+
+Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
+                                     double temperatureK) {
+  const coefficients::CoefficientFile& file = model.coefficients();
+  if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
+  if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
+  if (const dialogue::RangeCheck check =
+          dialogue::checkTemperatureRange(temperatureK, file.constants);
+      check.fault != dialogue::RangeFault::none) {
+    return rangeError(check, 0.0, temperatureK);
+  }
+  double density = densityMolPerL;
+  const phase::PressureSolution solution =
+      phase::pressureFromDensityTemperature(file.table, density, temperatureK);
+  if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
+  const double pressureMPa = megapascalPerAtmSingle * solution.pressure;
+  const dialogue::RangeCheck check =
+      dialogue::checkStateRange(pressureMPa, temperatureK, file.constants);
+  if (check.fault != dialogue::RangeFault::none) {
+    return rangeError(check, pressureMPa, temperatureK);
+  }
+  return reportedFluidState(file.table, pressureMPa, density, temperatureK);
+}
+
+Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase) {
+  const coefficients::CoefficientFile& file = model.coefficients();
+  if (!isSaturationTemperature(temperatureK, file.constants)) {
+    return saturationTemperatureError(temperatureK, file.constants);
+  }
+  return saturatedState(file.table, temperatureK, phase);
+}
+
+Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase) {
+  const coefficients::CoefficientFile& file = model.coefficients();
+  const double highest = file.constants.highestSaturationPressure;
+  if (!(pressureMPa >= lowestSaturationPressure && pressureMPa <= highest)) {
+    return makeError(ErrorKind::pressureOutOfRange,
+                     "pressure " + number(pressureMPa) + " MPa is outside the saturation range " +
+                         number(lowestSaturationPressure) + " to " + number(highest) + " MPa",
+                     lowestSaturationPressure, highest);
+  }
+  const phase::SaturationTemperature t =
+      phase::saturationTemperature(pressureMPa / megapascalPerAtmSingle);
+  if (!t.converged) {
+    return makeError(ErrorKind::noConvergence,
+                     "no saturation temperature found for " + number(pressureMPa) + " MPa");
+  }
+  return saturatedState(file.table, t.temperature, phase);
+}
+
+Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
+                     double finalTemperatureK, double temperatureIncrementK) {
+  const coefficients::CoefficientFile& file = model.coefficients();
+  Result<std::vector<double>> temperatures =
+      tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
+  if (!temperatures) return temperatures.error();
+  if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
+  for (const double end : {startTemperatureK, finalTemperatureK}) {
+    const dialogue::RangeCheck check = dialogue::checkStateRange(pressureMPa, end, file.constants);
+    if (check.fault != dialogue::RangeFault::none) return rangeError(check, pressureMPa, end);
+  }
+  const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
+  Table rows;
+  rows.reserve(temperatures->size());
+  for (const double t : *temperatures) {
+    const double density = phase::densityFromPressureTemperature(file.table, pressureAtm, t);
+    rows.push_back(reportedFluidState(file.table, pressureMPa, density, t));
+  }
+  return rows;
+}
+
+Result<Table> saturationTable(const Model& model, double startTemperatureK,
+                              double finalTemperatureK, double temperatureIncrementK,
+                              Saturated phase) {
+  const coefficients::CoefficientFile& file = model.coefficients();
+  Result<std::vector<double>> temperatures =
+      tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
+  if (!temperatures) return temperatures.error();
+  for (const double end : {startTemperatureK, finalTemperatureK}) {
+    if (!isSaturationTemperature(end, file.constants)) {
+      return saturationTemperatureError(end, file.constants);
+    }
+  }
+  Table rows;
+  rows.reserve(temperatures->size());
+  // The first row is the state the saturation dialogue completes; the report then steps
+  // along the curve with the shifted pressure in atm as it stands.
+  rows.push_back(saturatedState(file.table, startTemperatureK, phase));
+  for (std::size_t i = 1; i < temperatures->size(); ++i) {
+    const double t = (*temperatures)[i];
+    const double pressureAtm = dialogue::shiftedSaturationPressure(t, phaseAnswer(phase));
+    rows.push_back(saturatedStateAtShiftedPressure(file.table, pressureAtm, t, phase));
+  }
+  return rows;
+}
+
+}  // namespace helium
