@@ -23,6 +23,7 @@ struct CoeffTable {
 };
 
 // CoeffTable(j, k) with j = 1..27 (27 is gamma) and k = 1..3, as the file orders them.
+// An index outside the table throws std::out_of_range.
 double coefficientAt(const CoeffTable& table, int j, int k);
 void setCoefficientAt(CoeffTable& table, int j, int k, double value);
 
@@ -44,20 +45,27 @@ struct CoefficientFile {
 
 inline constexpr std::string_view coefficientFileName = "HELIUM.COF";
 
-// Parses the bytes of a coefficient file (81 records "(D20.13)", then record 82
-// "(F10.8,E14.8,3F8.2,2F8.4)"). Throws recordio::IoError naming `unitName`.
+// Parses the bytes of a coefficient file (81 records "(D20.13)", set by set, record
+// 27(k-1)+j holding CoeffTable(j, k); then record 82 "(F10.8,E14.8,3F8.2,2F8.4)"; later
+// records are not read). Throws recordio::IoError naming `unitName`: class 3 / 1298 when the
+// data ends before record 82, class 14 / 1236 for a field that is not a number. Nothing is
+// returned on failure, so no partly loaded table can be used.
 CoefficientFile loadCoefficientsFromText(std::string_view fileContents,
                                          std::string_view unitName = coefficientFileName);
 
-// Reads a coefficient file by path. A file that does not exist, or exists but cannot be
-// opened or read, is the class 10 / code 1004 failure.
+// Reads a coefficient file by path (unit name: the path as given). A file that does not exist,
+// or exists but cannot be opened or read (a directory, no permission, a read error), is the
+// class 10 / code 1004 failure; its `where` says which, e.g. "while opening HELIUM.COF (there
+// is no such file in the current directory)". At most the first 16 MiB are read.
 CoefficientFile loadCoefficientsFromPath(const std::filesystem::path& path);
 
-// Reads HELIUM.COF from the current directory.
+// Reads HELIUM.COF from the current directory only.
 CoefficientFile loadCoefficients();
 
 // The program's one loaded coefficient file, installed once at start-up. The overloads of
-// the physics that take no table read it.
+// the physics that take no table read it. Before installation it holds zeros. Install it
+// before any other thread exists: it is not for concurrent writing (reading is safe once
+// installed).
 const CoefficientFile& loadedCoefficients();
 void installLoadedCoefficients(const CoefficientFile& file);
 
