@@ -62,7 +62,7 @@ TEST(ThermalConductivity, MatchesPublishedValuesWithoutTheCriticalAddition) {
     EXPECT_NEAR(thermalConductivity(unused, c.density, c.temperature), c.expected, c.tolerance)
         << "D = " << c.density << ", T = " << c.temperature;
   }
-  EXPECT_EQ(thermalConductivity(unused, 0, 300), diluteGasConductivity(300));
+  EXPECT_DOUBLE_EQ(thermalConductivity(unused, 0, 300), diluteGasConductivity(300));
   EXPECT_NEAR(0.00781736 * diluteGasViscosity(300), 1.557702, 5e-7);
 }
 
@@ -112,17 +112,31 @@ TEST_F(CriticalEnhancement, AppearsOnlyBelow11Point83KelvinAndUpTo0Point12GramPe
                        criticalConductivityEnhancement(virialGas, 6.0, rho));
 }
 
-TEST_F(CriticalEnhancement, IsNeverNegative) {
-  // Above 11.83 K in the argument of cp the difference changes sign; the addition is cut at 0.
-  // A table whose cp falls towards low temperature: a strong repulsive rho^5 term.
+TEST_F(CriticalEnhancement, IsCutAtZeroWhereTheHeatCapacityFallsBelowIts11Point83KelvinValue) {
+  // A repulsive rho^5 term makes cp at fixed density lower at low temperature than at 11.83 K.
   coefficients::CoeffTable repulsive{};
   for (auto& set : repulsive.sets) set.a[4] = 1.0;  // a_5 rho^5
-  for (double t : {3.0, 6.0, 9.0, 11.0}) {
-    for (double rho : {0.01, 0.06, 0.12}) {
-      EXPECT_GE(criticalConductivityEnhancement(repulsive, t, rho), 0.0);
-      EXPECT_GE(criticalConductivityEnhancement(virialGas, t, rho), 0.0);
+  int cut = 0;
+  int kept = 0;
+  for (const auto* table : {&virialGas, &repulsive}) {
+    for (double t : {3.0, 6.0, 9.0, 11.0}) {
+      for (double rho : {0.01, 0.06, 0.12}) {
+        const double d = rho / 0.0040026;
+        const double rise =
+            eos::isobaricHeatCapacity(*table, d, t) - eos::isobaricHeatCapacity(*table, d, 11.83);
+        const double addition = criticalConductivityEnhancement(*table, t, rho);
+        if (rise < 0.0) {
+          EXPECT_EQ(addition, 0.0) << "T = " << t << ", rho = " << rho;
+          ++cut;
+        } else {
+          EXPECT_DOUBLE_EQ(addition, rise * 0.0026 / 4.0026) << "T = " << t << ", rho = " << rho;
+          ++kept;
+        }
+      }
     }
   }
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(kept, 0);
 }
 
 TEST(DielectricConstant, MatchesPublishedValues) {
