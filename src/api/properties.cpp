@@ -291,7 +291,15 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
   double density = densityMolPerL;
   const phase::TemperatureSolution solution =
       phase::temperatureFromPressureDensity(file.table, pressureAtm, density);
-  if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
+  if (solution.coexistence.twoPhase) {
+    // A two-phase point whose saturation temperature the range guard refuses is refused so.
+    const dialogue::RangeCheck check =
+        dialogue::checkStateRange(pressureMPa, solution.temperature, file.constants);
+    if (check.fault != dialogue::RangeFault::none) {
+      return rangeError(check, pressureMPa, solution.temperature);
+    }
+    return twoPhaseError(solution.coexistence);
+  }
   if (!solution.converged) {
     return makeError(ErrorKind::noConvergence,
                      "no temperature found for " + number(pressureMPa) + " MPa and " +
@@ -322,13 +330,13 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   double density = densityMolPerL;
   const phase::PressureSolution solution =
       phase::pressureFromDensityTemperature(file.table, density, temperatureK);
-  if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
   const double pressureMPa = megapascalPerAtmSingle * solution.pressure;
   const dialogue::RangeCheck check =
       dialogue::checkStateRange(pressureMPa, temperatureK, file.constants);
   if (check.fault != dialogue::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
+  if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
   return reportedFluidState(file.table, pressureMPa, density, temperatureK);
 }
 

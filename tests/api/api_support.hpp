@@ -1,0 +1,21 @@
+#pragma once
+// Models for the API tests: the shipped coefficient file and the ideal-gas fixture.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "helium/properties.hpp"
+
+namespace helium::testing {
+
+inline const std::string shippedFile = std::string(HELIUM_SOURCE_DIR) + "/data/HELIUM.COF";
+inline const std::string idealGasFile = std::string(HELIUM_TEST_DATA_DIR) + "/ideal-gas.cof";
+
+inline Model loadedModel(const std::string& path) {
+  const Result<Model> model = Model::fromFile(path);
+  if (!model) ADD_FAILURE() << model.error().message;
+  return model.value();
+}
+
+}  // namespace helium::testing
