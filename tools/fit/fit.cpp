@@ -29,11 +29,20 @@ using namespace helium;
 namespace {
 
 struct Settings {
-  std::vector<double> gammaSet1{-0.004, -0.005, -0.006};
-  std::vector<double> gammaSet2{-0.001, -0.0015, -0.002};
-  std::vector<double> gammaSet3{-0.0015, -0.002, -0.0025};
+  std::vector<double> gammaSet1{-0.005, -0.007, -0.009};
+  std::vector<double> gammaSet2{-0.003, -0.004, -0.005, -0.006};
+  std::vector<double> gammaSet3{-0.0005, -0.001, -0.0015, -0.002};
   fit::RefinementSettings refinement;
 };
+
+std::string costBreakdown(const fit::StageResult& result) {
+  char text[200];
+  const auto& c = result.costByKind;
+  std::snprintf(text, sizeof text,
+                " (P %.4g, dP/drho %.4g, dP/dT %.4g, cv %.4g, dense %.4g, slopes %.4g)", c[0], c[1],
+                c[2], c[3], c[4], c[5]);
+  return text;
+}
 
 coefficients::CoeffTable withGamma(coefficients::CoeffTable table, int k, double gamma) {
   coefficients::setCoefficientAt(table, 27, k, gamma);
@@ -53,7 +62,8 @@ coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& s
     const auto base = withGamma(coefficients::CoeffTable{}, 3, gamma);
     const auto problem = fit::buildStageProblem(base, free, points, {}, fit::Model::SetThree);
     const auto linear = fit::solveLinearStage(problem);
-    std::printf("set 3, gamma %.4f: linear cost %.6g\n", gamma, linear.cost);
+    std::printf("set 3, gamma %.4f: linear cost %.6g%s\n", gamma, linear.cost,
+                costBreakdown(linear).c_str());
     if (linear.cost < bestCost) {
       bestCost = linear.cost;
       best = fit::withCoefficients(base, free, linear.a);
@@ -87,7 +97,8 @@ coefficients::CoeffTable fitSetsOneTwo(const fit::FitData& data,
       const auto base = withGamma(withGamma(withSetThree, 1, g1), 2, g2);
       const auto problem = fit::buildStageProblem(base, free, points, slopes, fit::Model::Composed);
       const auto linear = fit::solveLinearStage(problem);
-      std::printf("sets 1, 2, gammas %.4f %.4f: linear cost %.6g\n", g1, g2, linear.cost);
+      std::printf("sets 1, 2, gammas %.4f %.4f: linear cost %.6g%s\n", g1, g2, linear.cost,
+                  costBreakdown(linear).c_str());
       if (linear.cost < bestCost) {
         bestCost = linear.cost;
         best = fit::withCoefficients(base, free, linear.a);

@@ -13,12 +13,12 @@ constexpr double saturatedLiquidSwitch = 5.2014;
 constexpr double molarMass = 4.0026;
 
 // Standard uncertainties the residuals are divided by.
-constexpr double densitySigma = 1e-4;        // relative density, as a pressure residual
-constexpr double slopeSigma = 2e-3;          // relative dP/drho and dP/dT
-constexpr double caloricSigma = 3e-3;        // relative cv, cp
-constexpr double soundSpeedSigma = 2e-3;     // relative w
-constexpr double densePressureSigma = 0.02;  // relative pressure far above physical densities
-constexpr double anchorSlopeSigma = 1e-3;    // set-1 against set-2 slope at the anchor
+constexpr double densitySigma = 2e-4;       // relative density, as a pressure residual
+constexpr double slopeSigma = 2e-3;         // relative dP/drho and dP/dT
+constexpr double caloricSigma = 2e-3;       // relative cv, cp
+constexpr double soundSpeedSigma = 2e-3;    // relative w
+constexpr double densePressureSigma = 0.3;  // relative pressure far above physical densities
+constexpr double anchorSlopeSigma = 1e-3;   // set-1 against set-2 slope at the anchor
 
 // The critical region takes the freedom of the 26-term form unless it is given less weight:
 // the factor multiplies the uncertainties of states near 5.2 K and 17.4 mol/L.

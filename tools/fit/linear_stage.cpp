@@ -1,4 +1,5 @@
 #include <Eigen/Dense>
+#include <array>
 #include <cmath>
 
 #include "stages.hpp"
@@ -55,23 +56,30 @@ StageResult solveLinearStage(const StageProblem& problem) {
   Eigen::MatrixXd a = Eigen::MatrixXd::Zero(rows, n);
   Eigen::VectorXd b = Eigen::VectorXd::Zero(rows);
   Eigen::Index row = 0;
+  std::vector<int> kinds;  // of every row, for the cost breakdown
+  const auto mark = [&](int kind) { kinds.resize(static_cast<std::size_t>(row), kind); };
   for (std::size_t k = 0; k < problem.points.size(); ++k) {
     const FitPoint& p = *problem.points[k];
     const PointDesign& d = problem.designs[k];
     if (p.pressureScale > 0) appendRow(a, b, row, d[0], p.pressure, p.pressureScale);
+    mark(p.kind == PointKind::DensePressure ? 4 : 0);
     if (p.densityDerivativeScale > 0) {
       appendRow(a, b, row, d[1], p.densityDerivative, p.densityDerivativeScale);
     }
+    mark(1);
     if (p.temperatureDerivativeScale > 0) {
       appendRow(a, b, row, d[2], p.temperatureDerivative, p.temperatureDerivativeScale);
     }
+    mark(2);
     if (p.isochoricScale > 0) {
       appendRow(a, b, row, d[3], p.isochoricHeatCapacity, p.isochoricScale);
     }
+    mark(3);
   }
   for (std::size_t k = 0; k < problem.slopeRows.size(); ++k) {
     appendRow(a, b, row, problem.slopeDesigns[k], 0.0, problem.slopeRows[k]->scale);
   }
+  mark(5);
   const Eigen::Index dataRows = row;
   // Work in x = a / columnScale; a faint ridge keeps the nearly collinear terms bounded.
   for (Eigen::Index i = 0; i < n; ++i) {
@@ -85,7 +93,14 @@ StageResult solveLinearStage(const StageProblem& problem) {
   for (Eigen::Index i = 0; i < n; ++i) {
     result.a[static_cast<std::size_t>(i)] = x(i) * problem.columnScale[static_cast<std::size_t>(i)];
   }
-  result.cost = 0.5 * (a.topRows(dataRows) * x - b.head(dataRows)).squaredNorm();
+  const Eigen::VectorXd residual = a.topRows(dataRows) * x - b.head(dataRows);
+  result.cost = 0.5 * residual.squaredNorm();
+  std::array<double, 6> byKind{};
+  for (Eigen::Index i = 0; i < dataRows; ++i) {
+    byKind[static_cast<std::size_t>(kinds[static_cast<std::size_t>(i)])] +=
+        0.5 * residual(i) * residual(i);
+  }
+  result.costByKind = byKind;
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include <ceres/ceres.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "stages.hpp"
@@ -158,6 +159,9 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
   solverOptions.logging_type = ceres::SILENT;
   ceres::Solver::Summary summary;
   ceres::Solve(solverOptions, &ceresProblem, &summary);
+  std::printf("  refinement: %zu residuals, cost %.6g -> %.6g in %zu iterations (%s)\n",
+              static_cast<std::size_t>(summary.num_residuals), summary.initial_cost,
+              summary.final_cost, summary.iterations.size(), summary.message.c_str());
 
   std::vector<double> a(n);
   for (std::size_t i = 0; i < n; ++i) a[i] = x[i] * problem.columnScale[i];

@@ -3,6 +3,7 @@
 // of the affine quantities (pressure as density deviations, dP/drho, dP/dT, cv) and a robust
 // nonlinear refinement that adds cp and w of the composed model.
 
+#include <array>
 #include <vector>
 
 #include "design.hpp"
@@ -28,15 +29,17 @@ StageProblem buildStageProblem(const coefficients::CoeffTable& base,
 struct StageResult {
   std::vector<double> a;
   double cost = 0.0;  // half the sum of squared scaled residuals of the linear stage
+  // The cost by row kind: pressure, dP/drho, dP/dT, cv, dense pressure, slope agreement.
+  std::array<double, 6> costByKind{};
 };
 
 // Needs Eigen.
 StageResult solveLinearStage(const StageProblem& problem);
 
 struct RefinementSettings {
-  int maxIterations = 60;
+  int maxIterations = 200;
   double liquidCaloricWeight = 3.0;
-  double caloricLossScale = 2.0;  // soft-L1 scale, in units of the residual's sigma
+  double caloricLossScale = 10.0;  // soft-L1 scale, in units of the residual's sigma
 };
 // Needs Ceres Solver. Starts from `start`.
 std::vector<double> refineStage(const StageProblem& problem, const std::vector<double>& start,

@@ -1,0 +1,140 @@
+// The shipped coefficient file measured through the program's own path on the check states,
+// which the fit never saw, against the bounds every later change must keep.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "accuracy.hpp"
+#include "coefficients/coefficients.hpp"
+
+namespace helium::accuracy {
+namespace {
+
+const std::filesystem::path dataDir = std::filesystem::path(HELIUM_SOURCE_DIR) / "data";
+
+MeasurementInputs checkInputs() {
+  MeasurementInputs inputs;
+  inputs.states = readReferenceStates(dataDir / "check" / "reference-states-check.csv");
+  inputs.saturation = readReferenceSaturation(dataDir / "check" / "reference-saturation-check.csv");
+  auto all = readReferenceSaturation(dataDir / "reference" / "reference-saturation-fit.csv");
+  all.insert(all.end(), inputs.saturation.begin(), inputs.saturation.end());
+  inputs.saturationFull = sortedByTemperature(all);
+  inputs.temperatureMap = readTemperatureMap(dataDir / "temperature-map.csv");
+  return inputs;
+}
+
+class ShippedFile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    file_ = new coefficients::CoefficientFile(
+        coefficients::loadCoefficientsFromPath(dataDir / "HELIUM.COF"));
+    inputs_ = new MeasurementInputs(checkInputs());
+  }
+  static void TearDownTestSuite() {
+    delete file_;
+    delete inputs_;
+  }
+  static coefficients::CoefficientFile* file_;
+  static MeasurementInputs* inputs_;
+};
+coefficients::CoefficientFile* ShippedFile::file_ = nullptr;
+MeasurementInputs* ShippedFile::inputs_ = nullptr;
+
+TEST_F(ShippedFile, MeetsEveryBoundOnTheCheckStates) {
+  const Measurement m = measure(file_->table, *inputs_);
+  const auto faults = boundViolations(m, shippedFileBounds());
+  for (const auto& fault : faults) ADD_FAILURE() << fault;
+  if (!faults.empty()) std::cout << formatReport(m);
+  // Every region of the program's range was measured.
+  for (const Region r :
+       {Region::LiquidBelow5p2, Region::VaporBelow5p2, Region::From5p2To15, Region::From15To100,
+        Region::From100To1500, Region::SaturatedLiquid, Region::SaturatedVapor}) {
+    EXPECT_GT(m.regions[static_cast<int>(r)].states, 20u) << regionName(r);
+  }
+  EXPECT_EQ(m.grid.states, 361u * 40u);
+}
+
+TEST_F(ShippedFile, SaturationConstantsMatchTheFittedEquation) {
+  MeasurementInputs inputs = *inputs_;
+  inputs.runGrid = false;
+  const Measurement m = measure(file_->table, inputs);
+  const auto& c = file_->constants;
+  EXPECT_EQ(c.highestTemperature, 1500.0);
+  EXPECT_EQ(c.lowestTemperature, 2.0);
+  EXPECT_EQ(c.highestPressure, 100.0);
+  EXPECT_GE(c.highestSaturationTemperature, 5.19);
+  EXPECT_LE(c.highestSaturationTemperature, m.saturationScan.highestGoodTemperature);
+  EXPECT_NEAR(c.highestSaturationPressure,
+              highestSaturationPressureConstant(c.highestSaturationTemperature), 1e-12);
+}
+
+// The bounds must be able to fail: a slightly wrong set 3 breaks the high-temperature figures.
+TEST_F(ShippedFile, BoundsCatchADisturbedCoefficient) {
+  coefficients::CoeffTable disturbed = file_->table;
+  const double a15 = coefficients::coefficientAt(disturbed, 15, 3);
+  coefficients::setCoefficientAt(disturbed, 15, 3, a15 + 0.002 * std::abs(a15) + 1e-7);
+  MeasurementInputs inputs = *inputs_;
+  inputs.runGrid = false;
+  EXPECT_FALSE(boundViolations(measure(disturbed, inputs), shippedFileBounds()).empty());
+}
+
+TEST(Summary, MedianPercentileAndMaximum) {
+  std::vector<double> values;
+  for (int i = 100; i >= 1; --i) values.push_back(i);  // unsorted on purpose
+  const Summary s = summarize(values);
+  EXPECT_EQ(s.count, 100u);
+  EXPECT_DOUBLE_EQ(s.median, 50.5);
+  EXPECT_DOUBLE_EQ(s.p95, 95.0);
+  EXPECT_DOUBLE_EQ(s.max, 100.0);
+  EXPECT_DOUBLE_EQ(summarize({7.0}).p95, 7.0);
+  EXPECT_EQ(summarize({}).count, 0u);
+}
+
+TEST(TemperatureMap, InterpolatesHoldsBelowAndVanishesAbove) {
+  const TemperatureMap map{{2.0, 3.0, 10.0}, {1e-3, 3e-3, 0.0}};
+  EXPECT_DOUBLE_EQ(temperatureOffset(map, 1.5), 1e-3);
+  EXPECT_DOUBLE_EQ(temperatureOffset(map, 2.5), 2e-3);
+  EXPECT_DOUBLE_EQ(temperatureOffset(map, 6.5), 1.5e-3);
+  EXPECT_DOUBLE_EQ(temperatureOffset(map, 11.0), 0.0);
+  // The program temperature of a reference temperature satisfies T_p = T_r + delta(T_p).
+  for (const double tr : {1.9, 2.4, 2.9995, 7.0, 20.0}) {
+    const double tp = programTemperature(map, tr);
+    EXPECT_NEAR(tp - temperatureOffset(map, tp), tr, 1e-12) << tr;
+  }
+}
+
+TEST(TemperatureMap, ShippedMapIsMonotoneAboveTheCriticalPointAndEndsAtZero) {
+  const TemperatureMap map = readTemperatureMap(dataDir / "temperature-map.csv");
+  ASSERT_GE(map.programTemperature.size(), 2u);
+  EXPECT_DOUBLE_EQ(map.programTemperature.front(), 2.0);
+  EXPECT_DOUBLE_EQ(map.offset.back(), 0.0);
+  for (std::size_t i = 1; i < map.offset.size(); ++i) {
+    if (map.programTemperature[i - 1] >= 5.2014) {
+      EXPECT_LE(map.offset[i], map.offset[i - 1]) << map.programTemperature[i];
+    }
+  }
+  // Equal vapour pressures: about 0.65 mK at 4.2 K and 10-11 mK near 5.19 K.
+  EXPECT_NEAR(temperatureOffset(map, 4.2) * 1e3, 0.65, 0.1);
+  EXPECT_NEAR(temperatureOffset(map, 5.19) * 1e3, 10.4, 0.6);
+}
+
+TEST(ReferenceTables, MalformedRowsAreReportedWithTheirLine) {
+  const auto path = std::filesystem::temp_directory_path() / "helium-accuracy-bad.csv";
+  {
+    std::ofstream out(path);
+    out << "T_program_K,delta_mK\n2.0,0.7\n2.1,x\n";
+  }
+  try {
+    readTemperatureMap(path);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(":3:"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove(path);
+  EXPECT_THROW(readReferenceStates(dataDir / "no-such-table.csv"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace helium::accuracy
