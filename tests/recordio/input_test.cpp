@@ -53,6 +53,22 @@ TEST(ReadConsoleLine, ClosesAPendingRecordAndEchoesScriptedInput) {
   EXPECT_EQ(scripted.output.bytes(), "PROMPT\r\n12\tx\r\nNEXT");
 }
 
+TEST(ReadConsoleLine, PromptAnswerAndReplyLineUpAsOnAScreen) {
+  ConsoleFixture scripted("1\n", true);
+  writeFormatted(scripted.console, "(' ENTER A TEMPERATURE(K) ,ENTER 0 FOR RESTART',/)");
+  readConsoleLine(scripted.console, "while reading a temperature");
+  writeFormatted(scripted.console, "(' ')");  // shown on the line below the answer
+  writeFormatted(scripted.console, "(' T=',F4.1)", {1.0});
+  EXPECT_EQ(scripted.output.bytes(),
+            "ENTER A TEMPERATURE(K) ,ENTER 0 FOR RESTART\r\n\r\n1\r\n\r\nT= 1.0");
+
+  ConsoleFixture terminal("1\n");
+  readConsoleLine(terminal.console, "while reading a temperature");
+  writeFormatted(terminal.console, "(' ')");
+  EXPECT_EQ(terminal.output.bytes(), "");  // a blank record right after input sends nothing
+  EXPECT_TRUE(terminal.console.state.outputPending);
+}
+
 TEST(ReadConsoleLine, KeepsTheFirst126Characters) {
   const std::string longLine = std::string(126, '7') + "89";
   ConsoleFixture fixture(longLine + "\nnext\n", true);
