@@ -20,9 +20,9 @@ struct SaturationTemperature {
   bool converged = false;
 };
 // Temperature whose vapour pressure is `pressure` (atm). When the iteration fails it prints
-// its failure message through `console` (nothing when no console is given).
-SaturationTemperature saturationTemperature(double pressure,
-                                            recordio::Console* console = nullptr);
+// its failure message through `console` (nothing when no console is given) and returns the
+// last finite iterate with converged = false.
+SaturationTemperature saturationTemperature(double pressure, recordio::Console* console = nullptr);
 
 // Saturated-liquid density in g/cm3, for T below 5.2014 K.
 double saturatedLiquidDensity(double temperature);

@@ -28,11 +28,14 @@ struct Coexistence {
 
 struct TemperatureSolution {
   double temperature = 0.0;
-  bool converged = false;  // false: the last iterate after the step limit or a guard stop
+  // false: the last iterate after the step limit or a guard stop; in the two-phase case,
+  // whether the saturation temperature converged.
+  bool converged = false;
   Coexistence coexistence;
 };
 // Temperature at pressure and density. In the two-phase case `density` receives the
-// saturated-vapour density and the message is printed through `console`, if given.
+// saturated-vapour density and the message is printed through `console`, if given; a failed
+// saturation temperature prints its own message there too.
 TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, double pressure,
                                                    double& density,
                                                    recordio::Console* console = nullptr);
