@@ -28,16 +28,22 @@ inline constexpr int listDirectedErrorClass = 17;  // "List directed"
 // the run; library code never exits the process.
 //
 // `where` completes the report's last line, "  Failed " + where. It starts with "while" and
-// names what was being read, in the user's words, with no final full stop:
-//   console reads:  the caller's text, e.g. "while reading the answer to the unit question",
-//                   followed by what went wrong in parentheses, e.g.
-//                   "while reading the temperature (\"abc\" is not a number)",
-//                   "while reading the temperature (the input ended)";
-//   file records:   "while reading CoeffTable(1,2) from record 28 of HELIUM.COF, columns 1 to 20
-//                   (\"1.2x\" is not a number)", "while reading record 82 of HELIUM.COF (the
-//                   file ends after record 81)";
-//   opening:        "while opening HELIUM.COF (there is no such file in the current directory)",
-//                   "(it is a directory)", "(permission denied)", "(it could not be read: ...)".
+// names what was being read, in the user's words, with no final full stop. Console readers
+// take the caller's text (e.g. "while reading the answer to the unit question") and add what
+// went wrong in parentheses:
+//   " (the input ended)"                                   end of input or Ctrl-Z, 3 / 1298
+//   " (\"x\" is not a digit)"                              readAnswer, 14 / 1274
+//   " (\"abc\" is not a number)"                           number lists, 14 / 1236
+//   " (\"'a'\" is a text in quotes, not a number)"         17 / 1283
+//   " (\"x*2\" has a repeat count that is not a positive whole number)"   17 / 1283
+//   " (\"2*3*4\" has more than one repeat count)"          17 / 1282
+// File records (readFormatted builds the whole text):
+//   "while reading CoeffTable(1,2) from record 28 of HELIUM.COF, columns 1 to 20
+//    (\"1.2x\" is not a number)"
+//   "while reading record 82 of HELIUM.COF (the data ends after record 81)"
+// Opening (the loader): "while opening HELIUM.COF (there is no such file in the current
+// directory)", "... (it is a directory)", "... (permission denied)",
+// "... (it could not be read: <system reason>)".
 struct IoError : std::exception {
   IoError(int errorClass, int code, std::string unitName, std::string where);
   const char* what() const noexcept override { return message.c_str(); }
