@@ -53,8 +53,12 @@ class Result {
   bool ok() const { return content_.index() == 0; }
   explicit operator bool() const { return ok(); }
   // Precondition: ok() for value(), !ok() for error(); std::bad_variant_access otherwise.
-  const T& value() const { return std::get<0>(content_); }
-  const T& operator*() const { return value(); }
+  // On a temporary Result they return the value itself, so `for (auto& row : *isobar(...))`
+  // does not outlive what it iterates.
+  const T& value() const& { return std::get<0>(content_); }
+  T value() && { return std::get<0>(std::move(content_)); }
+  const T& operator*() const& { return value(); }
+  T operator*() && { return std::move(*this).value(); }
   const T* operator->() const { return &value(); }
   const Error& error() const { return std::get<1>(content_); }
 

@@ -1,0 +1,261 @@
+// The API on its own: states equal to the internal functions, phases, error values with their
+// limits, tables and their bounds, and coefficient files that cannot be loaded.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "api_support.hpp"
+#include "coefficients/coefficients.hpp"
+#include "eos/eos.hpp"
+#include "phase/melting.hpp"
+#include "phase/saturation.hpp"
+#include "phase/solvers.hpp"
+#include "transport/transport.hpp"
+
+namespace helium {
+namespace {
+
+using testing::idealGasFile;
+using testing::loadedModel;
+using testing::shippedFile;
+
+constexpr double mpaPerAtm = 0.10132499784231186;  // 0.101325 in single precision
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TEST(ApiStates, EqualTheInternalFunctionsExactly) {
+  const Model model = loadedModel(shippedFile);
+  const coefficients::CoeffTable& table = model.coefficients().table;
+  for (const auto& [p, t] : std::vector<std::pair<double, double>>{
+           {0.1, 300.0}, {0.1, 4.0}, {2.0, 12.5}, {30.0, 8.0}, {100.0, 1500.0}}) {
+    SCOPED_TRACE(std::to_string(p) + " MPa " + std::to_string(t) + " K");
+    const Result<State> s = fromPressureTemperature(model, p, t);
+    ASSERT_TRUE(s) << s.error().message;
+    const double atm = p / mpaPerAtm;
+    const double d = phase::densityFromPressureTemperature(table, atm, t);
+    const double h = eos::enthalpy(table, d, t);
+    EXPECT_EQ(s->densityMolPerL, d);
+    EXPECT_EQ(s->pressureMPa, atm * mpaPerAtm);
+    EXPECT_EQ(s->temperatureK, t);
+    EXPECT_EQ(s->enthalpyJPerMol, h);
+    EXPECT_EQ(s->internalEnergyJPerMol, h - 101.325 * atm / d);
+    EXPECT_EQ(s->entropyJPerMolK, eos::entropy(table, d, t));
+    EXPECT_EQ(s->isochoricHeatCapacityJPerMolK, eos::isochoricHeatCapacity(table, d, t));
+    EXPECT_EQ(s->isobaricHeatCapacityJPerMolK, eos::isobaricHeatCapacity(table, d, t));
+    EXPECT_EQ(s->soundSpeedMPerS, eos::soundSpeed(table, d, t));
+    EXPECT_EQ(s->viscosityPaS, transport::viscosity(d, t) * 1e-7);
+    EXPECT_EQ(s->thermalConductivityWPerMK, transport::thermalConductivity(table, d, t) * 0.1);
+    EXPECT_EQ(s->dielectricConstant, transport::dielectricConstant(d));
+  }
+}
+
+TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
+  const Model model = loadedModel(shippedFile);
+  const coefficients::CoeffTable& table = model.coefficients().table;
+  const double t = 4.2;
+  for (const auto& [phase, shift] :
+       {std::pair{Saturated::liquid, 1e-5}, std::pair{Saturated::vapour, -1e-5}}) {
+    const Result<State> s = saturatedAtTemperature(model, t, phase);
+    ASSERT_TRUE(s) << s.error().message;
+    const double atm = phase::saturationPressure(t) + shift;
+    EXPECT_EQ(s->densityMolPerL, phase::densityFromPressureTemperature(table, atm, t));
+    EXPECT_EQ(s->pressureMPa, (mpaPerAtm * atm) / mpaPerAtm * mpaPerAtm);
+    EXPECT_EQ(s->phase,
+              phase == Saturated::liquid ? Phase::saturatedLiquid : Phase::saturatedVapour);
+  }
+  // By pressure: the saturation temperature of that pressure, then the same completion.
+  const Result<State> byPressure = saturatedAtPressure(model, 0.1, Saturated::vapour);
+  ASSERT_TRUE(byPressure);
+  const double tSat = phase::saturationTemperature(0.1 / mpaPerAtm).temperature;
+  EXPECT_EQ(byPressure->temperatureK, tSat);
+  EXPECT_LT(byPressure->densityMolPerL, 17.399);
+}
+
+TEST(ApiStates, PhaseFollowsTemperatureAndDensity) {
+  const Model model = loadedModel(shippedFile);
+  struct Case {
+    double p, t;
+    Phase phase;
+  };
+  for (const Case& c : {Case{0.1, 4.0, Phase::liquid}, Case{0.1, 4.5, Phase::vapour},
+                        Case{0.1, 5.2014, Phase::supercritical},
+                        Case{0.1, 300.0, Phase::supercritical}, Case{1.0, 5.0, Phase::liquid}}) {
+    const Result<State> s = fromPressureTemperature(model, c.p, c.t);
+    ASSERT_TRUE(s) << s.error().message;
+    EXPECT_EQ(s->phase, c.phase) << c.p << " MPa " << c.t << " K: " << phaseName(s->phase) << " at "
+                                 << s->densityMolPerL << " mol/L";
+  }
+}
+
+TEST(ApiErrors, SayWhyWithTheLimits) {
+  const Model model = loadedModel(shippedFile);
+  const coefficients::FluidConstants& c = model.coefficients().constants;
+  struct Case {
+    const char* what;
+    Result<State> result;
+    ErrorKind kind;
+    double lower, upper;  // NaN: not checked
+  };
+  const double meltingAt100 = phase::meltingTemperature(100.0 / mpaPerAtm);
+  const std::vector<Case> cases{
+      {"p above limit", fromPressureTemperature(model, 150.0, 300.0), ErrorKind::pressureOutOfRange,
+       0.0, c.highestPressure},
+      {"p zero", fromPressureTemperature(model, 0.0, 300.0), ErrorKind::pressureOutOfRange, 0.0,
+       c.highestPressure},
+      {"p NaN", fromPressureTemperature(model, nan, 300.0), ErrorKind::pressureOutOfRange, nan,
+       nan},
+      {"p infinite", fromPressureDensity(model, inf, 1.0), ErrorKind::pressureOutOfRange, nan, nan},
+      {"T below", fromPressureTemperature(model, 0.1, 1.0), ErrorKind::temperatureOutOfRange,
+       c.lowestTemperature, c.highestTemperature},
+      {"T above", fromDensityTemperature(model, 1.0, 1600.0), ErrorKind::temperatureOutOfRange,
+       c.lowestTemperature, c.highestTemperature},
+      {"T NaN", fromPressureTemperature(model, 0.1, nan), ErrorKind::temperatureOutOfRange, nan,
+       nan},
+      {"solid", fromPressureTemperature(model, 100.0, 3.0), ErrorKind::solid, meltingAt100, nan},
+      {"d zero", fromDensityTemperature(model, 0.0, 4.0), ErrorKind::nonPositiveDensity, nan, nan},
+      {"d negative", fromPressureDensity(model, 1.0, -3.0), ErrorKind::nonPositiveDensity, nan,
+       nan},
+      {"d infinite", fromDensityTemperature(model, inf, 4.0), ErrorKind::nonPositiveDensity, nan,
+       nan},
+      {"sat T above", saturatedAtTemperature(model, 6.0, Saturated::liquid),
+       ErrorKind::temperatureOutOfRange, c.lowestTemperature, c.highestSaturationTemperature},
+      {"sat T NaN", saturatedAtTemperature(model, nan, Saturated::vapour),
+       ErrorKind::temperatureOutOfRange, nan, nan},
+      {"sat p below", saturatedAtPressure(model, 0.001, Saturated::vapour),
+       ErrorKind::pressureOutOfRange, 0.005, c.highestSaturationPressure},
+      {"sat p above", saturatedAtPressure(model, 0.3, Saturated::liquid),
+       ErrorKind::pressureOutOfRange, 0.005, c.highestSaturationPressure},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_FALSE(k.result);
+    const Error& e = k.result.error();
+    EXPECT_EQ(e.kind, k.kind) << e.message;
+    EXPECT_FALSE(e.message.empty());
+    EXPECT_EQ(e.message.find('\n'), std::string::npos);
+    if (!std::isnan(k.lower)) {
+      EXPECT_EQ(e.lowerLimit, k.lower);
+    }
+    if (!std::isnan(k.upper)) {
+      EXPECT_EQ(e.upperLimit, k.upper);
+    }
+  }
+}
+
+TEST(ApiErrors, TwoPhaseGivesBothSaturatedDensities) {
+  const Model model = loadedModel(shippedFile);
+  // At 4 K: between the saturated vapour and liquid, by density and temperature and by
+  // pressure and density (0.1 MPa boils at about 4.2 K).
+  for (const Result<State>& r :
+       {fromDensityTemperature(model, 10.0, 4.0), fromPressureDensity(model, 0.1, 10.0)}) {
+    ASSERT_FALSE(r);
+    const Error& e = r.error();
+    ASSERT_EQ(e.kind, ErrorKind::twoPhase) << e.message;
+    EXPECT_GT(e.lowerLimit, 0.0);
+    EXPECT_LT(e.lowerLimit, 10.0);
+    EXPECT_GT(e.upperLimit, 10.0);
+  }
+  // The saturated states just outside the two-phase region are states.
+  EXPECT_TRUE(fromDensityTemperature(model, 40.0, 4.0));
+}
+
+TEST(ApiTables, FollowTheConsoleStepping) {
+  const Model model = loadedModel(shippedFile);
+  struct Case {
+    double t0, t1, dt;
+    std::size_t rows;
+  };
+  for (const Case& c : {Case{4.0, 5.0, 0.1, 11},       // the sum lands a little above 5
+                        Case{10.0, 5.0, 1.0, 1},       // start above final: the first row
+                        Case{4.0, 4.009, 0.01, 2},     // 4.01 is within final + 0.01
+                        Case{4.0, 4.0, 0.0101, 1}}) {  // 4.0101 is not
+    const Result<Table> rows = isobar(model, 0.1, c.t0, c.t1, c.dt);
+    ASSERT_TRUE(rows) << rows.error().message;
+    ASSERT_EQ(rows->size(), c.rows) << c.t0 << ":" << c.t1 << ":" << c.dt;
+    double t = c.t0;
+    for (const Result<State>& row : *rows) {
+      ASSERT_TRUE(row) << row.error().message;
+      EXPECT_EQ(row->temperatureK, t);  // accumulated, not multiplied
+      t += c.dt;
+    }
+  }
+  const Result<Table> saturated = saturationTable(model, 2.2, 5.1, 0.1, Saturated::liquid);
+  ASSERT_TRUE(saturated);
+  EXPECT_EQ(saturated->size(), 30u);
+  for (const Result<State>& row : *saturated) EXPECT_EQ(row->phase, Phase::saturatedLiquid);
+}
+
+TEST(ApiTables, RefuseUnboundedOrInvalidTables) {
+  const Model model = loadedModel(shippedFile);
+  for (const double dt : {0.0, -1.0, nan, inf, -inf}) {
+    const Result<Table> a = isobar(model, 0.1, 4.0, 300.0, dt);
+    const Result<Table> b = saturationTable(model, 2.2, 5.0, dt, Saturated::vapour);
+    ASSERT_FALSE(a);
+    ASSERT_FALSE(b);
+    EXPECT_EQ(a.error().kind, ErrorKind::invalidTable);
+    EXPECT_EQ(b.error().kind, ErrorKind::invalidTable);
+  }
+  // More than a million rows, and an increment too small to move the sum at all.
+  for (const double dt : {1e-3, 1e-300}) {
+    const Result<Table> t = isobar(model, 0.1, 2.0, 1500.0, dt);
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error().kind, ErrorKind::invalidTable);
+    EXPECT_EQ(t.error().upperLimit, static_cast<double>(maxTableRows));
+  }
+  // Both ends go through the range checks; a NaN end is refused, not stepped towards.
+  const Result<Table> hot = isobar(model, 0.1, 300.0, 1600.0, 10.0);
+  ASSERT_FALSE(hot);
+  EXPECT_EQ(hot.error().kind, ErrorKind::temperatureOutOfRange);
+  EXPECT_FALSE(isobar(model, 0.1, 300.0, nan, 10.0));
+  EXPECT_FALSE(isobar(model, -0.1, 300.0, 310.0, 10.0));
+  EXPECT_EQ(saturationTable(model, 2.2, 5.3, 0.1, Saturated::liquid).error().kind,
+            ErrorKind::temperatureOutOfRange);
+}
+
+TEST(ApiModel, LoaderFailuresAreErrorValues) {
+  const Result<Model> missing = Model::fromFile("/nonexistent/HELIUM.COF");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, ErrorKind::coefficientFile);
+  EXPECT_EQ(missing.error().errorClass, 10);
+  EXPECT_EQ(missing.error().errorCode, 1004);
+
+  const std::filesystem::path bad =
+      std::filesystem::temp_directory_path() / ("helium-api-bad-" + std::to_string(::getpid()));
+  {
+    std::ofstream out(bad);
+    out << "1.5D+00\nnot a number\n";
+  }
+  const Result<Model> unreadable = Model::fromFile(bad);
+  std::filesystem::remove(bad);
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error().kind, ErrorKind::coefficientFile);
+  EXPECT_EQ(unreadable.error().errorClass, 14) << unreadable.error().message;
+  EXPECT_EQ(unreadable.error().message.find('\n'), std::string::npos);
+}
+
+TEST(ApiModel, TwoModelsSideBySide) {
+  const Model shipped = loadedModel(shippedFile);
+  const Model ideal = loadedModel(idealGasFile);
+  const Result<State> a = fromPressureTemperature(shipped, 10.0, 20.0);
+  const Result<State> b = fromPressureTemperature(ideal, 10.0, 20.0);
+  const Result<State> again = fromPressureTemperature(shipped, 10.0, 20.0);
+  ASSERT_TRUE(a && b && again);
+  EXPECT_NE(a->densityMolPerL, b->densityMolPerL);
+  EXPECT_EQ(a->densityMolPerL, again->densityMolPerL);
+  // Each model's own limits: the two files differ in the highest saturation pressure.
+  EXPECT_EQ(shipped.limits().highestSaturationPressureMPa,
+            shipped.coefficients().constants.highestSaturationPressure);
+  EXPECT_EQ(ideal.limits().highestSaturationPressureMPa, 0.2270);
+  const Result<State> idealSat = saturatedAtPressure(ideal, 0.2265, Saturated::vapour);
+  EXPECT_TRUE(idealSat.ok() || idealSat.error().kind != ErrorKind::pressureOutOfRange);
+  EXPECT_EQ(saturatedAtPressure(shipped, 0.2265, Saturated::vapour).error().kind,
+            ErrorKind::pressureOutOfRange);
+}
+
+}  // namespace
+}  // namespace helium
