@@ -248,7 +248,14 @@ Result<Model> loadModel(const Options& o) {
   if (o.cof) return Model::fromFile(*o.cof);
   std::error_code ignored;
   if (std::filesystem::exists("HELIUM.COF", ignored)) return Model::fromFile("HELIUM.COF");
-  return Model::standard();
+  Result<Model> installed = Model::standard();
+  if (installed) return installed;
+  // An installation moved from its configured prefix: the file beside the program's bin/.
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  const std::filesystem::path moved =
+      program.parent_path().parent_path() / "share" / "helium" / "HELIUM.COF";
+  if (!program.empty() && std::filesystem::exists(moved, ignored)) return Model::fromFile(moved);
+  return installed;
 }
 
 // Writes rows and remembers whether any failed.
