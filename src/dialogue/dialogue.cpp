@@ -26,14 +26,14 @@ void runPasses(DialogueState& s, const DialogueContext& context) {
   recordio::Console& console = context.console;
   for (;;) {
     recordio::writeFormatted(console, texts::unitQuestionFormat);
-    s.unitAnswer = recordio::readAnswer(console, "reading the units answer");
+    s.unitAnswer = recordio::readAnswer(console, "while reading the units answer");
     recordio::writeFormatted(console, texts::stateQuestionFormat);
-    s.stateAnswer = recordio::readAnswer(console, "reading the saturation or fluid answer");
+    s.stateAnswer = recordio::readAnswer(console, "while reading the saturation or fluid answer");
     recordio::writeFormatted(console, texts::layoutQuestionFormat);
-    s.layoutAnswer = recordio::readAnswer(console, "reading the single point or table answer");
+    s.layoutAnswer = recordio::readAnswer(console, "while reading the single point or table answer");
     if (runBranch(s, context) == BranchOutcome::newPass) continue;
     recordio::writeFormatted(console, texts::moreQuestionFormat);
-    s.moreAnswer = recordio::readAnswer(console, "reading the more properties answer");
+    s.moreAnswer = recordio::readAnswer(console, "while reading the more properties answer");
     if (s.moreAnswer != 0) return;
   }
 }

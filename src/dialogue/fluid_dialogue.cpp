@@ -25,7 +25,7 @@ BranchOutcome runFluidPointDialogue(DialogueState& s, const DialogueContext& con
     recordio::writeFormatted(
         console, metricUnits ? texts::metricPointPrompt : texts::engineeringPointPrompt);
     recordio::readNumberList(console, {&s.pressure, &s.density, &s.temperature},
-                             "reading pressure, density and temperature");
+                             "while reading pressure, density and temperature");
     if (!metricUnits) {
       // Converted in place, so a null entry converts the value left from before.
       s.pressure = units::megapascalFromPsiaSinglePoint(s.pressure);
@@ -83,7 +83,7 @@ BranchOutcome runIsobarTableDialogue(DialogueState& s, const DialogueContext& co
         console, metricUnits ? texts::metricIsobarPrompt : texts::engineeringIsobarPrompt);
     recordio::readNumberList(
         console, {&s.pressure, &s.startTemperature, &s.finalTemperature, &s.temperatureIncrement},
-        "reading pressure, starting temperature, final temperature and increment");
+        "while reading pressure, starting temperature, final temperature and increment");
     // The way out is tested on the increment as typed, before any conversion.
     if (!(s.temperatureIncrement > 0.0)) return BranchOutcome::askMore;
     if (!metricUnits) {

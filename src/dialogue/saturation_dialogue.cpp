@@ -33,10 +33,10 @@ BranchOutcome runSaturationTemperatureLoop(DialogueState& s, const DialogueConte
   for (;;) {
     if (s.unitAnswer == 1) {
       recordio::writeFormatted(console, texts::metricSaturationTemperaturePrompt);
-      recordio::readNumberList(console, {&s.temperature}, "reading a saturation temperature");
+      recordio::readNumberList(console, {&s.temperature}, "while reading a saturation temperature");
     } else {
       recordio::writeFormatted(console, texts::engineeringSaturationTemperaturePrompt);
-      recordio::readNumberList(console, {&s.temperature}, "reading a saturation temperature");
+      recordio::readNumberList(console, {&s.temperature}, "while reading a saturation temperature");
       if (s.temperature == 0.0) return BranchOutcome::askMore;
       s.temperature = units::kelvinFromFahrenheit(s.temperature);
     }
@@ -58,12 +58,12 @@ BranchOutcome runSaturationPressureLoop(DialogueState& s, const DialogueContext&
   for (;;) {
     if (s.unitAnswer == 1) {
       recordio::writeFormatted(console, texts::metricSaturationPressurePrompt);
-      recordio::readNumberList(console, {&s.pressure}, "reading a saturation pressure");
+      recordio::readNumberList(console, {&s.pressure}, "while reading a saturation pressure");
       if (!(s.pressure > 0.0)) return BranchOutcome::askMore;
       s.pressureAtm = s.pressure / units::megapascalPerAtmSingle;
     } else {
       recordio::writeFormatted(console, texts::engineeringSaturationPressurePrompt);
-      recordio::readNumberList(console, {&s.pressure}, "reading a saturation pressure");
+      recordio::readNumberList(console, {&s.pressure}, "while reading a saturation pressure");
       s.pressure = units::megapascalFromPsia(s.pressure);
       s.pressureAtm = s.pressure / megapascalPerAtm;
       if (!(s.pressure > 0.0)) return BranchOutcome::askMore;
@@ -93,10 +93,10 @@ double shiftedSaturationPressure(double temperature, std::int32_t phaseAnswer) {
 BranchOutcome runSaturationDialogue(DialogueState& s, const DialogueContext& context) {
   recordio::Console& console = context.console;
   recordio::writeFormatted(console, texts::phaseQuestionFormat);
-  s.phaseAnswer = recordio::readAnswer(console, "reading the liquid or vapour answer");
+  s.phaseAnswer = recordio::readAnswer(console, "while reading the liquid or vapour answer");
   if (s.layoutAnswer == 1) return runSaturationTableDialogue(s, context);
   recordio::writeFormatted(console, texts::entryQuestionFormat);
-  s.entryAnswer = recordio::readAnswer(console, "reading the temperature or pressure answer");
+  s.entryAnswer = recordio::readAnswer(console, "while reading the temperature or pressure answer");
   return s.entryAnswer == 1 ? runSaturationPressureLoop(s, context)
                             : runSaturationTemperatureLoop(s, context);
 }
@@ -110,7 +110,7 @@ BranchOutcome runSaturationTableDialogue(DialogueState& s, const DialogueContext
                                                   : texts::engineeringSaturationTablePrompt);
     recordio::readNumberList(console,
                              {&s.startTemperature, &s.finalTemperature, &s.temperatureIncrement},
-                             "reading a starting temperature, final temperature and increment");
+                             "while reading a starting temperature, final temperature and increment");
     if (!(s.temperatureIncrement > 0.0)) return BranchOutcome::askMore;
     if (!metricUnits) {
       s.startTemperature = units::kelvinFromFahrenheit(s.startTemperature);
