@@ -6,7 +6,9 @@ namespace helium {
 // Several published constants of the program are taken in single precision: the nearest
 // float to the decimal written, widened to double. Writing them through this function keeps
 // that visible at the point of use and makes the conversion happen at compile time.
-constexpr double singlePrecision(float value) { return static_cast<double>(value); }
+constexpr double singlePrecision(float value) {
+  return static_cast<double>(value);
+}
 
 inline constexpr double gasConstant = 0.0820558;  // L atm / (mol K)
 inline constexpr double molarMass = 4.0026;       // g/mol

@@ -2,6 +2,8 @@
 
 namespace helium {
 
-const char* versionString() { return HELIUM_VERSION; }
+const char* versionString() {
+  return HELIUM_VERSION;
+}
 
 }  // namespace helium

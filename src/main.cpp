@@ -1,3 +1,5 @@
 #include "dialogue/dialogue.hpp"
 
-int main() { return helium::dialogue::runDialogueOnStandardStreams(); }
+int main() {
+  return helium::dialogue::runDialogueOnStandardStreams();
+}

@@ -30,7 +30,8 @@ void runPasses(DialogueState& s, const DialogueContext& context) {
     recordio::writeFormatted(console, texts::stateQuestionFormat);
     s.stateAnswer = recordio::readAnswer(console, "while reading the saturation or fluid answer");
     recordio::writeFormatted(console, texts::layoutQuestionFormat);
-    s.layoutAnswer = recordio::readAnswer(console, "while reading the single point or table answer");
+    s.layoutAnswer =
+        recordio::readAnswer(console, "while reading the single point or table answer");
     if (runBranch(s, context) == BranchOutcome::newPass) continue;
     recordio::writeFormatted(console, texts::moreQuestionFormat);
     s.moreAnswer = recordio::readAnswer(console, "while reading the more properties answer");

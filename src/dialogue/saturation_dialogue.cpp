@@ -108,9 +108,9 @@ BranchOutcome runSaturationTableDialogue(DialogueState& s, const DialogueContext
     const bool metricUnits = s.unitAnswer == 1;
     recordio::writeFormatted(console, metricUnits ? texts::metricSaturationTablePrompt
                                                   : texts::engineeringSaturationTablePrompt);
-    recordio::readNumberList(console,
-                             {&s.startTemperature, &s.finalTemperature, &s.temperatureIncrement},
-                             "while reading a starting temperature, final temperature and increment");
+    recordio::readNumberList(
+        console, {&s.startTemperature, &s.finalTemperature, &s.temperatureIncrement},
+        "while reading a starting temperature, final temperature and increment");
     if (!(s.temperatureIncrement > 0.0)) return BranchOutcome::askMore;
     if (!metricUnits) {
       s.startTemperature = units::kelvinFromFahrenheit(s.startTemperature);
