@@ -1,7 +1,7 @@
 // helium-fit: fits the three coefficient sets of the equation of state to the reference
 // tables (on the program's temperature scale) and writes the coefficient file.
 //
-//   helium-fit [--out FILE] [--check]
+//   helium-fit [--out FILE] [--check] [--weight NAME=VALUE]...
 //
 // Without options it regenerates data/HELIUM.COF from the committed tables. --check runs a
 // short fit (no gamma scan, few refinement steps), writes it to a temporary file, reads it back
@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@ using namespace helium;
 namespace {
 
 struct Settings {
+  fit::FitWeights weights;
   std::vector<double> gammaSet1{-0.005, -0.007, -0.009};
   std::vector<double> gammaSet2{-0.003, -0.004, -0.005, -0.006};
   std::vector<double> gammaSet3{-0.0005, -0.001, -0.0015, -0.002};
@@ -120,19 +122,34 @@ int main(int argc, char** argv) {
   const fs::path data = fs::path(HELIUM_SOURCE_DIR) / "data";
   fs::path out = data / "HELIUM.COF";
   bool check = false;
+  Settings settings;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       out = argv[++i];
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--weight" && i + 1 < argc) {
+      // name=value: one of the FitWeights fields, or liquidCaloricWeight / caloricLossScale
+      const std::string item = argv[++i];
+      const auto eq = item.find('=');
+      const std::string name = item.substr(0, eq);
+      const double value = eq == std::string::npos ? NAN : std::atof(item.c_str() + eq + 1);
+      if (name == "liquidCaloricWeight") {
+        settings.refinement.liquidCaloricWeight = value;
+      } else if (name == "caloricLossScale") {
+        settings.refinement.caloricLossScale = value;
+      } else if (eq == std::string::npos || !fit::setFitWeight(settings.weights, name, value)) {
+        std::fprintf(stderr, "helium-fit: unknown weight '%s'\n", item.c_str());
+        return 2;
+      }
     } else {
-      std::fprintf(stderr, "usage: %s [--out FILE] [--check]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--out FILE] [--check] [--weight NAME=VALUE]...\n",
+                   argv[0]);
       return 2;
     }
   }
   try {
-    Settings settings;
     if (check) {
       settings.gammaSet1 = {-0.005};
       settings.gammaSet2 = {-0.0015};
@@ -147,7 +164,7 @@ int main(int argc, char** argv) {
     const auto map = accuracy::readTemperatureMap(data / "temperature-map.csv");
     const auto reference =
         fit::readReferenceEquation(data / "reference" / "reference-eos-residual-terms.csv");
-    const auto fitData = fit::prepareFitData(states, saturation, map, reference);
+    const auto fitData = fit::prepareFitData(states, saturation, map, reference, settings.weights);
     std::printf("%zu fit points, %zu slope rows\n", fitData.points.size(),
                 fitData.slopeRows.size());
 
@@ -195,8 +212,12 @@ int main(int argc, char** argv) {
         }
       }
     }
-    std::printf("wrote %s\n%s", out.string().c_str(),
-                accuracy::formatReport(accuracy::measure(readBack.table, inputs)).c_str());
+    const auto final = accuracy::measure(readBack.table, inputs);
+    std::printf("wrote %s\ncheck states:\n%s", out.string().c_str(),
+                accuracy::formatReport(final).c_str());
+    for (const auto& fault : accuracy::boundViolations(final, accuracy::shippedFileBounds())) {
+      std::printf("BOUND BROKEN: %s\n", fault.c_str());
+    }
     std::printf("FluidConstants(4) = %.2f K, FluidConstants(6) = %.4f MPa\n",
                 constants.highestSaturationTemperature, constants.highestSaturationPressure);
     if (check) fs::remove(out);

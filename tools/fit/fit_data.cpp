@@ -1,6 +1,7 @@
 #include "fit_data.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "phase/saturation.hpp"
 
@@ -12,27 +13,21 @@ constexpr double boundaryDensity = 17.3987;
 constexpr double saturatedLiquidSwitch = 5.2014;
 constexpr double molarMass = 4.0026;
 
-// Standard uncertainties the residuals are divided by.
-constexpr double densitySigma = 2e-4;       // relative density, as a pressure residual
-constexpr double slopeSigma = 2e-3;         // relative dP/drho and dP/dT
-constexpr double caloricSigma = 2e-3;       // relative cv, cp
-constexpr double soundSpeedSigma = 2e-3;    // relative w
-constexpr double densePressureSigma = 0.3;  // relative pressure far above physical densities
-constexpr double anchorSlopeSigma = 1e-3;   // set-1 against set-2 slope at the anchor
-
 // The critical region takes the freedom of the 26-term form unless it is given less weight:
 // the factor multiplies the uncertainties of states near 5.2 K and 17.4 mol/L.
-double criticalDeweighting(double t, double rho) {
-  const double x = (t - 5.2) / 0.35;
-  const double y = (rho - 17.4) / 5.0;
-  return 1.0 + 30.0 * std::exp(-x * x - y * y);
+double criticalDeweighting(const FitWeights& w, double t, double rho) {
+  const double x = (t - 5.2) / w.criticalWidthTemperature;
+  const double y = (rho - 17.4) / w.criticalWidthDensity;
+  return 1.0 + w.criticalDeweighting * std::exp(-x * x - y * y);
 }
 
-bool inCriticalZone(double t, double rho) {
-  return std::abs(t - 5.2) < 0.25 && std::abs(rho - 17.4) < 6.0;
+bool inCriticalZone(const FitWeights& w, double t, double rho) {
+  return std::abs(t - 5.2) < w.criticalZoneTemperature &&
+         std::abs(rho - 17.4) < w.criticalZoneDensity;
 }
 
-void setDerivativeScales(FitPoint& p, double factor) {
+void setDerivativeScales(const FitWeights& w, FitPoint& p, double factor) {
+  const double slopeSigma = w.slopeSigma;
   p.densityDerivativeScale =
       1.0 /
       (slopeSigma * factor * (std::abs(p.densityDerivative) + 0.05 * gasConstant * p.temperature));
@@ -43,6 +38,34 @@ void setDerivativeScales(FitPoint& p, double factor) {
 
 }  // namespace
 
+bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
+  const std::pair<const char*, double*> fields[] = {
+      {"densitySigma", &weights.densitySigma},
+      {"slopeSigma", &weights.slopeSigma},
+      {"caloricSigma", &weights.caloricSigma},
+      {"soundSpeedSigma", &weights.soundSpeedSigma},
+      {"densePressureSigma", &weights.densePressureSigma},
+      {"denseSlopeMinimum", &weights.denseSlopeMinimum},
+      {"anchorSlopeSigma", &weights.anchorSlopeSigma},
+      {"criticalDeweighting", &weights.criticalDeweighting},
+      {"criticalWidthTemperature", &weights.criticalWidthTemperature},
+      {"criticalWidthDensity", &weights.criticalWidthDensity},
+      {"criticalZoneTemperature", &weights.criticalZoneTemperature},
+      {"criticalZoneDensity", &weights.criticalZoneDensity},
+      {"extrapolatedFactor", &weights.extrapolatedFactor},
+      {"beyondRangeFactor", &weights.beyondRangeFactor},
+      {"saturatedLiquidFactor", &weights.saturatedLiquidFactor},
+      {"saturatedVaporFactor", &weights.saturatedVaporFactor},
+  };
+  for (const auto& [fieldName, field] : fields) {
+    if (name == fieldName) {
+      *field = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 double anchorDensity(double temperature) {
   if (temperature < saturatedLiquidSwitch) {
     return 1000.0 * phase::saturatedLiquidDensity(temperature) / molarMass;
@@ -52,7 +75,8 @@ double anchorDensity(double temperature) {
 
 FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
                        const std::vector<accuracy::ReferenceSaturation>& saturation,
-                       const accuracy::TemperatureMap& map, const ReferenceEquation& reference) {
+                       const accuracy::TemperatureMap& map, const ReferenceEquation& reference,
+                       const FitWeights& w) {
   FitData data;
   for (const auto& s : states) {
     FitPoint p;
@@ -61,7 +85,7 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     p.temperature = accuracy::programTemperature(map, s.temperature);
     p.density = s.density;
     p.liquid = s.phase == "liquid";
-    p.nearCritical = inCriticalZone(p.temperature, p.density);
+    p.nearCritical = inCriticalZone(w, p.temperature, p.density);
     const auto r = referencePressure(reference, s.density, s.temperature);
     p.pressure = s.pressure / accuracy::megapascalPerAtm;
     p.densityDerivative = r.densityDerivative;
@@ -70,15 +94,15 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     p.isobaricHeatCapacity = s.isobaricHeatCapacity;
     p.soundSpeed = s.soundSpeed;
 
-    double factor = criticalDeweighting(p.temperature, p.density);
-    if (s.extrapolated) factor *= 10.0;
-    if (s.pressure > 100.0 || p.temperature > 1500.0) factor *= 3.0;
-    p.pressureScale = 1.0 / (densitySigma * factor *
+    double factor = criticalDeweighting(w, p.temperature, p.density);
+    if (s.extrapolated) factor *= w.extrapolatedFactor;
+    if (s.pressure > 100.0 || p.temperature > 1500.0) factor *= w.beyondRangeFactor;
+    p.pressureScale = 1.0 / (w.densitySigma * factor *
                              (p.density * std::abs(r.densityDerivative) + 0.02 * p.pressure));
-    setDerivativeScales(p, factor);
-    p.isochoricScale = 1.0 / (caloricSigma * factor * s.isochoricHeatCapacity);
-    p.isobaricScale = 1.0 / (caloricSigma * factor * s.isobaricHeatCapacity);
-    p.soundSpeedScale = 1.0 / (soundSpeedSigma * factor * s.soundSpeed);
+    setDerivativeScales(w, p, factor);
+    p.isochoricScale = 1.0 / (w.caloricSigma * factor * s.isochoricHeatCapacity);
+    p.isobaricScale = 1.0 / (w.caloricSigma * factor * s.isobaricHeatCapacity);
+    p.soundSpeedScale = 1.0 / (w.soundSpeedSigma * factor * s.soundSpeed);
     data.points.push_back(p);
   }
 
@@ -98,19 +122,23 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
       p.isobaricHeatCapacity = liquid ? s.liquidIsobaricHeatCapacity : s.vaporIsobaricHeatCapacity;
       p.soundSpeed = liquid ? s.liquidSoundSpeed : s.vaporSoundSpeed;
       // The fixed second virial coefficient limits the vapour: give it less weight.
-      const double factor = liquid ? 1.0 : 5.0;
-      p.pressureScale = 1.0 / (densitySigma * factor *
+      const double factor = liquid ? w.saturatedLiquidFactor : w.saturatedVaporFactor;
+      p.pressureScale = 1.0 / (w.densitySigma * factor *
                                (p.density * std::abs(r.densityDerivative) + 0.02 * p.pressure));
-      p.nearCritical = inCriticalZone(p.temperature, p.density) || p.temperature > 5.15;
-      p.isobaricScale = 1.0 / (caloricSigma * 2.0 * factor * p.isobaricHeatCapacity);
-      p.soundSpeedScale = 1.0 / (soundSpeedSigma * 2.0 * factor * p.soundSpeed);
+      p.nearCritical = inCriticalZone(w, p.temperature, p.density) || p.temperature > 5.15;
+      p.isobaricScale = 1.0 / (w.caloricSigma * 2.0 * factor * p.isobaricHeatCapacity);
+      p.soundSpeedScale = 1.0 / (w.soundSpeedSigma * 2.0 * factor * p.soundSpeed);
       data.points.push_back(p);
     }
   }
 
   // Newton from the dense start can overshoot far above the physical densities near the
   // critical temperature; the pressure must keep rising out there, or a spurious root appears.
-  for (double t = 2.0; t < 15.0; t += 0.5) {
+  // Finer near the critical temperature, where the anchor of the dense correction switches.
+  std::vector<double> denseTemperatures;
+  for (int i = 0; i < 26; ++i) denseTemperatures.push_back(2.0 + 0.5 * i);
+  for (int i = 0; i < 17; ++i) denseTemperatures.push_back(4.8 + 0.05 * i);
+  for (const double t : denseTemperatures) {
     for (const double rho : {50.0, 60.0, 75.0, 90.0, 110.0, 130.0, 160.0, 200.0, 250.0}) {
       FitPoint p;
       p.kind = PointKind::DensePressure;
@@ -121,7 +149,9 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
       p.pressure = r.pressure;
       p.densityDerivative = r.densityDerivative;
       p.temperatureDerivative = r.temperatureDerivative;
-      p.pressureScale = 1.0 / (densePressureSigma * r.pressure);
+      p.pressureScale = 1.0 / (w.densePressureSigma * r.pressure);
+      p.minimumDensityDerivative = w.denseSlopeMinimum * r.densityDerivative;
+      p.hingeScale = 1.0 / (0.01 * r.densityDerivative);
       data.points.push_back(p);
     }
   }
@@ -132,7 +162,7 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     row.anchorDensity = anchorDensity(row.temperature);
     const double tRef = row.temperature - accuracy::temperatureOffset(map, row.temperature);
     const auto r = referencePressure(reference, row.anchorDensity, tRef);
-    row.scale = 1.0 / (anchorSlopeSigma *
+    row.scale = 1.0 / (w.anchorSlopeSigma *
                        (std::abs(r.densityDerivative) + 0.05 * gasConstant * row.temperature));
     data.slopeRows.push_back(row);
   }

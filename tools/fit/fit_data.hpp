@@ -5,6 +5,7 @@
 // points far above the physical densities and the agreement of the set-1 and set-2 slopes at
 // the anchor density.
 
+#include <string>
 #include <vector>
 
 #include "reference_data.hpp"
@@ -36,6 +37,10 @@ struct FitPoint {
   double isochoricScale = 0.0;
   double isobaricScale = 0.0;
   double soundSpeedScale = 0.0;
+  // Far above the physical densities: the refinement only asks that dP/drho stay above this
+  // (residual hingeScale * (dP/drho - minimum) where negative).
+  double minimumDensityDerivative = 0.0;
+  double hingeScale = 0.0;
 };
 
 // At program temperature T below 15 K: set 1's and set 2's dP/drho should agree at the anchor
@@ -51,9 +56,33 @@ struct FitData {
   std::vector<SlopeAgreementRow> slopeRows;
 };
 
+// Standard uncertainties the residuals are divided by, and the factors that widen them.
+struct FitWeights {
+  double densitySigma = 2e-4;        // relative density, as a pressure residual
+  double slopeSigma = 2e-3;          // relative dP/drho and dP/dT
+  double caloricSigma = 2e-3;        // relative cv, cp
+  double soundSpeedSigma = 2e-3;     // relative w
+  double densePressureSigma = 0.1;   // relative pressure far above physical densities
+  double denseSlopeMinimum = 0.3;    // dP/drho there at least this share of the reference's
+  double anchorSlopeSigma = 1e-3;    // set-1 against set-2 slope at the anchor, relative
+  double criticalDeweighting = 10.0; // peak widening factor at 5.2 K, 17.4 mol/L, minus one
+  double criticalWidthTemperature = 0.15;  // K
+  double criticalWidthDensity = 3.0;       // mol/L
+  double criticalZoneTemperature = 0.1;    // K, no caloric residuals within
+  double criticalZoneDensity = 4.0;        // mol/L
+  double extrapolatedFactor = 10.0;        // He II rows
+  double beyondRangeFactor = 3.0;          // rows above 100 MPa or 1500 K
+  double saturatedLiquidFactor = 0.5;
+  double saturatedVaporFactor = 5.0;       // the fixed second virial coefficient limits it
+};
+
+// Sets the field `name` of `weights`; false when there is no such field.
+bool setFitWeight(FitWeights& weights, const std::string& name, double value);
+
 FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
                        const std::vector<accuracy::ReferenceSaturation>& saturation,
-                       const accuracy::TemperatureMap& map, const ReferenceEquation& reference);
+                       const accuracy::TemperatureMap& map, const ReferenceEquation& reference,
+                       const FitWeights& weights);
 
 // The anchor density of the dense correction at program temperature T (mol/L).
 double anchorDensity(double temperature);

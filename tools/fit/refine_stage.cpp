@@ -44,6 +44,39 @@ class AffineResidual : public ceres::CostFunction {
   double scale_;
 };
 
+// hingeScale * (value - minimum) where the value falls below the minimum, else zero.
+class HingeResidual : public ceres::CostFunction {
+ public:
+  HingeResidual(const AffineValue& value, const std::vector<double>& columnScale, double minimum,
+                double scale)
+      : value_(value), columnScale_(columnScale), minimum_(minimum), scale_(scale) {
+    set_num_residuals(1);
+    mutable_parameter_block_sizes()->push_back(static_cast<int>(columnScale.size()));
+  }
+  bool Evaluate(double const* const* parameters, double* residuals,
+                double** jacobians) const override {
+    const double* x = parameters[0];
+    double v = value_.base;
+    for (std::size_t i = 0; i < columnScale_.size(); ++i) {
+      v += value_.column[i] * columnScale_[i] * x[i];
+    }
+    const bool active = v < minimum_;
+    residuals[0] = active ? scale_ * (v - minimum_) : 0.0;
+    if (jacobians != nullptr && jacobians[0] != nullptr) {
+      for (std::size_t i = 0; i < columnScale_.size(); ++i) {
+        jacobians[0][i] = active ? scale_ * value_.column[i] * columnScale_[i] : 0.0;
+      }
+    }
+    return true;
+  }
+
+ private:
+  const AffineValue& value_;
+  const std::vector<double>& columnScale_;
+  double minimum_;
+  double scale_;
+};
+
 // cp or w of the composed model from its codes 2, 3 and 6, as the property functions form
 // them, with the exact Jacobian through the affine codes.
 class CaloricResidual : public ceres::CostFunction {
@@ -127,6 +160,9 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
     if (p.densityDerivativeScale > 0) {
       add(new AffineResidual(d[1], s, p.densityDerivative, p.densityDerivativeScale),
           new ceres::SoftLOneLoss(settings.caloricLossScale));
+    }
+    if (p.hingeScale > 0) {
+      add(new HingeResidual(d[1], s, p.minimumDensityDerivative, p.hingeScale), nullptr);
     }
     if (p.nearCritical) continue;
     const double weight = p.liquid ? settings.liquidCaloricWeight : 1.0;
