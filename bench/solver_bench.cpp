@@ -1,0 +1,56 @@
+// The density solver and a full state over the fixed set of (p, T) states.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.hpp"
+#include "eos/eos.hpp"
+#include "phase/solvers.hpp"
+#include "transport/transport.hpp"
+
+namespace helium::bench {
+namespace {
+
+void densityFromPressureTemperature(benchmark::State& state) {
+  const coefficients::CoeffTable& table = fittedCoefficients().table;
+  runOverStates(state, regions[state.range(0)], [&table](double p, double t) {
+    return phase::densityFromPressureTemperature(table, p, t);
+  });
+}
+BENCHMARK(densityFromPressureTemperature)->DenseRange(0, 4);
+
+// The twelve columns of a report line.
+struct ReportColumns {
+  double pressure, temperature, density;
+  double internalEnergy, enthalpy, entropy;
+  double isochoricHeatCapacity, isobaricHeatCapacity, soundSpeed;
+  double viscosity, thermalConductivity, dielectricConstant;
+};
+
+// A full state as the property report computes it: density from (p, T), then one property
+// function per column.
+ReportColumns fullState(const coefficients::CoeffTable& table, double p, double t) {
+  ReportColumns c{};
+  c.pressure = p;
+  c.temperature = t;
+  c.density = phase::densityFromPressureTemperature(table, p, t);
+  const double rho = c.density;
+  c.enthalpy = eos::enthalpy(table, rho, t);
+  c.internalEnergy = c.enthalpy - joulesPerLiterAtm * p / rho;
+  c.entropy = eos::entropy(table, rho, t);
+  c.soundSpeed = eos::soundSpeed(table, rho, t);
+  c.isobaricHeatCapacity = eos::isobaricHeatCapacity(table, rho, t);
+  c.isochoricHeatCapacity = eos::isochoricHeatCapacity(table, rho, t);
+  c.viscosity = transport::viscosity(rho, t);
+  c.thermalConductivity = transport::thermalConductivity(table, rho, t);
+  c.dielectricConstant = transport::dielectricConstant(rho);
+  return c;
+}
+
+void fullStateFromPressureTemperature(benchmark::State& state) {
+  const coefficients::CoeffTable& table = fittedCoefficients().table;
+  runOverStates(state, regions[state.range(0)],
+                [&table](double p, double t) { return fullState(table, p, t); });
+}
+BENCHMARK(fullStateFromPressureTemperature)->DenseRange(0, 4);
+
+}  // namespace
+}  // namespace helium::bench
