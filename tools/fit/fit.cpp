@@ -144,8 +144,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::fprintf(stderr, "usage: %s [--out FILE] [--check] [--weight NAME=VALUE]...\n",
-                   argv[0]);
+      std::fprintf(stderr, "usage: %s [--out FILE] [--check] [--weight NAME=VALUE]...\n", argv[0]);
       return 2;
     }
   }

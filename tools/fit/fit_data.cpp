@@ -56,6 +56,7 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
       {"beyondRangeFactor", &weights.beyondRangeFactor},
       {"saturatedLiquidFactor", &weights.saturatedLiquidFactor},
       {"saturatedVaporFactor", &weights.saturatedVaporFactor},
+      {"lambdaSlopeMinimum", &weights.lambdaSlopeMinimum},
   };
   for (const auto& [fieldName, field] : fields) {
     if (name == fieldName) {
@@ -103,6 +104,15 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     p.isochoricScale = 1.0 / (w.caloricSigma * factor * s.isochoricHeatCapacity);
     p.isobaricScale = 1.0 / (w.caloricSigma * factor * s.isobaricHeatCapacity);
     p.soundSpeedScale = 1.0 / (w.soundSpeedSigma * factor * s.soundSpeed);
+    if (s.extrapolated) {
+      // In He II the reference's expansion turns negative; only its densities are kept.
+      p.temperatureDerivativeScale = 0.0;
+      p.isochoricScale = p.isobaricScale = p.soundSpeedScale = 0.0;
+    }
+    if (p.liquid && p.temperature < 2.4) {
+      p.minimumTemperatureDerivative = w.lambdaSlopeMinimum;
+      p.temperatureHingeScale = 1.0 / (0.01 * w.lambdaSlopeMinimum);
+    }
     data.points.push_back(p);
   }
 

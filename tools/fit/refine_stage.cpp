@@ -164,6 +164,10 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
     if (p.hingeScale > 0) {
       add(new HingeResidual(d[1], s, p.minimumDensityDerivative, p.hingeScale), nullptr);
     }
+    if (p.temperatureHingeScale > 0) {
+      add(new HingeResidual(d[2], s, p.minimumTemperatureDerivative, p.temperatureHingeScale),
+          nullptr);
+    }
     if (p.nearCritical) continue;
     const double weight = p.liquid ? settings.liquidCaloricWeight : 1.0;
     if (p.isochoricScale > 0) {
