@@ -1,7 +1,7 @@
 // helium-fit: fits the three coefficient sets of the equation of state to the reference
 // tables (on the program's temperature scale) and writes the coefficient file.
 //
-//   helium-fit [--out FILE] [--check] [--weight NAME=VALUE]...
+//   helium-fit [--out FILE] [--check] [--weight NAME=VALUE]... [--gamma1|2|3 G,G,...]
 //
 // Without options it regenerates data/HELIUM.COF from the committed tables. --check runs a
 // short fit (no gamma scan, few refinement steps), writes it to a temporary file, reads it back
@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,7 @@ struct Settings {
   fit::FitWeights weights;
   std::vector<double> gammaSet1{-0.005, -0.007, -0.009};
   std::vector<double> gammaSet2{-0.003, -0.004, -0.005, -0.006};
-  std::vector<double> gammaSet3{-0.0005, -0.001, -0.0015, -0.002};
+  std::vector<double> gammaSet3{-0.001, -0.0012, -0.0015, -0.002};
   fit::RefinementSettings refinement;
 };
 
@@ -129,6 +130,18 @@ int main(int argc, char** argv) {
       out = argv[++i];
     } else if (arg == "--check") {
       check = true;
+    } else if ((arg == "--gamma1" || arg == "--gamma2" || arg == "--gamma3") && i + 1 < argc) {
+      // comma-separated gammas to scan for that set, (L/mol)^2
+      auto& list = arg == "--gamma1"   ? settings.gammaSet1
+                   : arg == "--gamma2" ? settings.gammaSet2
+                                       : settings.gammaSet3;
+      list.clear();
+      std::string text = argv[++i];
+      for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        list.push_back(std::atof(text.substr(at, comma - at).c_str()));
+        at = comma + 1;
+      }
     } else if (arg == "--weight" && i + 1 < argc) {
       // name=value: one of the FitWeights fields, or liquidCaloricWeight / caloricLossScale
       const std::string item = argv[++i];
@@ -144,15 +157,18 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::fprintf(stderr, "usage: %s [--out FILE] [--check] [--weight NAME=VALUE]...\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--out FILE] [--check] [--weight NAME=VALUE]... "
+                   "[--gamma1|--gamma2|--gamma3 G,G,...]\n",
+                   argv[0]);
       return 2;
     }
   }
   try {
     if (check) {
       settings.gammaSet1 = {-0.005};
-      settings.gammaSet2 = {-0.0015};
-      settings.gammaSet3 = {-0.002};
+      settings.gammaSet2 = {-0.004};
+      settings.gammaSet3 = {-0.0012};
       settings.refinement.maxIterations = 3;
       out = fs::temp_directory_path() / ("helium-fit-check-" + std::to_string(::getpid()) + ".COF");
     }

@@ -57,6 +57,7 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
       {"saturatedLiquidFactor", &weights.saturatedLiquidFactor},
       {"saturatedVaporFactor", &weights.saturatedVaporFactor},
       {"lambdaSlopeMinimum", &weights.lambdaSlopeMinimum},
+      {"highTemperatureCaloricFactor", &weights.highTemperatureCaloricFactor},
   };
   for (const auto& [fieldName, field] : fields) {
     if (name == fieldName) {
@@ -101,9 +102,11 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     p.pressureScale = 1.0 / (w.densitySigma * factor *
                              (p.density * std::abs(r.densityDerivative) + 0.02 * p.pressure));
     setDerivativeScales(w, p, factor);
-    p.isochoricScale = 1.0 / (w.caloricSigma * factor * s.isochoricHeatCapacity);
-    p.isobaricScale = 1.0 / (w.caloricSigma * factor * s.isobaricHeatCapacity);
-    p.soundSpeedScale = 1.0 / (w.soundSpeedSigma * factor * s.soundSpeed);
+    const double caloricFactor =
+        factor * (p.temperature >= 15.0 ? w.highTemperatureCaloricFactor : 1.0);
+    p.isochoricScale = 1.0 / (w.caloricSigma * caloricFactor * s.isochoricHeatCapacity);
+    p.isobaricScale = 1.0 / (w.caloricSigma * caloricFactor * s.isobaricHeatCapacity);
+    p.soundSpeedScale = 1.0 / (w.soundSpeedSigma * caloricFactor * s.soundSpeed);
     if (s.extrapolated) {
       // In He II the reference's expansion turns negative; only its densities are kept.
       p.temperatureDerivativeScale = 0.0;

@@ -62,13 +62,13 @@ struct FitData {
 
 // Standard uncertainties the residuals are divided by, and the factors that widen them.
 struct FitWeights {
-  double densitySigma = 2e-4;              // relative density, as a pressure residual
+  double densitySigma = 1e-4;              // relative density, as a pressure residual
   double slopeSigma = 2e-3;                // relative dP/drho and dP/dT
   double caloricSigma = 2e-3;              // relative cv, cp
   double soundSpeedSigma = 2e-3;           // relative w
   double densePressureSigma = 0.1;         // relative pressure far above physical densities
   double denseSlopeMinimum = 0.3;          // dP/drho there at least this share of the reference's
-  double anchorSlopeSigma = 1e-3;          // set-1 against set-2 slope at the anchor, relative
+  double anchorSlopeSigma = 1e-2;          // set-1 against set-2 slope at the anchor, relative
   double criticalDeweighting = 10.0;       // peak widening factor at 5.2 K, 17.4 mol/L, minus one
   double criticalWidthTemperature = 0.15;  // K
   double criticalWidthDensity = 3.0;       // mol/L
@@ -77,8 +77,9 @@ struct FitWeights {
   double extrapolatedFactor = 10.0;        // He II rows
   double beyondRangeFactor = 3.0;          // rows above 100 MPa or 1500 K
   double saturatedLiquidFactor = 0.5;
-  double saturatedVaporFactor = 5.0;  // the fixed second virial coefficient limits it
-  double lambdaSlopeMinimum = 0.4;    // atm/K, liquid dP/dT below 2.4 K at least this
+  double saturatedVaporFactor = 5.0;          // the fixed second virial coefficient limits it
+  double lambdaSlopeMinimum = 0.4;            // atm/K, liquid dP/dT below 2.4 K at least this
+  double highTemperatureCaloricFactor = 0.3;  // scales the cv, cp, w uncertainties from 15 K up
 };
 
 // Sets the field `name` of `weights`; false when there is no such field.
