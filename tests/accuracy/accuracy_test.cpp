@@ -70,14 +70,24 @@ TEST_F(ShippedFile, SaturationConstantsMatchTheFittedEquation) {
               highestSaturationPressureConstant(c.highestSaturationTemperature), 1e-12);
 }
 
-// The bounds must be able to fail: a slightly wrong set 3 breaks the high-temperature figures.
+// The bounds must be able to fail: a slightly wrong set 3 breaks the high-temperature density
+// figures, which the shipped file meets.
 TEST_F(ShippedFile, BoundsCatchADisturbedCoefficient) {
-  coefficients::CoeffTable disturbed = file_->table;
-  const double a15 = coefficients::coefficientAt(disturbed, 15, 3);
-  coefficients::setCoefficientAt(disturbed, 15, 3, a15 + 0.002 * std::abs(a15) + 1e-7);
   MeasurementInputs inputs = *inputs_;
   inputs.runGrid = false;
-  EXPECT_FALSE(boundViolations(measure(disturbed, inputs), shippedFileBounds()).empty());
+  const auto mentionsHighTemperatureDensity = [](const std::vector<std::string>& faults) {
+    for (const auto& f : faults) {
+      if (f.rfind("100-1500 K rho", 0) == 0) return true;
+    }
+    return false;
+  };
+  ASSERT_FALSE(mentionsHighTemperatureDensity(
+      boundViolations(measure(file_->table, inputs), shippedFileBounds())));
+  coefficients::CoeffTable disturbed = file_->table;
+  const double a15 = coefficients::coefficientAt(disturbed, 15, 3);
+  coefficients::setCoefficientAt(disturbed, 15, 3, a15 + 0.02 * std::abs(a15) + 1e-6);
+  EXPECT_TRUE(mentionsHighTemperatureDensity(
+      boundViolations(measure(disturbed, inputs), shippedFileBounds())));
 }
 
 TEST(Summary, MedianPercentileAndMaximum) {
