@@ -86,6 +86,45 @@ EosValues evaluateSetValues(const CoefficientSet& set, double density, double te
 EosValues equationOfStateValues(const CoeffTable& table, double density, double temperature,
                                 QuantityMask quantities = allQuantities);
 
+// --- Work shared at one temperature ----------------------------------------------------------
+// Every term of a set with the same power of density and the same damping has its T factor
+// folded into one sum, so a set is a short polynomial in density once T is fixed. The groups:
+// undamped rho^3, rho^4, rho^5, rho^6, then damped rho^3 and rho^5.
+inline constexpr int termGroupCount = 6;
+struct PreparedSet {
+  std::array<double, termGroupCount> pressure{};          // sum a_i T^m
+  std::array<double, termGroupCount> temperatureSlope{};  // sum a_i m T^(m-1): dP/dT, S
+  std::array<double, termGroupCount> enthalpy{};          // sum a_i (1 - m) T^m
+  std::array<double, termGroupCount> heatCapacity{};      // sum a_i m (m - 1) T^(m-1)
+  double gamma = 0.0;
+};
+
+// The T-dependent part of the composed equation at one temperature: the virial coefficient,
+// the prepared sets the region needs, the blend weight and, below 15 K, the dense correction's
+// anchor values. It holds the quantities it was prepared for; nothing outlives the caller.
+struct PreparedTemperature {
+  double temperature = 0.0;
+  bool usable = false;  // T positive and finite
+  QuantityMask quantities = allQuantities;
+  double virial = 0.0, virialFirst = 0.0, virialSecond = 0.0;  // B, dB/dT, d2B/dT2
+  std::array<PreparedSet, coefficients::setCount> sets{};      // only the region's sets filled
+  bool usesLowSets = false;                                    // T < 15: sets 1 and 2
+  bool usesSet3 = false;                                       // T > 10
+  double lowWeight = 0.0;  // weight of the low-temperature value in the blend
+  bool hasAnchor = false;  // anchored is filled
+  EosValues anchored{};    // set 1 minus set 2 at the anchor density
+};
+
+PreparedSet prepareSet(const CoefficientSet& set, double temperature);
+// Prepares the composed equation at `temperature` for the given quantities. Evaluating it at a
+// density gives, to the last bit, what equationOfStateValues gives for that density.
+PreparedTemperature prepareTemperature(const CoeffTable& table, double temperature,
+                                       QuantityMask quantities = allQuantities);
+EosValues equationOfStateValues(const PreparedTemperature& prepared, double density);
+// One prepared set at a density (virial parts from `prepared`).
+EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& prepared,
+                            double density);
+
 // Every quantity is NaN at a temperature that is not positive and finite, the entropy also at
 // a density <= 0. The enthalpy and Cp at zero density are their limits.
 

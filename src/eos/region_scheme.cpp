@@ -3,6 +3,7 @@
 
 #include "constants.hpp"
 #include "eos/eos.hpp"
+#include "eos/prepared_sets.hpp"
 #include "phase/saturation.hpp"
 
 namespace helium::eos {
@@ -31,49 +32,73 @@ EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
           combine(a.isochoricHeatCapacity, b.isochoricHeatCapacity)};
 }
 
-EosValues lowTemperatureValues(const CoeffTable& table, double density, double temperature,
-                               QuantityMask quantities) {
-  const CoefficientSet& set1 = table.sets[0];
-  const CoefficientSet& set2 = table.sets[1];
-  if (density <= boundaryDensity) {
-    return evaluateSetValues(set1, density, temperature, quantities);
-  }
-  const double anchor = temperature < saturatedLiquidSwitchTemperature
-                            ? grams * phase::saturatedLiquidDensity(temperature) / molarMass
+EosValues anchoredValues(const PreparedTemperature& prepared) {
+  const double t = prepared.temperature;
+  const double anchor = t < saturatedLiquidSwitchTemperature
+                            ? grams * phase::saturatedLiquidDensity(t) / molarMass
                             : boundaryDensity;
+  return combined(evaluateSetValues(prepared.sets[0], prepared, anchor),
+                  evaluateSetValues(prepared.sets[1], prepared, anchor),
+                  [](double a, double b) { return a - b; });
+}
+
+EosValues lowTemperatureValues(const PreparedTemperature& prepared, double density) {
+  if (density <= boundaryDensity) return evaluateSetValues(prepared.sets[0], prepared, density);
   // Set 1 gives the value at the anchor density, set 2 the change from there to rho.
-  const EosValues anchored = combined(evaluateSetValues(set1, anchor, temperature, quantities),
-                                      evaluateSetValues(set2, anchor, temperature, quantities),
-                                      [](double a, double b) { return a - b; });
-  return combined(anchored, evaluateSetValues(set2, density, temperature, quantities),
+  const EosValues anchored = prepared.hasAnchor ? prepared.anchored : anchoredValues(prepared);
+  return combined(anchored, evaluateSetValues(prepared.sets[1], prepared, density),
                   [](double a, double b) { return a + b; });
 }
 
-bool usableTemperature(double temperature) {
-  return temperature > 0.0 && std::isfinite(temperature);
+// The sets the region of `temperature` needs; the anchor values only when asked for, so that
+// a single evaluation at low density does not pay for them.
+PreparedTemperature preparedRegion(const CoeffTable& table, double temperature,
+                                   QuantityMask quantities, bool withAnchor) {
+  const bool lowSets = temperature < upperBlendTemperature;
+  const bool set3 = temperature > lowerBlendTemperature;
+  PreparedTemperature prepared =
+      prepareTemperatureSets(table, temperature, quantities, lowSets, set3);
+  if (!prepared.usable) return prepared;
+  prepared.usesLowSets = lowSets;
+  prepared.usesSet3 = set3;
+  prepared.lowWeight = !set3     ? 1.0
+                       : lowSets ? (upperBlendTemperature - temperature) / blendWidth
+                                 : 0.0;
+  if (lowSets && withAnchor) {
+    prepared.anchored = anchoredValues(prepared);
+    prepared.hasAnchor = true;
+  }
+  return prepared;
 }
 
 }  // namespace
 
+PreparedTemperature prepareTemperature(const CoeffTable& table, double temperature,
+                                       QuantityMask quantities) {
+  return preparedRegion(table, temperature, quantities, true);
+}
+
+EosValues equationOfStateValues(const PreparedTemperature& prepared, double density) {
+  if (!prepared.usable) return {nan, nan, nan, nan, nan, nan};
+  if (!prepared.usesLowSets) return evaluateSetValues(prepared.sets[2], prepared, density);
+  if (!prepared.usesSet3) return lowTemperatureValues(prepared, density);
+  const double w = prepared.lowWeight;
+  return combined(lowTemperatureValues(prepared, density),
+                  evaluateSetValues(prepared.sets[2], prepared, density),
+                  [w](double low, double high) { return w * low + (1.0 - w) * high; });
+}
+
 EosValues equationOfStateValues(const CoeffTable& table, double density, double temperature,
                                 QuantityMask quantities) {
-  if (!usableTemperature(temperature)) return {nan, nan, nan, nan, nan, nan};
-  if (temperature >= upperBlendTemperature) {
-    return evaluateSetValues(table.sets[2], density, temperature, quantities);
-  }
-  if (temperature <= lowerBlendTemperature) {
-    return lowTemperatureValues(table, density, temperature, quantities);
-  }
-  const double w = (upperBlendTemperature - temperature) / blendWidth;
-  return combined(lowTemperatureValues(table, density, temperature, quantities),
-                  evaluateSetValues(table.sets[2], density, temperature, quantities),
-                  [w](double low, double high) { return w * low + (1.0 - w) * high; });
+  return equationOfStateValues(preparedRegion(table, temperature, quantities, false), density);
 }
 
 double lowTemperatureValue(const CoeffTable& table, double density, double temperature,
                            EosQuantity quantity) {
-  if (!usableTemperature(temperature)) return nan;
-  return valueOf(lowTemperatureValues(table, density, temperature, maskOf(quantity)), quantity);
+  const PreparedTemperature prepared =
+      prepareTemperatureSets(table, temperature, maskOf(quantity), true, false);
+  if (!prepared.usable) return nan;
+  return valueOf(lowTemperatureValues(prepared, density), quantity);
 }
 
 double equationOfState(const CoeffTable& table, double density, double temperature,

@@ -1,9 +1,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "constants.hpp"
 #include "eos/eos.hpp"
+#include "eos/prepared_sets.hpp"
 
 namespace helium::eos {
 
@@ -156,107 +158,189 @@ double valueOf(const EosValues& values, EosQuantity quantity) {
   }
 }
 
-EosValues evaluateSetValues(const CoefficientSet& set, double density, double temperature,
-                            QuantityMask quantities) {
+namespace {
+
+// Group of each term in PreparedSet: undamped n = 3..6 are groups 0..3, damped n = 3 and 5
+// are groups 4 and 5.
+constexpr std::array<int, coefficients::termCount> termGroup = [] {
+  std::array<int, coefficients::termCount> group{};
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    group[i] = terms[i].damped ? (terms[i].n == 3 ? 4 : 5) : terms[i].n - 3;
+  }
+  return group;
+}();
+
+// Which group sums a preparation fills: the pressure's always, the others when a requested
+// quantity reads them.
+struct PreparedKinds {
+  bool slope;         // dP/dT, entropy
+  bool enthalpy;      // enthalpy
+  bool heatCapacity;  // Cv
+};
+
+constexpr PreparedKinds kindsFor(QuantityMask quantities) {
+  return {(quantities & (maskOf(TemperatureDerivative) | maskOf(Entropy))) != 0,
+          (quantities & maskOf(Enthalpy)) != 0, (quantities & maskOf(IsochoricHeatCapacity)) != 0};
+}
+
+// Term I folded into its group. Unrolled over the constant term table, so every exponent,
+// group and index is known when it compiles and the factors m, 1 - m, m (m - 1) that are 0
+// leave no code.
+template <std::size_t I>
+void foldTerm(PreparedSet& prepared, const CoefficientSet& set, const QuarterPowers& powers,
+              PreparedKinds kinds) {
+  constexpr double m = terms[I].m;
+  constexpr int g = termGroup[I];
+  constexpr int k = termQuarterIndex[I];
+  const double a = set.a[I];
+  prepared.pressure[g] += a * powers[k];  // a T^m
+  if constexpr (m != 0.0) {
+    if (kinds.slope) prepared.temperatureSlope[g] += a * m * powers[k - 4];
+  }
+  if constexpr (m != 1.0) {
+    if (kinds.enthalpy) prepared.enthalpy[g] += a * (1.0 - m) * powers[k];
+  }
+  if constexpr (m != 0.0 && m != 1.0) {
+    if (kinds.heatCapacity) prepared.heatCapacity[g] += a * m * (m - 1.0) * powers[k - 4];
+  }
+}
+
+template <std::size_t... I>
+void foldTerms(PreparedSet& prepared, const CoefficientSet& set, const QuarterPowers& powers,
+               PreparedKinds kinds, std::index_sequence<I...>) {
+  (foldTerm<I>(prepared, set, powers, kinds), ...);
+}
+
+PreparedSet prepareSetFrom(const CoefficientSet& set, const QuarterPowers& powers,
+                           PreparedKinds kinds) {
+  PreparedSet prepared;
+  prepared.gamma = set.gamma;
+  foldTerms(prepared, set, powers, kinds, std::make_index_sequence<coefficients::termCount>{});
+  return prepared;
+}
+
+void prepareVirial(PreparedTemperature& prepared, const QuarterPowers& powers) {
+  const Virial virial = virialOf(powers);
+  prepared.virial = virial.b;
+  prepared.virialFirst = virial.first;
+  prepared.virialSecond = virial.second;
+}
+
+}  // namespace
+
+PreparedSet prepareSet(const CoefficientSet& set, double temperature) {
+  return prepareSetFrom(set, quarterPowersOf(temperature), kindsFor(allQuantities));
+}
+
+PreparedTemperature prepareTemperatureSets(const CoeffTable& table, double temperature,
+                                           QuantityMask quantities, bool lowSets, bool set3) {
+  PreparedTemperature prepared;
+  prepared.temperature = temperature;
+  prepared.quantities = quantities;
+  prepared.usable = usableTemperature(temperature);
+  if (!prepared.usable) return prepared;
+  const QuarterPowers powers = quarterPowersOf(temperature);
+  prepareVirial(prepared, powers);
+  const PreparedKinds kinds = kindsFor(quantities);
+  if (lowSets) {
+    prepared.sets[0] = prepareSetFrom(table.sets[0], powers, kinds);
+    prepared.sets[1] = prepareSetFrom(table.sets[1], powers, kinds);
+  }
+  if (set3) prepared.sets[2] = prepareSetFrom(table.sets[2], powers, kinds);
+  return prepared;
+}
+
+EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& prepared,
+                            double density) {
   EosValues out{nan, nan, nan, nan, nan, nan};
-  if (!usableTemperature(temperature)) return out;
+  if (!prepared.usable) return out;
+  const QuantityMask quantities = prepared.quantities;
   const auto wants = [quantities](EosQuantity q) { return (quantities & maskOf(q)) != 0; };
-  const bool caloric = wants(Entropy) || wants(Enthalpy) || wants(IsochoricHeatCapacity);
 
   const double rho = density;
-  const double t = temperature;
-  const QuarterPowers powers = quarterPowersOf(t);
-  const double inverseT = powers[quarterIndex(-1.0)];
-  const Virial virial = virialOf(powers);
+  const double t = prepared.temperature;
   const double r = gasConstant;
+  const double b = prepared.virial;
 
-  std::array<double, 7> rhoPower{};  // rho^j
-  rhoPower[0] = 1.0;
-  for (std::size_t j = 1; j < rhoPower.size(); ++j) rhoPower[j] = rhoPower[j - 1] * rho;
-  const double x = set.gamma * rhoPower[2];
+  const double rho2 = rho * rho;
+  const double rho3 = rho2 * rho;
+  const double rho4 = rho2 * rho2;
+  const double rho5 = rho4 * rho;
+  const double rho6 = rho3 * rho3;
+  const double x = set.gamma * rho2;
   const double e = std::exp(x);
 
-  // Work area: t_i = rho^n T^m [E], the terms of the pressure.
-  std::array<double, coefficients::termCount> term{};
-  for (std::size_t i = 0; i < terms.size(); ++i) {
-    term[i] = rhoPower[terms[i].n] * powers[termQuarterIndex[i]];
-    if (terms[i].damped) term[i] *= e;
-  }
+  // sum over the groups of rho^n times the group's factor, damped groups times E.
+  const auto densitySum = [&](const std::array<double, termGroupCount>& f) {
+    return ((rho3 * f[0] + rho4 * f[1]) + (rho5 * f[2] + rho6 * f[3])) +
+           e * (rho3 * f[4] + rho5 * f[5]);
+  };
 
   double pressure = nan;
   if (wants(Pressure) || wants(Enthalpy)) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < terms.size(); ++i) sum += set.a[i] * term[i];
-    pressure = sum + r * rho * t * (1.0 + virial.b * rho);
+    pressure = densitySum(set.pressure) + r * rho * t * (1.0 + b * rho);
     out.pressure = pressure;
   }
   if (wants(DensityDerivative)) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      const int n = terms[i].n;
-      const double tm = powers[termQuarterIndex[i]];
-      const double d = terms[i].damped
-                           ? (n * rhoPower[n - 1] + 2.0 * set.gamma * rhoPower[n + 1]) * e * tm
-                           : n * rhoPower[n - 1] * tm;
-      sum += set.a[i] * d;
-    }
-    out.densityDerivative = sum + r * t * (1.0 + 2.0 * virial.b * rho);
+    const std::array<double, termGroupCount>& f = set.pressure;
+    const double twoGamma = 2.0 * set.gamma;
+    const double sum =
+        ((3.0 * rho2 * f[0] + 4.0 * rho3 * f[1]) + (5.0 * rho4 * f[2] + 6.0 * rho5 * f[3])) +
+        e * ((3.0 * rho2 + twoGamma * rho4) * f[4] + (5.0 * rho4 + twoGamma * rho6) * f[5]);
+    out.densityDerivative = sum + r * t * (1.0 + 2.0 * b * rho);
   }
   if (wants(TemperatureDerivative)) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      if (terms[i].m != 0.0) sum += set.a[i] * terms[i].m * term[i];
-    }
-    out.temperatureDerivative =
-        sum * inverseT + r * rho * (1.0 + virial.b * rho) + r * rho * rho * t * virial.first;
+    out.temperatureDerivative = densitySum(set.temperatureSlope) + r * rho * (1.0 + b * rho) +
+                                r * rho * rho * t * prepared.virialFirst;
   }
+  const bool caloric = wants(Entropy) || wants(Enthalpy) || wants(IsochoricHeatCapacity);
   if (!caloric) return out;
 
-  // Work area: T^m I_i, with I_i the integral of r^(n-2) [E(r)] from 0 to rho.
+  // I_g, the integral of r^(n-2) [E(r)] from 0 to rho of each group.
   const DampedIntegralFactors damped = dampedIntegralFactors(x, e);
-  std::array<double, coefficients::termCount> integral{};
-  for (std::size_t i = 0; i < terms.size(); ++i) {
-    const int n = terms[i].n;
-    double value = rhoPower[n - 1] / (n - 1);
-    if (terms[i].damped) {
-      value = n == 3 ? rhoPower[2] * damped.cubic / 2.0 : rhoPower[4] * damped.quintic / 2.0;
-    }
-    integral[i] = value * powers[termQuarterIndex[i]];
-  }
+  const std::array<double, termGroupCount> integral{rho2 / 2.0,
+                                                    rho3 / 3.0,
+                                                    rho4 / 4.0,
+                                                    rho5 / 5.0,
+                                                    rho2 * damped.cubic / 2.0,
+                                                    rho4 * damped.quintic / 2.0};
+  const auto integralSum = [&integral](const std::array<double, termGroupCount>& f) {
+    return ((integral[0] * f[0] + integral[1] * f[1]) + (integral[2] * f[2] + integral[3] * f[3])) +
+           (integral[4] * f[4] + integral[5] * f[5]);
+  };
 
-  if (wants(Entropy)) {
-    if (rho > 0.0) {
-      double sum = 0.0;
-      for (std::size_t i = 0; i < terms.size(); ++i) {
-        if (terms[i].m != 0.0) sum += set.a[i] * terms[i].m * integral[i];
-      }
-      const double residual = sum * inverseT + r * rho * (virial.b + t * virial.first);
-      out.entropy = molarMass * (idealIsobaricHeatCapacity * std::log(t / referenceTemperature) -
-                                 caloricResidualFactor * (r * std::log(rho * r * t) + residual) +
-                                 referenceEntropy);
-    }
+  if (wants(Entropy) && rho > 0.0) {
+    const double residual =
+        integralSum(set.temperatureSlope) + r * rho * (b + t * prepared.virialFirst);
+    out.entropy = molarMass * (idealIsobaricHeatCapacity * std::log(t / referenceTemperature) -
+                               caloricResidualFactor * (r * std::log(rho * r * t) + residual) +
+                               referenceEntropy);
   }
   if (wants(Enthalpy)) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      if (terms[i].m != 1.0) sum += set.a[i] * (1.0 - terms[i].m) * integral[i];
-    }
-    const double residual = sum - r * t * t * virial.first * rho;
+    const double residual = integralSum(set.enthalpy) - r * t * t * prepared.virialFirst * rho;
     // P/rho - R T tends to R T B rho, hence to 0, at zero density.
     const double departure = rho == 0.0 ? 0.0 : pressure / rho - r * t;
     out.enthalpy = molarMass * ((t - referenceTemperature) * idealIsobaricHeatCapacity +
                                 (departure + residual) * caloricResidualFactor + referenceEnthalpy);
   }
   if (wants(IsochoricHeatCapacity)) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      const double m = terms[i].m;
-      if (m != 0.0 && m != 1.0) sum += set.a[i] * m * (m - 1.0) * integral[i];
-    }
-    const double residual = sum * inverseT + r * rho * t * (2.0 * virial.first + t * virial.second);
+    const double residual = integralSum(set.heatCapacity) +
+                            r * rho * t * (2.0 * prepared.virialFirst + t * prepared.virialSecond);
     out.isochoricHeatCapacity = idealIsochoricHeatCapacity - heatCapacityResidualFactor * residual;
   }
   return out;
+}
+
+EosValues evaluateSetValues(const CoefficientSet& set, double density, double temperature,
+                            QuantityMask quantities) {
+  PreparedTemperature prepared;
+  prepared.temperature = temperature;
+  prepared.quantities = quantities;
+  prepared.usable = usableTemperature(temperature);
+  if (!prepared.usable) return {nan, nan, nan, nan, nan, nan};
+  const QuarterPowers powers = quarterPowersOf(temperature);
+  prepareVirial(prepared, powers);
+  return evaluateSetValues(prepareSetFrom(set, powers, kindsFor(quantities)), prepared, density);
 }
 
 double evaluateSet(const CoefficientSet& set, double density, double temperature,

@@ -1,0 +1,13 @@
+#pragma once
+// Between the set evaluation and the region scheme: the temperature-only part of
+// prepareTemperature, which shares one table of powers of T among the sets it fills.
+
+#include "eos/eos.hpp"
+
+namespace helium::eos {
+
+// Virial values and the chosen sets at `temperature`; no region logic, no anchor.
+PreparedTemperature prepareTemperatureSets(const CoeffTable& table, double temperature,
+                                           QuantityMask quantities, bool lowSets, bool set3);
+
+}  // namespace helium::eos
