@@ -6,6 +6,7 @@
 #include <random>
 
 #include "eos/eos.hpp"
+#include "phase/saturation.hpp"
 
 namespace helium::eos::testing {
 
@@ -78,6 +79,47 @@ inline double plainSetValue(const CoefficientSet& set, double rho, double t, Eos
     default:
       return pressure;
   }
+}
+
+// The region scheme written out over plainSetValue.
+inline double plainComposedValue(const CoeffTable& table, double rho, double t, EosQuantity q) {
+  const auto low = [&] {
+    if (rho <= 17.3987) return plainSetValue(table.sets[0], rho, t, q);
+    const double anchor = t < 5.2014 ? 1000.0 * phase::saturatedLiquidDensity(t) / 4.0026 : 17.3987;
+    return (plainSetValue(table.sets[0], anchor, t, q) -
+            plainSetValue(table.sets[1], anchor, t, q)) +
+           plainSetValue(table.sets[1], rho, t, q);
+  };
+  if (t >= 15.0) return plainSetValue(table.sets[2], rho, t, q);
+  if (t <= 10.0) return low();
+  const double w = (15.0 - t) / 5.0;
+  return w * low() + (1.0 - w) * plainSetValue(table.sets[2], rho, t, q);
+}
+
+// The size of what cancels in plainComposedValue: the sum of the magnitudes of every term's
+// part in every set value the scheme combines (each term alone, less no terms at all).
+inline double plainComposedMagnitude(const CoeffTable& table, double rho, double t, EosQuantity q) {
+  const auto setMagnitude = [&](const CoefficientSet& set, double density) {
+    CoefficientSet none = set;
+    none.a.fill(0.0);
+    const double base = plainSetValue(none, density, t, q);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      CoefficientSet one = none;
+      one.a[i] = set.a[i];
+      sum += std::abs(plainSetValue(one, density, t, q) - base);
+    }
+    return sum;
+  };
+  const auto low = [&] {
+    if (rho <= 17.3987) return setMagnitude(table.sets[0], rho);
+    const double anchor = t < 5.2014 ? 1000.0 * phase::saturatedLiquidDensity(t) / 4.0026 : 17.3987;
+    return setMagnitude(table.sets[0], anchor) + setMagnitude(table.sets[1], anchor) +
+           setMagnitude(table.sets[1], rho);
+  };
+  if (t >= 15.0) return setMagnitude(table.sets[2], rho);
+  if (t <= 10.0) return low();
+  return low() + setMagnitude(table.sets[2], rho);
 }
 
 // A coefficient set of realistic size: each term is up to `share` of the ideal-gas pressure
