@@ -25,7 +25,7 @@ struct ReportColumns {
   double viscosity, thermalConductivity, dielectricConstant;
 };
 
-// A full state as the property report computes it: density from (p, T), then one property
+// A full state as the property report computes it today: density from (p, T), then one property
 // function per column.
 ReportColumns fullState(const coefficients::CoeffTable& table, double p, double t) {
   ReportColumns c{};
@@ -44,6 +44,33 @@ ReportColumns fullState(const coefficients::CoeffTable& table, double p, double 
   c.dielectricConstant = transport::dielectricConstant(rho);
   return c;
 }
+
+// The same columns with the five caloric ones from one shared evaluation.
+ReportColumns fullStateShared(const coefficients::CoeffTable& table, double p, double t) {
+  ReportColumns c{};
+  c.pressure = p;
+  c.temperature = t;
+  c.density = phase::densityFromPressureTemperature(table, p, t);
+  const double rho = c.density;
+  const eos::CaloricProperties caloric = eos::caloricProperties(table, rho, t);
+  c.enthalpy = caloric.enthalpy;
+  c.internalEnergy = c.enthalpy - joulesPerLiterAtm * p / rho;
+  c.entropy = caloric.entropy;
+  c.soundSpeed = caloric.soundSpeed;
+  c.isobaricHeatCapacity = caloric.isobaricHeatCapacity;
+  c.isochoricHeatCapacity = caloric.isochoricHeatCapacity;
+  c.viscosity = transport::viscosity(rho, t);
+  c.thermalConductivity = transport::thermalConductivity(table, rho, t);
+  c.dielectricConstant = transport::dielectricConstant(rho);
+  return c;
+}
+
+void fullStateSharedCaloric(benchmark::State& state) {
+  const coefficients::CoeffTable& table = fittedCoefficients().table;
+  runOverStates(state, regions[state.range(0)],
+                [&table](double p, double t) { return fullStateShared(table, p, t); });
+}
+BENCHMARK(fullStateSharedCaloric)->DenseRange(0, 4);
 
 void fullStateFromPressureTemperature(benchmark::State& state) {
   const coefficients::CoeffTable& table = fittedCoefficients().table;

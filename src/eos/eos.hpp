@@ -150,6 +150,17 @@ double isobaricHeatCapacity(const CoeffTable& table, double density, double temp
 // m/s; NaN where (dP/drho)_T < 0 or the product under the root is negative.
 double soundSpeed(const CoeffTable& table, double density, double temperature);
 
+// The five caloric columns of a report line from one shared evaluation; each field equals
+// its property function above to the last bit.
+struct CaloricProperties {
+  double enthalpy;               // J/mol
+  double entropy;                // J/(mol K)
+  double isochoricHeatCapacity;  // J/(mol K)
+  double isobaricHeatCapacity;   // J/(mol K)
+  double soundSpeed;             // m/s
+};
+CaloricProperties caloricProperties(const CoeffTable& table, double density, double temperature);
+
 double isochoricHeatCapacity(double density, double temperature);
 double enthalpy(double density, double temperature);
 double entropy(double density, double temperature);

@@ -138,14 +138,27 @@ double isobaricHeatCapacity(const CoeffTable& table, double density, double temp
   return isobaricHeatCapacityFrom(v, density, temperature);
 }
 
-double soundSpeed(const CoeffTable& table, double density, double temperature) {
-  const EosValues v = equationOfStateValues(table, density, temperature, heatCapacityInputs);
-  const double cp = isobaricHeatCapacityFrom(v, density, temperature);
+namespace {
+
+double soundSpeedFrom(const EosValues& v, double cp) {
   const double product = cp / v.isochoricHeatCapacity * soundSpeedFactor * v.densityDerivative;
   // No sound speed in a mechanically unstable state, even where Cp/Cv < 0 makes the product
   // positive.
   if (!(product >= 0.0) || v.densityDerivative < 0.0) return nan;
   return std::sqrt(product);
+}
+
+}  // namespace
+
+double soundSpeed(const CoeffTable& table, double density, double temperature) {
+  const EosValues v = equationOfStateValues(table, density, temperature, heatCapacityInputs);
+  return soundSpeedFrom(v, isobaricHeatCapacityFrom(v, density, temperature));
+}
+
+CaloricProperties caloricProperties(const CoeffTable& table, double density, double temperature) {
+  const EosValues v = equationOfStateValues(table, density, temperature, allQuantities);
+  const double cp = isobaricHeatCapacityFrom(v, density, temperature);
+  return {v.enthalpy, v.entropy, v.isochoricHeatCapacity, cp, soundSpeedFrom(v, cp)};
 }
 
 }  // namespace helium::eos

@@ -108,5 +108,23 @@ TEST(PreparedTemperature, FittedFileMatchesLiteralPowersOverTheRegions) {
   }
 }
 
+// The report's five caloric columns from one evaluation are the property functions' values.
+TEST(CaloricProperties, EqualThePropertyFunctions) {
+  for (const CoeffTable& table : {fittedTable(), randomTable()}) {
+    for (double t : temperatures) {
+      for (double rho : densities) {
+        const CaloricProperties c = caloricProperties(table, rho, t);
+        expectSameBits(c.enthalpy, enthalpy(table, rho, t), "H", rho, t, 0);
+        expectSameBits(c.entropy, entropy(table, rho, t), "S", rho, t, 0);
+        expectSameBits(c.isochoricHeatCapacity, isochoricHeatCapacity(table, rho, t), "Cv", rho, t,
+                       0);
+        expectSameBits(c.isobaricHeatCapacity, isobaricHeatCapacity(table, rho, t), "Cp", rho, t,
+                       0);
+        expectSameBits(c.soundSpeed, soundSpeed(table, rho, t), "W", rho, t, 0);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace helium::eos
