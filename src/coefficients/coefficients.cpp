@@ -85,6 +85,8 @@ CoefficientFile loadCoefficientsFromPath(const std::filesystem::path& path) {
                                           : "there is no such file in the current directory");
   }
   if (std::filesystem::is_directory(status)) failOpen(path, "it is a directory");
+  // A named pipe or a device would block the start-up or never end: only plain files are read.
+  if (!std::filesystem::is_regular_file(status)) failOpen(path, "it is not a regular file");
 
   errno = 0;
   std::FILE* stream = std::fopen(path.string().c_str(), "rb");

@@ -54,9 +54,10 @@ CoefficientFile loadCoefficientsFromText(std::string_view fileContents,
                                          std::string_view unitName = coefficientFileName);
 
 // Reads a coefficient file by path (unit name: the path as given). A file that does not exist,
-// or exists but cannot be opened or read (a directory, no permission, a read error), is the
-// class 10 / code 1004 failure; its `where` says which, e.g. "while opening HELIUM.COF (there
-// is no such file in the current directory)". At most the first 16 MiB are read.
+// or exists but cannot be opened or read (a directory, a named pipe or device, no permission, a
+// read error), is the class 10 / code 1004 failure; its `where` says which, e.g. "while opening
+// HELIUM.COF (there is no such file in the current directory)". At most the first 16 MiB are
+// read.
 CoefficientFile loadCoefficientsFromPath(const std::filesystem::path& path);
 
 // Reads HELIUM.COF from the current directory only.

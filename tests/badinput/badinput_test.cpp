@@ -538,13 +538,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A coefficient file that is a named pipe must not stop the program waiting for a writer.
-TEST_F(BadInput, DISABLED_CoefficientFileIsAFifo) {
+TEST_F(BadInput, CoefficientFileIsAFifo) {
   prepare(directory_, Coefficients::fifo);
   const ProgramRun run = runHelium(directory_, "1\n");
   ASSERT_FALSE(run.timedOut) << "the program waits on the named pipe";
   EXPECT_EQ(run.status, 1);
   expectEnding(run.output, {"Fifo", Coefficients::fifo, "", 1, helpEnd, 10, 1004, "HELIUM.COF",
-                            "while opening HELIUM.COF"});
+                            "while opening HELIUM.COF (it is not a regular file)"});
 }
 
 // `helium < script | head -1`: the output pipe closes early; the run ends quietly, status 1.
