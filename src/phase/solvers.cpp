@@ -106,10 +106,12 @@ double densityFromPressureTemperature(const CoeffTable& table, double pressure,
                                       double temperature) {
   double density = startingDensity(pressure, temperature);
   if (density == 0.0) return 0.0;
+  // Every step is at the same temperature: its factors of the equation are worked out once.
+  const eos::PreparedTemperature prepared =
+      eos::prepareTemperature(table, temperature, pressureAndDensitySlope);
   for (int update = 0; update < densityUpdateLimit; ++update) {
     if (!std::isfinite(density) || density < 0.0) return 0.0;
-    const eos::EosValues values =
-        eos::equationOfStateValues(table, density, temperature, pressureAndDensitySlope);
+    const eos::EosValues values = eos::equationOfStateValues(prepared, density);
     const double computed = values.pressure;
     if (std::abs(pressure - computed) - densityTolerance * pressure <= 0.0) return density;
     const double slope = values.densityDerivative;
