@@ -94,6 +94,9 @@ class FormatParser {
 
   void appendField(std::vector<FormatItem>& items, int repeat) {
     FieldDescriptor field;
+    // A count may end the text ("(5"): there is no item to name then.
+    nextNonBlank();
+    if (position_ >= text_.size()) fail("it has no closing ')'");
     field.kind = upper(nextNonBlank());
     if (field.kind != 'F' && field.kind != 'E' && field.kind != 'D' && field.kind != 'I') {
       fail(std::string("unknown item at '") + text_[position_] + "'");

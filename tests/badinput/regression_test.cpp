@@ -15,8 +15,7 @@ namespace recordio = helium::recordio;
 // A format text that ends in a count was read one character past its end while the refusal's
 // message was built (found by fuzz_render). Each text here is followed in memory by a 'Q'
 // that is not part of it: the text must be refused, and the refusal must not show that 'Q'.
-// Disabled until the format parser checks for the end of the text after a count.
-TEST(FormatTextRegression, DISABLED_FormatEndingInACount) {
+TEST(FormatTextRegression, FormatEndingInACount) {
   for (const std::string text : {"(5", "(F8.3,2", "(3 ", "(12   "}) {
     const std::string buffer = text + "Q";
     const std::string_view format(buffer.data(), text.size());

@@ -6,7 +6,6 @@
 // format text for formatRecords to survive.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -126,11 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Any text as a format: laid out, or refused with FormatError, never anything worse.
   const std::string_view format = helium::fuzz::bytesOf(data + position, size - position);
-  // A text that ends in a count ("(5") makes the format parser read past its end; the
-  // fault is pinned by DISABLED_FormatEndingInACount in tests/badinput until it is mended.
-  const std::size_t last = format.find_last_not_of(' ');
-  if (last != std::string_view::npos && std::isdigit(static_cast<unsigned char>(format[last])))
-    return 0;
   try {
     for (const std::string& record : recordio::formatRecords(format, values)) (void)record;
   } catch (const recordio::FormatError&) {
