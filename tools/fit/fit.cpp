@@ -36,6 +36,7 @@ struct Settings {
   std::vector<double> gammaSet2{-0.003, -0.004, -0.005, -0.006};
   std::vector<double> gammaSet3{-0.001, -0.0012, -0.0015, -0.002};
   fit::RefinementSettings refinement;
+  double setThreeLowestTemperature = 13.0;  // K, set 3 is fitted to the states from here up
 };
 
 std::string costBreakdown(const fit::StageResult& result) {
@@ -52,11 +53,15 @@ coefficients::CoeffTable withGamma(coefficients::CoeffTable table, int k, double
   return table;
 }
 
-// Set 3 from the states at 10 K and above, fitted alone.
+// Set 3 fitted alone to the states from setThreeLowestTemperature up. Below 13 K the blend
+// still gives the low-temperature sets 40 % or more, and the joint fit of sets 1 and 2 absorbs
+// what set 3 misses there.
 coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& settings) {
   std::vector<const fit::FitPoint*> points;
   for (const auto& p : data.points) {
-    if (p.kind == fit::PointKind::State && p.temperature >= 10.0) points.push_back(&p);
+    if (p.kind == fit::PointKind::State && p.temperature >= settings.setThreeLowestTemperature) {
+      points.push_back(&p);
+    }
   }
   const auto free = fit::coefficientsOfSets({3});
   coefficients::CoeffTable best;
@@ -150,6 +155,8 @@ int main(int argc, char** argv) {
       const double value = eq == std::string::npos ? NAN : std::atof(item.c_str() + eq + 1);
       if (name == "liquidCaloricWeight") {
         settings.refinement.liquidCaloricWeight = value;
+      } else if (name == "setThreeLowestTemperature") {
+        settings.setThreeLowestTemperature = value;
       } else if (name == "caloricLossScale") {
         settings.refinement.caloricLossScale = value;
       } else if (eq == std::string::npos || !fit::setFitWeight(settings.weights, name, value)) {

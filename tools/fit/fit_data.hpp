@@ -69,7 +69,7 @@ struct FitWeights {
   double densePressureSigma = 0.1;         // relative pressure far above physical densities
   double denseSlopeMinimum = 0.3;          // dP/drho there at least this share of the reference's
   double anchorSlopeSigma = 1e-2;          // set-1 against set-2 slope at the anchor, relative
-  double criticalDeweighting = 10.0;       // peak widening factor at 5.2 K, 17.4 mol/L, minus one
+  double criticalDeweighting = 3.0;        // peak widening factor at 5.2 K, 17.4 mol/L, minus one
   double criticalWidthTemperature = 0.15;  // K
   double criticalWidthDensity = 3.0;       // mol/L
   double criticalZoneTemperature = 0.1;    // K, no caloric residuals within
