@@ -183,39 +183,55 @@ constexpr PreparedKinds kindsFor(QuantityMask quantities) {
           (quantities & maskOf(Enthalpy)) != 0, (quantities & maskOf(IsochoricHeatCapacity)) != 0};
 }
 
-// Term I folded into its group. Unrolled over the constant term table, so every exponent,
-// group and index is known when it compiles and the factors m, 1 - m, m (m - 1) that are 0
-// leave no code.
-template <std::size_t I>
-void foldTerm(PreparedSet& prepared, const CoefficientSet& set, const QuarterPowers& powers,
-              PreparedKinds kinds) {
+// The factor of term I in each group sum, given T^m and T^(m-1).
+enum class GroupSum { pressure, slope, enthalpy, heatCapacity };
+
+template <GroupSum Sum, std::size_t I>
+constexpr bool contributes() {
   constexpr double m = terms[I].m;
-  constexpr int g = termGroup[I];
-  constexpr int k = termQuarterIndex[I];
-  const double a = set.a[I];
-  prepared.pressure[g] += a * powers[k];  // a T^m
-  if constexpr (m != 0.0) {
-    if (kinds.slope) prepared.temperatureSlope[g] += a * m * powers[k - 4];
-  }
-  if constexpr (m != 1.0) {
-    if (kinds.enthalpy) prepared.enthalpy[g] += a * (1.0 - m) * powers[k];
-  }
-  if constexpr (m != 0.0 && m != 1.0) {
-    if (kinds.heatCapacity) prepared.heatCapacity[g] += a * m * (m - 1.0) * powers[k - 4];
-  }
+  if constexpr (Sum == GroupSum::slope) return m != 0.0;
+  if constexpr (Sum == GroupSum::enthalpy) return m != 1.0;
+  if constexpr (Sum == GroupSum::heatCapacity) return m != 0.0 && m != 1.0;
+  return true;
 }
 
-template <std::size_t... I>
-void foldTerms(PreparedSet& prepared, const CoefficientSet& set, const QuarterPowers& powers,
-               PreparedKinds kinds, std::index_sequence<I...>) {
-  (foldTerm<I>(prepared, set, powers, kinds), ...);
+template <GroupSum Sum, std::size_t I>
+double termFactor(const QuarterPowers& powers) {
+  constexpr double m = terms[I].m;
+  constexpr int k = termQuarterIndex[I];
+  if constexpr (Sum == GroupSum::slope) return m * powers[k - 4];
+  if constexpr (Sum == GroupSum::enthalpy) return (1.0 - m) * powers[k];
+  if constexpr (Sum == GroupSum::heatCapacity) return m * (m - 1.0) * powers[k - 4];
+  return powers[k];
+}
+
+// One group sum of every term, unrolled over the constant term table: each exponent, group
+// and index is known when it compiles, terms whose factor is 0 leave no code, and the sums
+// stay in registers (a local array, which the coefficients cannot alias).
+template <GroupSum Sum, std::size_t... I>
+std::array<double, termGroupCount> groupSums(const CoefficientSet& set, const QuarterPowers& powers,
+                                             std::index_sequence<I...>) {
+  std::array<double, termGroupCount> sums{};
+  ((contributes<Sum, I>() ? void(sums[termGroup[I]] += set.a[I] * termFactor<Sum, I>(powers))
+                          : void()),
+   ...);
+  return sums;
+}
+
+template <GroupSum Sum>
+std::array<double, termGroupCount> groupSums(const CoefficientSet& set,
+                                             const QuarterPowers& powers) {
+  return groupSums<Sum>(set, powers, std::make_index_sequence<coefficients::termCount>{});
 }
 
 PreparedSet prepareSetFrom(const CoefficientSet& set, const QuarterPowers& powers,
                            PreparedKinds kinds) {
   PreparedSet prepared;
   prepared.gamma = set.gamma;
-  foldTerms(prepared, set, powers, kinds, std::make_index_sequence<coefficients::termCount>{});
+  prepared.pressure = groupSums<GroupSum::pressure>(set, powers);
+  if (kinds.slope) prepared.temperatureSlope = groupSums<GroupSum::slope>(set, powers);
+  if (kinds.enthalpy) prepared.enthalpy = groupSums<GroupSum::enthalpy>(set, powers);
+  if (kinds.heatCapacity) prepared.heatCapacity = groupSums<GroupSum::heatCapacity>(set, powers);
   return prepared;
 }
 
