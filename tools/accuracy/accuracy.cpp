@@ -203,14 +203,16 @@ void checkCoexistenceLimits(const coefficients::CoeffTable& table, Measurement& 
   for (int step = 51000; step < 52014; ++step) {
     const double t = step * 1e-4;
     const auto pair = saturatedDensities(table, t, 1e-4);
-    if (pair.liquid > 0.0 && pair.vapor > 0.0 && pair.liquid - pair.vapor > 1e-3 * pair.liquid) {
+    // Distinct roots on their own sides of the critical density, or a density between them
+    // would be reported as two-phase although both lie on one branch.
+    if (pair.liquid > criticalDensity && pair.vapor > 0.0 && pair.vapor < criticalDensity) {
       continue;
     }
     ++m.limits.coincidentRoots;
     if (m.limits.examples.size() < 8) {
       char text[200];
       std::snprintf(text, sizeof text,
-                    "saturated roots at Ps -+ 1e-4 atm coincide or fail at T = %.4f K: "
+                    "saturated roots at Ps -+ 1e-4 atm fail or share a side at T = %.4f K: "
                     "vapour %.6g, liquid %.6g mol/L",
                     t, pair.vapor, pair.liquid);
       m.limits.examples.push_back(text);
@@ -464,10 +466,11 @@ std::string formatReport(const Measurement& m) {
                 "%zu states taken for two-phase by either path\n",
                 pdev.median, pdev.p95, pdev.max, m.otherPaths.twoPhaseReports);
   out << line;
-  std::snprintf(line, sizeof line,
-                "coexistence limits: %zu of %zu temperature solves started from the limit failed; "
-                "%zu temperatures 5.1-5.2014 K with coincident or failed saturated roots\n",
-                m.limits.limitStartFailures, m.limits.limitStarts, m.limits.coincidentRoots);
+  std::snprintf(
+      line, sizeof line,
+      "coexistence limits: %zu of %zu temperature solves started from the limit failed; "
+      "%zu of the 0.1 mK steps 5.1-5.2014 K with failed saturated roots or both on one side\n",
+      m.limits.limitStartFailures, m.limits.limitStarts, m.limits.coincidentRoots);
   out << line;
   for (const auto& e : m.limits.examples) out << "  " << e << "\n";
   if (m.grid.states > 0) {

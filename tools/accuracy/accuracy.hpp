@@ -76,8 +76,8 @@ struct SaturationScan {
 };
 
 struct CoexistenceLimitCheck {
-  // Density-and-temperature path below the temperature limit: saturated roots that coincide
-  // or swap sides.
+  // Density-and-temperature path below the temperature limit: steps where a saturated root
+  // fails or both lie on one side of the critical density.
   std::size_t coincidentRoots = 0;
   // Temperature path from the limit as its start, on states at or above the pressure limit.
   std::size_t limitStarts = 0;
