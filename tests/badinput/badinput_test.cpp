@@ -552,8 +552,10 @@ TEST_F(BadInput, ClosedOutputPipeEndsQuietly) {
   prepare(directory_, Coefficients::fitted);
   RunOptions options;
   options.closeAfterFirstLine = true;
-  const ProgramRun run =
-      runHelium(directory_, toIsobar + "0.1,2.5,1500,0.1\n0,0,0,0\n1\n", options);
+  // Four tables of 500 lines: more than a pipe holds, so the program must meet the closed end.
+  std::string input = toIsobar;
+  for (int table = 0; table < 4; ++table) input += "0.1,2.5,1500,0.1\n";
+  const ProgramRun run = runHelium(directory_, input + "0,0,0,0\n1\n", options);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "");
