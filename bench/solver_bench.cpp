@@ -4,6 +4,7 @@
 #include "bench_support.hpp"
 #include "eos/eos.hpp"
 #include "phase/solvers.hpp"
+#include "transport/state_properties.hpp"
 #include "transport/transport.hpp"
 
 namespace helium::bench {
@@ -45,23 +46,24 @@ ReportColumns fullState(const coefficients::CoeffTable& table, double p, double 
   return c;
 }
 
-// The same columns with the five caloric ones from one shared evaluation.
+// The same columns as the report and the programming interface gather them: the five caloric
+// ones from one shared evaluation.
 ReportColumns fullStateShared(const coefficients::CoeffTable& table, double p, double t) {
   ReportColumns c{};
   c.pressure = p;
   c.temperature = t;
   c.density = phase::densityFromPressureTemperature(table, p, t);
   const double rho = c.density;
-  const eos::CaloricProperties caloric = eos::caloricProperties(table, rho, t);
-  c.enthalpy = caloric.enthalpy;
+  const transport::StateProperties s = transport::statePropertiesAt(table, rho, t);
+  c.enthalpy = s.caloric.enthalpy;
   c.internalEnergy = c.enthalpy - joulesPerLiterAtm * p / rho;
-  c.entropy = caloric.entropy;
-  c.soundSpeed = caloric.soundSpeed;
-  c.isobaricHeatCapacity = caloric.isobaricHeatCapacity;
-  c.isochoricHeatCapacity = caloric.isochoricHeatCapacity;
-  c.viscosity = transport::viscosity(rho, t);
-  c.thermalConductivity = transport::thermalConductivity(table, rho, t);
-  c.dielectricConstant = transport::dielectricConstant(rho);
+  c.entropy = s.caloric.entropy;
+  c.soundSpeed = s.caloric.soundSpeed;
+  c.isobaricHeatCapacity = s.caloric.isobaricHeatCapacity;
+  c.isochoricHeatCapacity = s.caloric.isochoricHeatCapacity;
+  c.viscosity = s.viscosity;
+  c.thermalConductivity = s.thermalConductivity;
+  c.dielectricConstant = s.dielectricConstant;
   return c;
 }
 

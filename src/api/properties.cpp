@@ -9,11 +9,10 @@
 #include "coefficients/coefficients.hpp"
 #include "constants.hpp"
 #include "dialogue/dialogue.hpp"
-#include "eos/eos.hpp"
 #include "phase/saturation.hpp"
 #include "phase/solvers.hpp"
 #include "recordio/recordio.hpp"
-#include "transport/transport.hpp"
+#include "transport/state_properties.hpp"
 
 #ifndef HELIUM_INSTALLED_COF
 #define HELIUM_INSTALLED_COF "HELIUM.COF"
@@ -104,20 +103,21 @@ Phase fluidPhase(double temperatureK, double densityMolPerL) {
   return densityMolPerL > criticalDensity ? Phase::liquid : Phase::vapour;
 }
 
-// One line of the property report: the same calls in the same order on the same arguments.
+// One line of the property report: the same properties from the same arguments.
 // `pressureMPa` is what the dialogue hands to the report, which works in atm from it.
 State reportedState(const coefficients::CoeffTable& table, double reportPressureAtm, double density,
                     double temperature, Phase phase) {
+  const transport::StateProperties p = transport::statePropertiesAt(table, density, temperature);
   State s;
-  s.enthalpyJPerMol = eos::enthalpy(table, density, temperature);
+  s.enthalpyJPerMol = p.caloric.enthalpy;
   s.internalEnergyJPerMol = s.enthalpyJPerMol - joulesPerLiterAtm * reportPressureAtm / density;
-  s.entropyJPerMolK = eos::entropy(table, density, temperature);
-  s.soundSpeedMPerS = eos::soundSpeed(table, density, temperature);
-  s.isobaricHeatCapacityJPerMolK = eos::isobaricHeatCapacity(table, density, temperature);
-  s.isochoricHeatCapacityJPerMolK = eos::isochoricHeatCapacity(table, density, temperature);
-  s.viscosityPaS = transport::viscosity(density, temperature) * 1e-7;
-  s.thermalConductivityWPerMK = transport::thermalConductivity(table, density, temperature) * 0.1;
-  s.dielectricConstant = transport::dielectricConstant(density);
+  s.entropyJPerMolK = p.caloric.entropy;
+  s.soundSpeedMPerS = p.caloric.soundSpeed;
+  s.isobaricHeatCapacityJPerMolK = p.caloric.isobaricHeatCapacity;
+  s.isochoricHeatCapacityJPerMolK = p.caloric.isochoricHeatCapacity;
+  s.viscosityPaS = p.viscosity * 1e-7;
+  s.thermalConductivityWPerMK = p.thermalConductivity * 0.1;
+  s.dielectricConstant = p.dielectricConstant;
   s.pressureMPa = reportPressureAtm * megapascalPerAtmSingle;
   s.temperatureK = temperature;
   s.densityMolPerL = density;

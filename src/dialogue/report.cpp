@@ -8,7 +8,7 @@
 #include "dialogue/units.hpp"
 #include "eos/eos.hpp"
 #include "phase/solvers.hpp"
-#include "transport/transport.hpp"
+#include "transport/state_properties.hpp"
 
 namespace helium::dialogue {
 
@@ -16,47 +16,22 @@ namespace {
 
 inline constexpr int reportLineLimit = 500;
 
-// The properties of one state in working units, as the report gathers them.
-struct StateProperties {
-  double enthalpy = 0.0;              // J/mol
-  double internalEnergy = 0.0;        // J/mol
-  double entropy = 0.0;               // J/(mol K)
-  double soundSpeed = 0.0;            // m/s
-  double isobaricHeatCapacity = 0.0;  // J/(mol K)
-  double isochoricHeatCapacity = 0.0;
-  double viscosity = 0.0;            // micropoise
-  double thermalConductivity = 0.0;  // mW/(cm K)
-  double dielectricConstant = 0.0;
-};
-
-StateProperties propertiesAt(const coefficients::CoeffTable& table, double pressureAtm,
-                             double density, double temperature) {
-  StateProperties p;
-  p.enthalpy = eos::enthalpy(table, density, temperature);
-  p.internalEnergy = p.enthalpy - joulesPerLiterAtm * pressureAtm / density;
-  p.entropy = eos::entropy(table, density, temperature);
-  p.soundSpeed = eos::soundSpeed(table, density, temperature);
-  p.isobaricHeatCapacity = eos::isobaricHeatCapacity(table, density, temperature);
-  p.isochoricHeatCapacity = eos::isochoricHeatCapacity(table, density, temperature);
-  p.viscosity = transport::viscosity(density, temperature);
-  p.thermalConductivity = transport::thermalConductivity(table, density, temperature);
-  p.dielectricConstant = transport::dielectricConstant(density);
-  return p;
-}
-
 void printLine(recordio::Console& console, bool metricUnits, double pressureAtm, double density,
-               double temperature, const StateProperties& p) {
+               double temperature, const transport::StateProperties& p) {
+  const eos::CaloricProperties& c = p.caloric;
+  // The internal energy comes from the enthalpy and the report's own pressure.
+  const double internalEnergy = c.enthalpy - joulesPerLiterAtm * pressureAtm / density;
   const double mass = units::molarMassSingle;
   if (metricUnits) {
     const std::array<double, 12> values{pressureAtm * units::megapascalPerAtmSingle,
                                         temperature,
                                         density,
-                                        p.internalEnergy,
-                                        p.enthalpy,
-                                        p.entropy,
-                                        p.isochoricHeatCapacity,
-                                        p.isobaricHeatCapacity,
-                                        p.soundSpeed,
+                                        internalEnergy,
+                                        c.enthalpy,
+                                        c.entropy,
+                                        c.isochoricHeatCapacity,
+                                        c.isobaricHeatCapacity,
+                                        c.soundSpeed,
                                         p.viscosity * 0.1,
                                         p.thermalConductivity * 100.0,
                                         p.dielectricConstant};
@@ -69,12 +44,12 @@ void printLine(recordio::Console& console, bool metricUnits, double pressureAtm,
       pressureAtm * psiaPerAtm,
       temperature * 1.8 - 459.67,
       density * mass / units::poundPerCubicFootInMolarUnits,
-      p.internalEnergy / energyFactor,
-      p.enthalpy / energyFactor,
-      p.entropy / entropyFactor,
-      p.isochoricHeatCapacity / entropyFactor,
-      p.isobaricHeatCapacity / entropyFactor,
-      p.soundSpeed * units::feetPerMetre,
+      internalEnergy / energyFactor,
+      c.enthalpy / energyFactor,
+      c.entropy / entropyFactor,
+      c.isochoricHeatCapacity / entropyFactor,
+      c.isobaricHeatCapacity / entropyFactor,
+      c.soundSpeed * units::feetPerMetre,
       p.viscosity * units::viscosityMicropoiseToEngineering,
       p.thermalConductivity * 100.0 * units::conductivityToEngineering,
       p.dielectricConstant};
@@ -123,7 +98,7 @@ void printPropertyReport(const DialogueContext& context, double pressure, double
       printFailedLine(console, metricUnits, reportPressureAtm, temperature);
     } else {
       printLine(console, metricUnits, reportPressureAtm, density, temperature,
-                propertiesAt(table, reportPressureAtm, density, temperature));
+                transport::statePropertiesAt(table, density, temperature));
     }
     if (layoutAnswer == 0) break;
     temperature += temperatureIncrement;

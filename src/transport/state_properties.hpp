@@ -1,0 +1,22 @@
+#pragma once
+// Every property of one state, as the property report and the programming interface show it:
+// the caloric properties of the equation of state with viscosity, thermal conductivity and
+// dielectric constant. Units as in eos and transport.
+
+#include "eos/eos.hpp"
+
+namespace helium::transport {
+
+struct StateProperties {
+  eos::CaloricProperties caloric;  // H, S, Cv, Cp, w
+  double viscosity;                // micropoise
+  double thermalConductivity;      // mW/(cm K)
+  double dielectricConstant;
+};
+
+// The caloric properties come from one shared evaluation; each value equals what the single
+// property function gives at the same state.
+StateProperties statePropertiesAt(const coefficients::CoeffTable& table, double density,
+                                  double temperature);
+
+}  // namespace helium::transport
