@@ -1,5 +1,6 @@
 #include "recordio/decimal.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -10,35 +11,39 @@ namespace helium::recordio::detail {
 
 namespace {
 
-void dropTrailingZeros(std::string& digits) {
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+void dropTrailingZeros(DecimalForm& form) {
+  while (form.length > 0 && form.digits[static_cast<std::size_t>(form.length - 1)] == '0') {
+    --form.length;
+  }
+}
+
+// Adds one in the last kept digit, carrying leftwards. The nines the carry passes would become
+// trailing zeros and are dropped; a carry through every digit (or into none) leaves D = 1.
+void addOneInLastDigit(DecimalForm& form) {
+  while (form.length > 0 && form.digits[static_cast<std::size_t>(form.length - 1)] == '9') {
+    --form.length;
+  }
+  if (form.length == 0) {
+    form.digits[0] = '1';
+    form.length = 1;
+    ++form.exponent;
+  } else {
+    ++form.digits[static_cast<std::size_t>(form.length - 1)];
+  }
 }
 
 }  // namespace
 
 DecimalForm roundedToDigits(DecimalForm form, int n) {
   if (n < 0) {
-    form.digits.clear();
+    form.length = 0;
     return form;
   }
-  const auto kept = static_cast<std::size_t>(n);
-  if (kept >= form.digits.size()) return form;
-  const bool roundUp = form.digits[kept] >= '5';
-  form.digits.resize(kept);
-  if (roundUp) {
-    std::size_t i = kept;
-    while (i > 0 && form.digits[i - 1] == '9') {
-      form.digits[i - 1] = '0';
-      --i;
-    }
-    if (i == 0) {  // carried through every kept digit (or none were kept)
-      form.digits.assign(1, '1');
-      ++form.exponent;
-    } else {
-      ++form.digits[i - 1];
-    }
-  }
-  dropTrailingZeros(form.digits);
+  if (n >= form.length) return form;
+  const bool roundUp = form.digits[static_cast<std::size_t>(n)] >= '5';
+  form.length = n;
+  if (roundUp) addOneInLastDigit(form);
+  dropTrailingZeros(form);
   return form;
 }
 
@@ -47,17 +52,21 @@ DecimalForm decimalFormOf(double x) {
   if (x == 0.0) return form;
   form.negative = x < 0.0;
   // Scientific with 17 decimals: "d.ddddddddddddddddde+XX", the correctly rounded 18 digits.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                    std::chars_format::scientific, 17);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const auto ePosition = text.find('e');
-  form.digits.reserve(18);
-  form.digits.push_back(text[0]);
-  form.digits.append(text.substr(2, ePosition - 2));
-  form.exponent = std::atoi(std::string(text.substr(ePosition + 1)).c_str()) + 1;
-  form = roundedToDigits(form, 16);
-  dropTrailingZeros(form.digits);
+  char text[40];
+  const char* const end =
+      std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 17).ptr;
+  const char* p = std::find(static_cast<const char*>(text), end, 'e') + 1;
+  const bool exponentNegative = *p == '-';
+  int exponent = 0;
+  for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+  form.exponent = (exponentNegative ? -exponent : exponent) + 1;
+
+  // The first 16 of the 18 digits, rounded half up on the 17th.
+  form.digits[0] = text[0];
+  std::copy(text + 2, text + 17, form.digits.begin() + 1);
+  form.length = static_cast<int>(form.digits.size());
+  if (text[17] >= '5') addOneInLastDigit(form);
+  dropTrailingZeros(form);
   return form;
 }
 

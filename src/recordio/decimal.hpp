@@ -2,17 +2,25 @@
 // Decimal digits of doubles for the field renderers, and decimal text to double for readers.
 // Internal to recordio.
 
+#include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace helium::recordio::detail {
 
-// |x| = 0.digits x 10^exponent; digits has no leading or trailing zeros (empty for zero).
+// |x| = 0.digits x 10^exponent, with `length` digits and no leading or trailing zeros (none
+// for zero). The digits live in the value itself, so forming and rounding never allocate.
 struct DecimalForm {
-  std::string digits;
+  std::array<char, 16> digits{};
+  int length = 0;
   int exponent = 0;
   bool negative = false;
+
+  // The digit at index i of 0.D x 10^e (0 is the first digit of D); zeros outside D.
+  char digitAt(long index) const {
+    return index >= 0 && index < length ? digits[static_cast<std::size_t>(index)] : '0';
+  }
+  std::string_view digitText() const { return {digits.data(), static_cast<std::size_t>(length)}; }
 };
 
 // The 16 significant digits of a finite x: the correctly rounded 18 digits, rounded half up.

@@ -1,6 +1,8 @@
 #include "recordio/format.hpp"
 
 #include <cctype>
+#include <cstddef>
+#include <utility>
 
 namespace helium::recordio::detail {
 
@@ -119,8 +121,64 @@ class FormatParser {
 
 }  // namespace
 
-std::vector<FormatItem> parseFormat(std::string_view formatText) {
-  return FormatParser(formatText).parse();
+ParsedFormat parseFormat(std::string_view formatText) {
+  ParsedFormat format{FormatParser(formatText).parse()};
+  for (const FormatItem& item : format.items) {
+    format.hasField = format.hasField || item.kind == FormatItem::Kind::field;
+    format.hasText = format.hasText || item.kind == FormatItem::Kind::text;
+  }
+  return format;
+}
+
+namespace {
+
+// The program has a few dozen format texts; more distinct texts than this replace the kept
+// ones in turn. Texts longer than the bound (none of the program's) are parsed at each call,
+// so that odd input cannot make the cache hold much memory.
+constexpr std::size_t keptFormatCount = 64;
+constexpr std::size_t longestKeptText = 2048;
+
+struct KeptFormat {
+  std::string text;
+  ParsedFormat format;
+};
+
+struct FormatCache {
+  std::vector<KeptFormat> kept;
+  std::size_t lastFound = 0;     // a table repeats one text line after line
+  std::size_t nextReplaced = 0;  // once full, entries are replaced in turn
+  ParsedFormat unkept;           // the parse of the last text too long to keep
+};
+
+}  // namespace
+
+const ParsedFormat& cachedParseOf(std::string_view formatText) {
+  thread_local FormatCache cache;
+  std::vector<KeptFormat>& kept = cache.kept;
+  if (cache.lastFound < kept.size() && kept[cache.lastFound].text == formatText) {
+    return kept[cache.lastFound].format;
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].text == formatText) {
+      cache.lastFound = i;
+      return kept[i].format;
+    }
+  }
+  ParsedFormat parsed = parseFormat(formatText);
+  if (formatText.size() > longestKeptText) {
+    cache.unkept = std::move(parsed);
+    return cache.unkept;
+  }
+  std::size_t slot = kept.size();
+  if (slot < keptFormatCount) {
+    kept.push_back({std::string(formatText), std::move(parsed)});
+  } else {
+    slot = cache.nextReplaced;
+    cache.nextReplaced = (slot + 1) % keptFormatCount;
+    kept[slot] = {std::string(formatText), std::move(parsed)};
+  }
+  cache.lastFound = slot;
+  return kept[slot].format;
 }
 
 }  // namespace helium::recordio::detail

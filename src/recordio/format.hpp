@@ -1,5 +1,5 @@
 #pragma once
-// The items of a format text, parsed at the call that uses it. Internal to recordio.
+// The items of a format text, parsed once per text and thread. Internal to recordio.
 
 #include <string>
 #include <string_view>
@@ -17,7 +17,19 @@ struct FormatItem {
   FieldDescriptor field{};  // Kind::field; a repeated descriptor is stored once per repetition
 };
 
+struct ParsedFormat {
+  std::vector<FormatItem> items;
+  bool hasField = false;  // values left over can start the format again
+  bool hasText = false;   // quoted text, which an input format cannot hold
+};
+
 // Parses "( item, item ... )". Throws FormatError on anything the notation does not allow.
-std::vector<FormatItem> parseFormat(std::string_view formatText);
+ParsedFormat parseFormat(std::string_view formatText);
+
+// The parse of a format text from a small cache of the calling thread, so that a statement
+// repeated for every line of a table does not parse its text again. The cache compares the
+// texts themselves, never only their addresses. The reference stays valid until the thread's
+// next call. Throws FormatError as parseFormat does; a malformed text is not kept.
+const ParsedFormat& cachedParseOf(std::string_view formatText);
 
 }  // namespace helium::recordio::detail

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "recordio/decimal.hpp"
 #include "recordio/format.hpp"
@@ -15,41 +19,184 @@ namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
 
-std::string rightJustified(const std::string& text, int width) {
-  if (static_cast<int>(text.size()) > width)
-    return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+// Fills the w characters of a field with the text right-justified, or with asterisks when the
+// text does not fit.
+void writeJustified(char* field, int width, std::string_view text) {
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() > w) {
+    std::fill_n(field, w, '*');
+    return;
+  }
+  std::copy(text.begin(), text.end(), std::fill_n(field, w - text.size(), ' '));
 }
 
-std::string renderNonFinite(double x, int width) {
-  return rightJustified(std::isnan(x) ? "NaN" : (x < 0.0 ? "-Inf" : "Inf"), width);
+void writeNonFinite(char* field, int width, double x) {
+  writeJustified(field, width, std::isnan(x) ? "NaN" : (x < 0.0 ? "-Inf" : "Inf"));
 }
 
-// The digit of 0.D x 10^e at index i (0 is the first digit of D); zeros outside D.
-char digitAt(const detail::DecimalForm& form, long index) {
-  if (index < 0 || index >= static_cast<long>(form.digits.size())) return '0';
-  return form.digits[static_cast<std::size_t>(index)];
+// The renderers write exactly `width` (> 0) characters at `field`, so that a record is laid
+// out in one buffer with no string per field.
+void writeFixed(char* field, double x, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(x)) return writeNonFinite(field, width, x);
+  detail::DecimalForm form = detail::decimalFormOf(x);
+  form = detail::roundedToDigits(
+      form, static_cast<int>(std::min(static_cast<long>(decimals) + form.exponent, 16L)));
+  if (form.length == 0) form = {};
+  long integerDigits = form.exponent > 0 ? form.exponent : 0;
+  if (integerDigits == 0 && decimals == 0) integerDigits = 1;
+  const long length = (form.negative ? 1 : 0) + integerDigits + 1 + decimals;
+  if (length > width) {
+    std::fill_n(field, width, '*');
+    return;
+  }
+  char* out = std::fill_n(field, width - length, ' ');
+  if (form.negative) *out++ = '-';
+  // The digits of 0.D x 10^e in place, from the first integer digit on.
+  long index = form.exponent - integerDigits;
+  for (long i = 0; i < integerDigits; ++i) *out++ = form.digitAt(index++);
+  *out++ = '.';
+  for (int i = 0; i < decimals; ++i) *out++ = form.digitAt(index++);
 }
 
-// Iw on output: the value rounded to a whole number, without the point of F(w+1).0.
-std::string renderInteger(double x, int width) {
-  if (!std::isfinite(x)) return renderNonFinite(x, width);
-  std::string text = renderFixed(x, width + 1, 0);
-  if (text.back() == '*') return std::string(static_cast<std::size_t>(width), '*');
-  text.pop_back();
-  return text;
+void writeExponent(char* field, double x, int width, int decimals, char letter) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(x)) return writeNonFinite(field, width, x);
+  detail::DecimalForm form = detail::roundedToDigits(detail::decimalFormOf(x), decimals);
+  if (form.length == 0) form = {};
+  const long length = (form.negative ? 1 : 0) + static_cast<long>(decimals) + 5;
+  if (length > width) {
+    std::fill_n(field, width, '*');
+    return;
+  }
+  char* out = std::fill_n(field, width - length, ' ');
+  if (form.negative) *out++ = '-';
+  *out++ = '.';
+  // Ew.0 has no digit to show, even when rounding leaves one.
+  const int shown = std::min(form.length, decimals);
+  out = std::copy_n(form.digits.begin(), shown, out);
+  out = std::fill_n(out, decimals - shown, '0');
+  const int magnitude = std::abs(form.exponent);
+  if (magnitude <= 99) *out++ = letter;  // three exponent digits take the letter's place
+  *out++ = form.exponent < 0 ? '-' : '+';
+  if (magnitude > 99) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out = static_cast<char>('0' + magnitude % 10);
 }
 
-std::string renderField(double x, const FieldDescriptor& field) {
+// Appends the w characters of one output field to the record.
+void appendField(std::string& record, double x, const FieldDescriptor& field) {
+  const std::size_t start = record.size();
+  const int width = field.width;
   switch (field.kind) {
     case 'E':
     case 'D':
-      return renderExponent(x, field.width, field.decimals, field.kind);
+      record.resize(start + static_cast<std::size_t>(width));
+      writeExponent(record.data() + start, x, width, field.decimals, field.kind);
+      break;
     case 'I':
-      return renderInteger(x, field.width);
+      // Iw: the value rounded to a whole number, F(w+1).0 without its point; asterisks
+      // of w+1 characters are cut to w as well.
+      record.resize(start + static_cast<std::size_t>(width) + 1);
+      if (std::isfinite(x)) {
+        writeFixed(record.data() + start, x, width + 1, 0);
+      } else {
+        writeNonFinite(record.data() + start, width, x);
+      }
+      record.pop_back();
+      break;
     default:
-      return renderFixed(x, field.width, field.decimals);
+      record.resize(start + static_cast<std::size_t>(width));
+      writeFixed(record.data() + start, x, width, field.decimals);
+      break;
   }
+}
+
+// Lays out the records of one output statement in `record`, handing each to closeRecord
+// as it is closed.
+template <typename CloseRecord>
+void layOutRecords(const detail::ParsedFormat& format, std::span<const double> values,
+                   std::string& record, CloseRecord closeRecord) {
+  const std::vector<detail::FormatItem>& items = format.items;
+  record.clear();
+  std::size_t nextValue = 0;
+  std::size_t index = 0;
+  for (;;) {
+    if (index == items.size()) {
+      // Values left over start the format again on a new record; a format without fields
+      // cannot take them, and they are left unused.
+      if (nextValue >= values.size() || !format.hasField) break;
+      closeRecord(std::string_view(record));
+      record.clear();
+      index = 0;
+      continue;
+    }
+    const detail::FormatItem& item = items[index++];
+    if (item.kind == detail::FormatItem::Kind::text) {
+      record += item.text;
+    } else if (item.kind == detail::FormatItem::Kind::blanks) {
+      record.append(static_cast<std::size_t>(item.count), ' ');
+    } else if (item.kind == detail::FormatItem::Kind::slash) {
+      closeRecord(std::string_view(record));
+      record.clear();
+    } else {
+      if (nextValue >= values.size()) break;
+      appendField(record, values[nextValue++], item.field);
+    }
+  }
+  closeRecord(std::string_view(record));
+}
+
+// Appends a record as the console receives it: the prefix its carriage control asks for, then
+// the record without its first character.
+void appendConsoleBytes(std::string& bytes, std::string_view record, bool outputPending) {
+  if (record.empty()) record = " ";
+  const char control = record.front();
+  if (control == ' ' && !outputPending) {
+    // The cursor stands at the start of a fresh line already.
+  } else if (control == '+') {
+    bytes += '\r';
+  } else if (control == '0') {
+    bytes += "\r\n\n";
+  } else if (control == '1') {
+    bytes += "\r\n\f\b \r";
+  } else {
+    bytes += lineEnd;
+  }
+  bytes += record.substr(1);
+}
+
+// The buffers one output statement is laid out in, kept by the thread for its next statement.
+struct OutputBuffers {
+  std::string record;
+  std::string bytes;
+  bool inUse = false;
+};
+
+// Above this the buffers are given back after the statement rather than kept.
+constexpr std::size_t keptBufferCapacity = 1 << 16;
+
+// Runs body with the thread's output buffers, or with new ones when a sink writes to a console
+// from within its own write and the thread's are still in use.
+template <typename Body>
+void withOutputBuffers(Body body) {
+  thread_local OutputBuffers kept;
+  if (kept.inUse) {
+    OutputBuffers fresh;
+    body(fresh);
+    return;
+  }
+  struct Release {
+    OutputBuffers& buffers;
+    ~Release() {
+      buffers.inUse = false;
+      if (buffers.record.capacity() > keptBufferCapacity) buffers.record = std::string();
+      if (buffers.bytes.capacity() > keptBufferCapacity) buffers.bytes = std::string();
+    }
+  };
+  kept.inUse = true;
+  const Release release{kept};
+  body(kept);
 }
 
 std::string_view classText(int errorClass) {
@@ -79,111 +226,50 @@ IoError::IoError(int errorClass_, int code_, std::string unitName_, std::string 
 
 std::string renderFixed(double x, int width, int decimals) {
   if (width <= 0) return {};
-  if (decimals < 0) decimals = 0;
-  if (!std::isfinite(x)) return renderNonFinite(x, width);
-  detail::DecimalForm form = detail::decimalFormOf(x);
-  form = detail::roundedToDigits(form, std::min(decimals + form.exponent, 16));
-  if (form.digits.empty()) form = {};
-  int integerDigits = form.exponent > 0 ? form.exponent : 0;
-  if (integerDigits == 0 && decimals == 0) integerDigits = 1;
-  const long length = (form.negative ? 1 : 0) + integerDigits + 1 + decimals;
-  if (length > width) return std::string(static_cast<std::size_t>(width), '*');
-  std::string text;
-  if (form.negative) text.push_back('-');
-  for (int power = integerDigits - 1; power >= 0; --power) {
-    text.push_back(digitAt(form, form.exponent - 1 - power));
-  }
-  text.push_back('.');
-  for (int place = 1; place <= decimals; ++place) {
-    text.push_back(digitAt(form, form.exponent - 1 + place));
-  }
-  return rightJustified(text, width);
+  std::string field(static_cast<std::size_t>(width), ' ');
+  writeFixed(field.data(), x, width, decimals);
+  return field;
 }
 
 std::string renderExponent(double x, int width, int decimals, char letter) {
   if (width <= 0) return {};
-  if (decimals < 0) decimals = 0;
-  if (!std::isfinite(x)) return renderNonFinite(x, width);
-  detail::DecimalForm form = detail::roundedToDigits(detail::decimalFormOf(x), decimals);
-  if (form.digits.empty()) form = {};
-  const long length = (form.negative ? 1 : 0) + decimals + 5;
-  if (length > width) return std::string(static_cast<std::size_t>(width), '*');
-  std::string text;
-  if (form.negative) text.push_back('-');
-  text.push_back('.');
-  // Ew.0 has no digit to show, even when rounding leaves one.
-  const auto shown = std::min(form.digits.size(), static_cast<std::size_t>(decimals));
-  text += form.digits.substr(0, shown);
-  text.append(static_cast<std::size_t>(decimals) - shown, '0');
-  const int magnitude = std::abs(form.exponent);
-  if (magnitude <= 99) text.push_back(letter);  // three exponent digits take the letter's place
-  text.push_back(form.exponent < 0 ? '-' : '+');
-  char digits[8];
-  std::snprintf(digits, sizeof digits, magnitude <= 99 ? "%02d" : "%03d", magnitude);
-  text += digits;
-  return rightJustified(text, width);
+  std::string field(static_cast<std::size_t>(width), ' ');
+  writeExponent(field.data(), x, width, decimals, letter);
+  return field;
 }
 
 std::vector<std::string> formatRecords(std::string_view formatText,
                                        std::span<const double> values) {
-  const std::vector<detail::FormatItem> items = detail::parseFormat(formatText);
-  bool hasField = false;
-  for (const auto& item : items)
-    hasField = hasField || item.kind == detail::FormatItem::Kind::field;
-
+  const detail::ParsedFormat& format = detail::cachedParseOf(formatText);
   std::vector<std::string> records;
   std::string record;
-  std::size_t nextValue = 0;
-  std::size_t index = 0;
-  for (;;) {
-    if (index == items.size()) {
-      // Values left over start the format again on a new record; a format without fields
-      // cannot take them, and they are left unused.
-      if (nextValue >= values.size() || !hasField) break;
-      records.push_back(std::move(record));
-      record.clear();
-      index = 0;
-      continue;
-    }
-    const detail::FormatItem& item = items[index++];
-    if (item.kind == detail::FormatItem::Kind::text) {
-      record += item.text;
-    } else if (item.kind == detail::FormatItem::Kind::blanks) {
-      record.append(static_cast<std::size_t>(item.count), ' ');
-    } else if (item.kind == detail::FormatItem::Kind::slash) {
-      records.push_back(std::move(record));
-      record.clear();
-    } else {
-      if (nextValue >= values.size()) break;
-      record += renderField(values[nextValue++], item.field);
-    }
-  }
-  records.push_back(std::move(record));
+  layOutRecords(format, values, record,
+                [&](std::string_view closed) { records.emplace_back(closed); });
   return records;
 }
 
 void writeConsoleRecord(Console& console, std::string_view record) {
-  if (record.empty()) record = " ";
-  const char control = record.front();
-  if (control == ' ' && !console.state.outputPending) {
-    // The cursor stands at the start of a fresh line already.
-  } else if (control == '+') {
-    console.output.write("\r");
-  } else if (control == '0') {
-    console.output.write("\r\n\n");
-  } else if (control == '1') {
-    console.output.write("\r\n\f\b \r");
-  } else {
-    console.output.write(lineEnd);
-  }
-  console.output.write(record.substr(1));
+  withOutputBuffers([&](OutputBuffers& buffers) {
+    buffers.bytes.clear();
+    appendConsoleBytes(buffers.bytes, record, console.state.outputPending);
+    console.output.write(buffers.bytes);
+  });
   console.state.outputPending = true;
 }
 
+// The whole statement goes to the sink in one write: its records with their prefixes.
 void writeFormatted(Console& console, std::string_view formatText, std::span<const double> values) {
-  for (const std::string& record : formatRecords(formatText, values)) {
-    writeConsoleRecord(console, record);
-  }
+  const detail::ParsedFormat& format = detail::cachedParseOf(formatText);
+  withOutputBuffers([&](OutputBuffers& buffers) {
+    buffers.bytes.clear();
+    bool pending = console.state.outputPending;
+    layOutRecords(format, values, buffers.record, [&](std::string_view record) {
+      appendConsoleBytes(buffers.bytes, record, pending);
+      pending = true;
+    });
+    console.output.write(buffers.bytes);
+  });
+  console.state.outputPending = true;
 }
 
 void writeFormatted(Console& console, std::string_view formatText,

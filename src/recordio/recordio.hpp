@@ -61,7 +61,8 @@ struct OutputError : std::exception {
 };
 
 // A format text the notation does not allow (the program's own formats are all well formed).
-// Format texts are parsed at each call; a malformed one is refused whole, before any output.
+// A malformed text is refused whole, before any output. Each thread keeps the parses of the
+// texts it used last, compared by their characters, so a text may live anywhere.
 struct FormatError : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
@@ -138,7 +139,8 @@ class DiscardingByteSink final : public ByteSink {
 // The output records laid out from a format text and its values.
 std::vector<std::string> formatRecords(std::string_view formatText,
                                        std::span<const double> values = {});
-// Lays out the records and writes each to the console.
+// Lays out the records and sends them, each with its carriage control, to the console's sink
+// in a single write.
 void writeFormatted(Console& console, std::string_view formatText,
                     std::span<const double> values = {});
 void writeFormatted(Console& console, std::string_view formatText,

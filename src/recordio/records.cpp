@@ -127,14 +127,13 @@ double parseNumericField(std::string_view text, const FieldDescriptor& descripto
 
 void readFormatted(std::string_view formatText, RecordSource& source,
                    std::span<double* const> targets, std::span<const std::string> targetNames) {
-  const std::vector<detail::FormatItem> items = detail::parseFormat(formatText);
-  bool hasField = false;
-  for (const auto& item : items) {
-    if (item.kind == detail::FormatItem::Kind::text) {
-      throw FormatError("an input format cannot hold quoted text: " + std::string(formatText));
-    }
-    hasField = hasField || item.kind == detail::FormatItem::Kind::field;
+  // Nothing below parses a format text, so the cached parse stays valid throughout.
+  const detail::ParsedFormat& format = detail::cachedParseOf(formatText);
+  if (format.hasText) {
+    throw FormatError("an input format cannot hold quoted text: " + std::string(formatText));
   }
+  const std::vector<detail::FormatItem>& items = format.items;
+  const bool hasField = format.hasField;
 
   std::string_view record = nextRecord(source);
   std::size_t column = 0;  // 0-based column of the next field
