@@ -50,12 +50,15 @@ PointDesign pointDesign(const coefficients::CoeffTable& base,
   return design;
 }
 
-AffineValue slopeAgreementDesign(const coefficients::CoeffTable& base,
-                                 const std::vector<FreeCoefficient>& free,
-                                 const SlopeAgreementRow& row) {
+AffineValue agreementDesign(const coefficients::CoeffTable& base,
+                            const std::vector<FreeCoefficient>& free, const AgreementRow& row) {
   const auto difference = [&row](const coefficients::CoeffTable& table) {
-    return eos::evaluateSet(table, 1, row.anchorDensity, row.temperature, eos::DensityDerivative) -
-           eos::evaluateSet(table, 2, row.anchorDensity, row.temperature, eos::DensityDerivative);
+    if (row.kind == Agreement::BlendPressure) {
+      return eos::lowTemperatureValue(table, row.density, row.temperature, eos::Pressure) -
+             eos::evaluateSet(table, 3, row.density, row.temperature, eos::Pressure);
+    }
+    return eos::evaluateSet(table, 1, row.density, row.temperature, eos::DensityDerivative) -
+           eos::evaluateSet(table, 2, row.density, row.temperature, eos::DensityDerivative);
   };
   AffineValue value;
   value.base = difference(base);

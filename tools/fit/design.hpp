@@ -39,10 +39,9 @@ PointDesign pointDesign(const coefficients::CoeffTable& base,
                         const std::vector<FreeCoefficient>& free, double density,
                         double temperature, Model model);
 
-// Set 1's minus set 2's dP/drho at the row's anchor density.
-AffineValue slopeAgreementDesign(const coefficients::CoeffTable& base,
-                                 const std::vector<FreeCoefficient>& free,
-                                 const SlopeAgreementRow& row);
+// The difference the row asks to vanish (see AgreementRow).
+AffineValue agreementDesign(const coefficients::CoeffTable& base,
+                            const std::vector<FreeCoefficient>& free, const AgreementRow& row);
 
 // The table `base` with the free coefficients set to `a`.
 coefficients::CoeffTable withCoefficients(const coefficients::CoeffTable& base,

@@ -95,7 +95,7 @@ coefficients::CoeffTable fitSetsOneTwo(const fit::FitData& data,
   for (const auto& p : data.points) {
     if (p.temperature < 15.0) points.push_back(&p);
   }
-  std::vector<const fit::SlopeAgreementRow*> slopes;
+  std::vector<const fit::AgreementRow*> slopes;
   for (const auto& r : data.slopeRows) slopes.push_back(&r);
   const auto free = fit::coefficientsOfSets({1, 2});
   coefficients::CoeffTable best;

@@ -54,8 +54,10 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
       {"criticalZoneDensity", &weights.criticalZoneDensity},
       {"extrapolatedFactor", &weights.extrapolatedFactor},
       {"beyondRangeFactor", &weights.beyondRangeFactor},
+      {"hotDenseFactor", &weights.hotDenseFactor},
       {"saturatedLiquidFactor", &weights.saturatedLiquidFactor},
       {"saturatedVaporFactor", &weights.saturatedVaporFactor},
+      {"blendPressureSigma", &weights.blendPressureSigma},
       {"lambdaSlopeMinimum", &weights.lambdaSlopeMinimum},
       {"highTemperatureCaloricFactor", &weights.highTemperatureCaloricFactor},
   };
@@ -98,7 +100,11 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
 
     double factor = criticalDeweighting(w, p.temperature, p.density);
     if (s.extrapolated) factor *= w.extrapolatedFactor;
-    if (s.pressure > 100.0 || p.temperature > 1500.0) factor *= w.beyondRangeFactor;
+    if (s.pressure > 100.0 || p.temperature > 1500.0) {
+      factor *= w.beyondRangeFactor;
+    } else if (s.pressure >= 50.0 && p.temperature >= 1000.0) {
+      factor *= w.hotDenseFactor;  // the largest density deviations gather at the corner
+    }
     p.pressureScale = 1.0 / (w.densitySigma * factor *
                              (p.density * std::abs(r.densityDerivative) + 0.02 * p.pressure));
     setDerivativeScales(w, p, factor);
@@ -170,14 +176,34 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
   }
 
   for (int step = 200; step < 1500; step += 5) {
-    SlopeAgreementRow row;
+    AgreementRow row;
     row.temperature = step * 0.01;
-    row.anchorDensity = anchorDensity(row.temperature);
+    row.density = anchorDensity(row.temperature);
     const double tRef = row.temperature - accuracy::temperatureOffset(map, row.temperature);
-    const auto r = referencePressure(reference, row.anchorDensity, tRef);
+    const auto r = referencePressure(reference, row.density, tRef);
     row.scale = 1.0 / (w.anchorSlopeSigma *
                        (std::abs(r.densityDerivative) + 0.05 * gasConstant * row.temperature));
     data.slopeRows.push_back(row);
+  }
+
+  // The blend band on a grid that reaches past the melting line: the temperature solve from
+  // (p, rho) passes through those states on its way from its start at the critical point.
+  if (w.blendPressureSigma > 0.0) {
+    for (int step = 1; step < 50; ++step) {
+      const double t = 10.0 + 0.1 * step;
+      const double tRef = t - accuracy::temperatureOffset(map, t);
+      for (const double rho : {0.5,  1.0,  2.0,  4.0,  7.0,  10.0, 13.0, 16.0, 20.0, 25.0, 30.0,
+                               35.0, 40.0, 45.0, 50.0, 55.0, 60.0, 65.0, 70.0, 75.0, 80.0}) {
+        const auto r = referencePressure(reference, rho, tRef);
+        AgreementRow row;
+        row.kind = Agreement::BlendPressure;
+        row.temperature = t;
+        row.density = rho;
+        row.scale = 1.0 / (w.blendPressureSigma *
+                           (rho * std::abs(r.densityDerivative) + 0.02 * r.pressure));
+        data.slopeRows.push_back(row);
+      }
+    }
   }
   return data;
 }

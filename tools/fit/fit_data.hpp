@@ -47,17 +47,24 @@ struct FitPoint {
   double temperatureHingeScale = 0.0;
 };
 
-// At program temperature T below 15 K: set 1's and set 2's dP/drho should agree at the anchor
-// density of the dense correction, where the density solver's slope switches between them.
-struct SlopeAgreementRow {
+// Two parts of the composed equation that should give the same value (residual scale times
+// their difference):
+// - AnchorSlope, below 15 K: set 1's and set 2's dP/drho at the anchor density of the dense
+//   correction, where the density solver's slope switches between them;
+// - BlendPressure, 10 to 15 K: the low-temperature sets' pressure and set 3's. The blend's
+//   dP/dT leaves out the change of the blend weight with T, which is right only where the two
+//   pressures agree.
+enum class Agreement { AnchorSlope, BlendPressure };
+struct AgreementRow {
+  Agreement kind = Agreement::AnchorSlope;
   double temperature = 0.0;
-  double anchorDensity = 0.0;
-  double scale = 0.0;  // per atm L/mol
+  double density = 0.0;  // the anchor density for AnchorSlope, mol/L
+  double scale = 0.0;    // per atm L/mol (AnchorSlope) or per atm (BlendPressure)
 };
 
 struct FitData {
   std::vector<FitPoint> points;
-  std::vector<SlopeAgreementRow> slopeRows;
+  std::vector<AgreementRow> slopeRows;
 };
 
 // Standard uncertainties the residuals are divided by, and the factors that widen them.
@@ -76,10 +83,12 @@ struct FitWeights {
   double criticalZoneDensity = 4.0;        // mol/L
   double extrapolatedFactor = 10.0;        // He II rows
   double beyondRangeFactor = 3.0;          // rows above 100 MPa or 1500 K
+  double hotDenseFactor = 0.5;             // rows from 1000 K and 50 MPa up to the range's corner
   double saturatedLiquidFactor = 0.5;
-  double saturatedVaporFactor = 5.0;          // the fixed second virial coefficient limits it
-  double lambdaSlopeMinimum = 0.4;            // atm/K, liquid dP/dT below 2.4 K at least this
-  double highTemperatureCaloricFactor = 0.3;  // scales the cv, cp, w uncertainties from 15 K up
+  double saturatedVaporFactor = 5.0;           // the fixed second virial coefficient limits it
+  double blendPressureSigma = 1e-3;            // relative, low sets against set 3 in 10-15 K
+  double lambdaSlopeMinimum = 0.4;             // atm/K, liquid dP/dT below 2.4 K at least this
+  double highTemperatureCaloricFactor = 0.15;  // scales the cv, cp, w uncertainties from 15 K up
 };
 
 // Sets the field `name` of `weights`; false when there is no such field.

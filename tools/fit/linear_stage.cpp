@@ -22,8 +22,7 @@ void appendRow(Eigen::MatrixXd& a, Eigen::VectorXd& b, Eigen::Index& row, const 
 StageProblem buildStageProblem(const coefficients::CoeffTable& base,
                                const std::vector<FreeCoefficient>& free,
                                const std::vector<const FitPoint*>& points,
-                               const std::vector<const SlopeAgreementRow*>& slopeRows,
-                               Model model) {
+                               const std::vector<const AgreementRow*>& slopeRows, Model model) {
   StageProblem problem;
   problem.free = free;
   problem.points = points;
@@ -31,8 +30,8 @@ StageProblem buildStageProblem(const coefficients::CoeffTable& base,
   for (const FitPoint* p : points) {
     problem.designs.push_back(pointDesign(base, free, p->density, p->temperature, model));
   }
-  for (const SlopeAgreementRow* r : slopeRows) {
-    problem.slopeDesigns.push_back(slopeAgreementDesign(base, free, *r));
+  for (const AgreementRow* r : slopeRows) {
+    problem.slopeDesigns.push_back(agreementDesign(base, free, *r));
   }
   // Scale each coefficient by the inverse norm of its weighted pressure column.
   problem.columnScale.assign(free.size(), 0.0);

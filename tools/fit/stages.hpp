@@ -16,7 +16,7 @@ struct StageProblem {
   std::vector<FreeCoefficient> free;
   std::vector<const FitPoint*> points;
   std::vector<PointDesign> designs;  // parallel to points
-  std::vector<const SlopeAgreementRow*> slopeRows;
+  std::vector<const AgreementRow*> slopeRows;
   std::vector<AffineValue> slopeDesigns;  // parallel to slopeRows
   std::vector<double> columnScale;        // a_i = x_i * columnScale[i], x of order one
 };
@@ -24,7 +24,7 @@ struct StageProblem {
 StageProblem buildStageProblem(const coefficients::CoeffTable& base,
                                const std::vector<FreeCoefficient>& free,
                                const std::vector<const FitPoint*>& points,
-                               const std::vector<const SlopeAgreementRow*>& slopeRows, Model model);
+                               const std::vector<const AgreementRow*>& slopeRows, Model model);
 
 struct StageResult {
   std::vector<double> a;
