@@ -86,13 +86,15 @@ BranchOutcome runIsobarTableDialogue(DialogueState& s, const DialogueContext& co
         "while reading pressure, starting temperature, final temperature and increment");
     // The way out is tested on the increment as typed, before any conversion.
     if (!(s.temperatureIncrement > 0.0)) return BranchOutcome::askMore;
-    if (!metricUnits) {
+    if (metricUnits) {
+      s.temperature = s.startTemperature;
+    } else {
+      // The start stays as typed (degrees F); only the working temperature is converted.
       s.pressure = units::megapascalFromPsia(s.pressure);
-      s.startTemperature = units::kelvinFromFahrenheit(s.startTemperature);
+      s.temperature = units::kelvinFromFahrenheit(s.startTemperature);
       s.finalTemperature = units::kelvinFromFahrenheit(s.finalTemperature);
       s.temperatureIncrement = s.temperatureIncrement / 1.8;
     }
-    s.temperature = s.startTemperature;
 
     // An isobar needs a positive pressure; the guard itself has no lower limit.
     if (s.pressure <= 0.0) {
