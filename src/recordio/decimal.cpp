@@ -55,10 +55,10 @@ DecimalForm decimalFormOf(double x) {
   char text[40];
   const char* const end =
       std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 17).ptr;
-  const char* p = std::find(static_cast<const char*>(text), end, 'e') + 1;
-  const bool exponentNegative = *p == '-';
+  // The 'e' stands at index 19, then the exponent's sign and its two or three digits.
+  const bool exponentNegative = text[20] == '-';
   int exponent = 0;
-  for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+  for (const char* p = text + 21; p < end; ++p) exponent = exponent * 10 + (*p - '0');
   form.exponent = (exponentNegative ? -exponent : exponent) + 1;
 
   // The first 16 of the 18 digits, rounded half up on the 17th.

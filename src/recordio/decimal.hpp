@@ -15,12 +15,6 @@ struct DecimalForm {
   int length = 0;
   int exponent = 0;
   bool negative = false;
-
-  // The digit at index i of 0.D x 10^e (0 is the first digit of D); zeros outside D.
-  char digitAt(long index) const {
-    return index >= 0 && index < length ? digits[static_cast<std::size_t>(index)] : '0';
-  }
-  std::string_view digitText() const { return {digits.data(), static_cast<std::size_t>(length)}; }
 };
 
 // The 16 significant digits of a finite x: the correctly rounded 18 digits, rounded half up.

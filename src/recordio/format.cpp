@@ -126,6 +126,20 @@ ParsedFormat parseFormat(std::string_view formatText) {
   for (const FormatItem& item : format.items) {
     format.hasField = format.hasField || item.kind == FormatItem::Kind::field;
     format.hasText = format.hasText || item.kind == FormatItem::Kind::text;
+    switch (item.kind) {
+      case FormatItem::Kind::text:
+        format.passLength += item.text.size();
+        break;
+      case FormatItem::Kind::blanks:
+        format.passLength += static_cast<std::size_t>(item.count);
+        break;
+      case FormatItem::Kind::field:
+        format.passLength +=
+            static_cast<std::size_t>(item.field.width) + (item.field.kind == 'I' ? 1 : 0);
+        break;
+      case FormatItem::Kind::slash:
+        break;
+    }
   }
   return format;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The items of a format text, parsed once per text and thread. Internal to recordio.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ struct ParsedFormat {
   std::vector<FormatItem> items;
   bool hasField = false;  // values left over can start the format again
   bool hasText = false;   // quoted text, which an input format cannot hold
+  // Characters one pass through the items lays out at most (an Iw field counts w + 1).
+  std::size_t passLength = 0;
 };
 
 // Parses "( item, item ... )". Throws FormatError on anything the notation does not allow.

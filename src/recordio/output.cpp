@@ -34,6 +34,18 @@ void writeNonFinite(char* field, int width, double x) {
   writeJustified(field, width, std::isnan(x) ? "NaN" : (x < 0.0 ? "-Inf" : "Inf"));
 }
 
+// Writes `count` digits of 0.D x 10^e from index `first` of D on, with zeros outside D, and
+// returns the end.
+char* writeDigits(char* out, const detail::DecimalForm& form, long first, long count) {
+  const auto length = static_cast<unsigned long>(form.length);
+  for (long index = first; index < first + count; ++index) {
+    // One comparison also sends the negative indices to the zeros.
+    const auto at = static_cast<unsigned long>(index);
+    *out++ = at < length ? form.digits[at] : '0';
+  }
+  return out;
+}
+
 // The renderers write exactly `width` (> 0) characters at `field`, so that a record is laid
 // out in one buffer with no string per field.
 void writeFixed(char* field, double x, int width, int decimals) {
@@ -53,10 +65,9 @@ void writeFixed(char* field, double x, int width, int decimals) {
   char* out = std::fill_n(field, width - length, ' ');
   if (form.negative) *out++ = '-';
   // The digits of 0.D x 10^e in place, from the first integer digit on.
-  long index = form.exponent - integerDigits;
-  for (long i = 0; i < integerDigits; ++i) *out++ = form.digitAt(index++);
+  out = writeDigits(out, form, form.exponent - integerDigits, integerDigits);
   *out++ = '.';
-  for (int i = 0; i < decimals; ++i) *out++ = form.digitAt(index++);
+  writeDigits(out, form, form.exponent, decimals);
 }
 
 void writeExponent(char* field, double x, int width, int decimals, char letter) {
@@ -84,41 +95,45 @@ void writeExponent(char* field, double x, int width, int decimals, char letter) 
   *out = static_cast<char>('0' + magnitude % 10);
 }
 
-// Appends the w characters of one output field to the record.
-void appendField(std::string& record, double x, const FieldDescriptor& field) {
-  const std::size_t start = record.size();
+// Writes the w characters of one output field and returns their end. An Iw field uses one
+// character more while it is written.
+char* writeField(char* out, double x, const FieldDescriptor& field) {
   const int width = field.width;
   switch (field.kind) {
     case 'E':
     case 'D':
-      record.resize(start + static_cast<std::size_t>(width));
-      writeExponent(record.data() + start, x, width, field.decimals, field.kind);
+      writeExponent(out, x, width, field.decimals, field.kind);
       break;
     case 'I':
       // Iw: the value rounded to a whole number, F(w+1).0 without its point; asterisks
       // of w+1 characters are cut to w as well.
-      record.resize(start + static_cast<std::size_t>(width) + 1);
       if (std::isfinite(x)) {
-        writeFixed(record.data() + start, x, width + 1, 0);
+        writeFixed(out, x, width + 1, 0);
       } else {
-        writeNonFinite(record.data() + start, width, x);
+        writeNonFinite(out, width, x);
       }
-      record.pop_back();
       break;
     default:
-      record.resize(start + static_cast<std::size_t>(width));
-      writeFixed(record.data() + start, x, width, field.decimals);
+      writeFixed(out, x, width, field.decimals);
       break;
   }
+  return out + width;
 }
 
 // Lays out the records of one output statement in `record`, handing each to closeRecord
-// as it is closed.
+// as it is closed. No record is longer than one pass through the items, so `record` is
+// sized once and written through a pointer.
 template <typename CloseRecord>
 void layOutRecords(const detail::ParsedFormat& format, std::span<const double> values,
                    std::string& record, CloseRecord closeRecord) {
+  if (record.size() < format.passLength) record.resize(format.passLength);
   const std::vector<detail::FormatItem>& items = format.items;
-  record.clear();
+  char* const begin = record.data();
+  char* out = begin;
+  const auto close = [&] {
+    closeRecord(std::string_view(begin, static_cast<std::size_t>(out - begin)));
+    out = begin;
+  };
   std::size_t nextValue = 0;
   std::size_t index = 0;
   for (;;) {
@@ -126,25 +141,23 @@ void layOutRecords(const detail::ParsedFormat& format, std::span<const double> v
       // Values left over start the format again on a new record; a format without fields
       // cannot take them, and they are left unused.
       if (nextValue >= values.size() || !format.hasField) break;
-      closeRecord(std::string_view(record));
-      record.clear();
+      close();
       index = 0;
       continue;
     }
     const detail::FormatItem& item = items[index++];
     if (item.kind == detail::FormatItem::Kind::text) {
-      record += item.text;
+      out = std::copy(item.text.begin(), item.text.end(), out);
     } else if (item.kind == detail::FormatItem::Kind::blanks) {
-      record.append(static_cast<std::size_t>(item.count), ' ');
+      out = std::fill_n(out, item.count, ' ');
     } else if (item.kind == detail::FormatItem::Kind::slash) {
-      closeRecord(std::string_view(record));
-      record.clear();
+      close();
     } else {
       if (nextValue >= values.size()) break;
-      appendField(record, values[nextValue++], item.field);
+      out = writeField(out, values[nextValue++], item.field);
     }
   }
-  closeRecord(std::string_view(record));
+  close();
 }
 
 // Appends a record as the console receives it: the prefix its carriage control asks for, then

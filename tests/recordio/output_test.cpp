@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "recordio/recordio.hpp"
@@ -124,6 +126,8 @@ TEST(FormatRecords, FollowsTheItemsOfTheNotation) {
       // Values left over start the format again on a new record.
       {"(' V',F4.1)", {1, 2}, {" V 1.0", " V 2.0"}},
       {"(' NO FIELDS')", {1, 2}, {" NO FIELDS"}},
+      // Iw is F(w+1).0 without its point; its asterisks are cut to w.
+      {"(I4,I3,I2,I3,I1)", {12.6, -3.4, 123, std::nan(""), 0.4}, {"  13 -3**NaN0"}},
       {"()", {}, {""}},
   };
   for (const auto& c : cases) {
@@ -140,6 +144,47 @@ TEST(FormatRecords, RefusesMalformedFormatTexts) {
   for (const char* format : malformed) {
     EXPECT_THROW(formatRecords(format, std::vector<double>{1.0}), FormatError) << format;
   }
+}
+
+// The parse of a text is kept between calls; a kept parse must never stand in for another text.
+TEST(FormatRecords, KeptParsesFollowTheTextNotItsAddress) {
+  std::string text = "(' A',F4.1)";
+  EXPECT_EQ(formatRecords(text, std::vector<double>{1}), std::vector<std::string>{" A 1.0"});
+  text[3] = 'B';  // same address and length, other characters
+  EXPECT_EQ(formatRecords(text, std::vector<double>{1}), std::vector<std::string>{" B 1.0"});
+  text = "(' A',F4.)";
+  EXPECT_THROW(formatRecords(text, std::vector<double>{1}), FormatError);
+
+  // More distinct texts than are kept, then the first ones again.
+  const auto numbered = [](int i) { return "(' N" + std::to_string(i) + "',I4)"; };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(formatRecords(numbered(i), std::vector<double>{7}),
+                std::vector<std::string>{" N" + std::to_string(i) + "   7"});
+    }
+  }
+}
+
+TEST(FormatRecords, GivesTheSameRecordsOnSeveralThreadsAtOnce) {
+  const std::vector<std::string> formats = {"(F8.3,F7.2,E12.4)", "(' T=',F6.2,' K'/)",
+                                            "(2F7.0,I3)"};
+  const std::vector<double> values{1.2345, -67.891, 0.000123};
+  std::vector<std::vector<std::string>> expected;
+  for (const std::string& format : formats) expected.push_back(formatRecords(format, values));
+
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const std::size_t f = static_cast<std::size_t>(i + t) % formats.size();
+        // A copy per call, so that threads also meet texts at new addresses.
+        if (formatRecords(std::string(formats[f]), values) != expected[f]) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 class ConsoleOutputTest : public ::testing::Test {
@@ -175,6 +220,61 @@ TEST_F(ConsoleOutputTest, CarriageControlPrefixes) {
     EXPECT_EQ(sink.bytes(), c.expected) << c.record;
     EXPECT_TRUE(local.state.outputPending);
   }
+}
+
+// writeFormatted sends a statement in one write; its bytes are those of its records written one
+// by one, whatever the console state before it.
+TEST_F(ConsoleOutputTest, StatementBytesAreThoseOfItsRecordsOneByOne) {
+  const char* formats[] = {"(' ')",       "()",
+                           "(//' TEXT')", "(' A',/,'0B',/,'+C',/,'1D',/)",
+                           "(' V',F4.1)", "('XLOST',F6.2,/)"};
+  for (const char* format : formats) {
+    for (const bool pending : {false, true}) {
+      const std::vector<double> values{1.5, 2.5};
+      MemoryByteSink byRecord;
+      Console one{input, byRecord};
+      one.state.outputPending = pending;
+      for (const std::string& record : formatRecords(format, values)) {
+        writeConsoleRecord(one, record);
+      }
+
+      struct CountingSink final : ByteSink {
+        void write(std::string_view bytes) override {
+          kept += bytes;
+          ++writes;
+        }
+        std::string kept;
+        int writes = 0;
+      } sink;
+      Console whole{input, sink};
+      whole.state.outputPending = pending;
+      writeFormatted(whole, format, values);
+      EXPECT_EQ(sink.kept, byRecord.bytes()) << format << " pending=" << pending;
+      EXPECT_EQ(sink.writes, 1) << format;
+      EXPECT_TRUE(whole.state.outputPending);
+    }
+  }
+}
+
+// A sink may itself write formatted records (to another console) while it is given bytes.
+TEST_F(ConsoleOutputTest, SinkThatWritesFormattedRecordsItselfGetsIntactBytes) {
+  struct EchoingSink final : ByteSink {
+    explicit EchoingSink(Console& log) : log(log) {}
+    void write(std::string_view bytes) override {
+      writeFormatted(log, "(' LOGGED',I3,' BYTES AT ONCE, A LONGER RECORD THAN THE FIRST')",
+                     {static_cast<double>(bytes.size())});
+      received += bytes;
+    }
+    Console& log;
+    std::string received;
+  };
+  MemoryByteSink logBytes;
+  Console log{input, logBytes};
+  EchoingSink sink(log);
+  Console console{input, sink};
+  writeFormatted(console, "(' T=',F6.2,' K')", {4.2});
+  EXPECT_EQ(sink.received, "T=  4.20 K");
+  EXPECT_EQ(logBytes.bytes(), "LOGGED 10 BYTES AT ONCE, A LONGER RECORD THAN THE FIRST");
 }
 
 TEST_F(ConsoleOutputTest, PromptEndingInSlashLeavesOneBlankLineBeforeTheAnswer) {
