@@ -82,6 +82,9 @@ void drain(int fd, std::string& into) {
 
 // Runs the program in `directory` with `input` on a pipe; at most 60 s, then it is killed.
 ProgramRun runHelium(const fs::path& directory, const std::string& input, RunOptions options = {}) {
+  // The program may end before it has read all of its input; the writer then meets a closed
+  // pipe, which must be an error return here, not a signal that ends the test.
+  ::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   const pid_t child = ::fork();
