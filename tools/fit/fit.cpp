@@ -37,6 +37,9 @@ struct Settings {
   std::vector<double> gammaSet3{-0.001, -0.0012, -0.0015, -0.002};
   fit::RefinementSettings refinement;
   double setThreeLowestTemperature = 13.0;  // K, set 3 is fitted to the states from here up
+  // Set 3's caloric residuals are held tighter than the loss scale in sigma assumes: a larger
+  // scale keeps its systematic high-pressure misses from being treated as outliers.
+  double setThreeCaloricLossScale = 10.0;
 };
 
 std::string costBreakdown(const fit::StageResult& result) {
@@ -82,7 +85,9 @@ coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& s
   const auto problem = fit::buildStageProblem(base, free, points, {}, fit::Model::SetThree);
   std::vector<double> start;
   for (const auto& f : free) start.push_back(coefficients::coefficientAt(best, f.j, f.k));
-  const auto refined = fit::refineStage(problem, start, settings.refinement);
+  auto refinement = settings.refinement;
+  refinement.caloricLossScale = settings.setThreeCaloricLossScale;
+  const auto refined = fit::refineStage(problem, start, refinement);
   return fit::withCoefficients(base, free, refined);
 }
 
@@ -157,6 +162,8 @@ int main(int argc, char** argv) {
         settings.refinement.liquidCaloricWeight = value;
       } else if (name == "setThreeLowestTemperature") {
         settings.setThreeLowestTemperature = value;
+      } else if (name == "setThreeCaloricLossScale") {
+        settings.setThreeCaloricLossScale = value;
       } else if (name == "caloricLossScale") {
         settings.refinement.caloricLossScale = value;
       } else if (eq == std::string::npos || !fit::setFitWeight(settings.weights, name, value)) {

@@ -60,6 +60,11 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
       {"blendPressureSigma", &weights.blendPressureSigma},
       {"lambdaSlopeMinimum", &weights.lambdaSlopeMinimum},
       {"highTemperatureCaloricFactor", &weights.highTemperatureCaloricFactor},
+      {"coldLiquidSlopeFactor", &weights.coldLiquidSlopeFactor},
+      {"coldLiquidSoundSpeedFactor", &weights.coldLiquidSoundSpeedFactor},
+      {"nearCriticalCaloricFactor", &weights.nearCriticalCaloricFactor},
+      {"nearCriticalVaporFactor", &weights.nearCriticalVaporFactor},
+      {"hotCaloricFactor", &weights.hotCaloricFactor},
   };
   for (const auto& [fieldName, field] : fields) {
     if (name == fieldName) {
@@ -105,14 +110,21 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     } else if (s.pressure >= 50.0 && p.temperature >= 1000.0) {
       factor *= w.hotDenseFactor;  // the largest density deviations gather at the corner
     }
-    p.pressureScale = 1.0 / (w.densitySigma * factor *
+    const double densityFactor =
+        s.phase == "vapor" && p.temperature >= 4.9 ? factor * w.nearCriticalVaporFactor : factor;
+    p.pressureScale = 1.0 / (w.densitySigma * densityFactor *
                              (p.density * std::abs(r.densityDerivative) + 0.02 * p.pressure));
     setDerivativeScales(w, p, factor);
-    const double caloricFactor =
-        factor * (p.temperature >= 15.0 ? w.highTemperatureCaloricFactor : 1.0);
+    const bool coldLiquid = p.liquid && p.temperature < 4.0;
+    if (coldLiquid) p.densityDerivativeScale /= w.coldLiquidSlopeFactor;
+    double caloricFactor = factor;
+    if (p.temperature >= 15.0) caloricFactor *= w.highTemperatureCaloricFactor;
+    if (p.temperature >= 100.0) caloricFactor *= w.hotCaloricFactor;
+    if (p.temperature >= 5.2 && p.temperature < 6.0) caloricFactor *= w.nearCriticalCaloricFactor;
     p.isochoricScale = 1.0 / (w.caloricSigma * caloricFactor * s.isochoricHeatCapacity);
     p.isobaricScale = 1.0 / (w.caloricSigma * caloricFactor * s.isobaricHeatCapacity);
     p.soundSpeedScale = 1.0 / (w.soundSpeedSigma * caloricFactor * s.soundSpeed);
+    if (coldLiquid) p.soundSpeedScale /= w.coldLiquidSoundSpeedFactor;
     if (s.extrapolated) {
       // In He II the reference's expansion turns negative; only its densities are kept.
       p.temperatureDerivativeScale = 0.0;

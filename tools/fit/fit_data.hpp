@@ -89,6 +89,13 @@ struct FitWeights {
   double blendPressureSigma = 1e-3;            // relative, low sets against set 3 in 10-15 K
   double lambdaSlopeMinimum = 0.4;             // atm/K, liquid dP/dT below 2.4 K at least this
   double highTemperatureCaloricFactor = 0.15;  // scales the cv, cp, w uncertainties from 15 K up
+  // The cold liquid (below 4 K): a density error that ripples along an isotherm throws dP/drho,
+  // and with it w, off by several percent.
+  double coldLiquidSlopeFactor = 1.0;       // scales the dP/drho uncertainty there
+  double coldLiquidSoundSpeedFactor = 1.0;  // scales the w uncertainty there
+  double nearCriticalCaloricFactor = 1.0;   // scales the cv, cp, w uncertainties 5.2-6 K
+  double nearCriticalVaporFactor = 1.0;     // scales the vapour density uncertainty from 4.9 K
+  double hotCaloricFactor = 1.0;            // further scales the caloric uncertainties from 100 K
 };
 
 // Sets the field `name` of `weights`; false when there is no such field.
