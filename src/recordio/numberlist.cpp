@@ -5,6 +5,7 @@
 
 #include "recordio/decimal.hpp"
 #include "recordio/recordio.hpp"
+#include "recordio/shown_text.hpp"
 
 namespace helium::recordio {
 
@@ -20,21 +21,11 @@ bool endsValue(char c) {
   return c == ' ' || c == ',' || c == '/';
 }
 
-// The value text for the report: control bytes shown as '?', long texts cut.
-std::string shownText(std::string_view text) {
-  std::string shown;
-  for (const char c : text.substr(0, 40)) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown.push_back(byte < 32 || byte == 127 ? '?' : c);
-  }
-  if (text.size() > 40) shown += "...";
-  return shown;
-}
-
 [[noreturn]] void fail(int errorClass, int code, std::string_view where, std::string_view token,
                        std::string_view why) {
-  throw IoError(errorClass, code, "USER",
-                std::string(where) + " (\"" + shownText(token) + "\" " + std::string(why) + ")");
+  throw IoError(
+      errorClass, code, "USER",
+      std::string(where) + " (\"" + shownText(token, 40) + "\" " + std::string(why) + ")");
 }
 
 // Reads decimal digits, saturating far beyond any exponent a double can use.

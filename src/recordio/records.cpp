@@ -6,6 +6,7 @@
 #include "recordio/decimal.hpp"
 #include "recordio/format.hpp"
 #include "recordio/recordio.hpp"
+#include "recordio/shown_text.hpp"
 
 namespace helium::recordio {
 
@@ -25,16 +26,6 @@ long long exponentValue(std::string_view digits) {
   long long value = 0;
   for (const char c : digits) value = std::min(value * 10 + (c - '0'), 100000000LL);
   return value;
-}
-
-// The field text for the report: control bytes shown as '?'.
-std::string shownText(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown.push_back(byte < 32 || byte == 127 ? '?' : c);
-  }
-  return shown;
 }
 
 // The next record of the source, or the end-of-data failure naming the record wanted.

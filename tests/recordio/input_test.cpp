@@ -198,5 +198,16 @@ TEST(ReadNumberList, FailuresCarryClassCodeAndTheValue) {
   EXPECT_EQ(error.where, "while reading the pressure (\"abc\" is not a number)");
 }
 
+TEST(NumberList, ReportShowsOnlyPrintableBytesOfTheTypedValue) {
+  // A tab, an escape, DEL and a C1 control byte (which 8-bit terminals obey) all show as '?'.
+  ConsoleFixture fixture(
+      "1\t\x1b[2J\x7f\x9b"
+      "9\n");
+  double a = 0;
+  const IoError error =
+      errorOf([&] { readNumberList(fixture.console, {&a}, "while reading the pressure"); });
+  EXPECT_EQ(error.where, "while reading the pressure (\"1??[2J??9\" is not a number)");
+}
+
 }  // namespace
 }  // namespace helium::recordio
