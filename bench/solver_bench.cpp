@@ -26,8 +26,8 @@ struct ReportColumns {
   double viscosity, thermalConductivity, dielectricConstant;
 };
 
-// A full state as the property report computes it today: density from (p, T), then one property
-// function per column.
+// A full state the plain way, for comparison: density from (p, T), then one property function
+// per column.
 ReportColumns fullState(const coefficients::CoeffTable& table, double p, double t) {
   ReportColumns c{};
   c.pressure = p;
