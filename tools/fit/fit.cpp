@@ -32,14 +32,14 @@ namespace {
 
 struct Settings {
   fit::FitWeights weights;
-  std::vector<double> gammaSet1{-0.005, -0.007, -0.009};
-  std::vector<double> gammaSet2{-0.003, -0.004, -0.005, -0.006};
+  std::vector<double> gammaSet1{-0.01137};
+  std::vector<double> gammaSet2{-0.004424};
   std::vector<double> gammaSet3{-0.001, -0.0012, -0.0015, -0.002};
   fit::RefinementSettings refinement;
   double setThreeLowestTemperature = 13.0;  // K, set 3 is fitted to the states from here up
   // Set 3's caloric residuals are held tighter than the loss scale in sigma assumes: a larger
   // scale keeps its systematic high-pressure misses from being treated as outliers.
-  double setThreeCaloricLossScale = 10.0;
+  double setThreeCaloricLossScale = 43.39;
 };
 
 std::string costBreakdown(const fit::StageResult& result) {

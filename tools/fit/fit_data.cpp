@@ -64,6 +64,8 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
       {"coldLiquidSoundSpeedFactor", &weights.coldLiquidSoundSpeedFactor},
       {"nearCriticalCaloricFactor", &weights.nearCriticalCaloricFactor},
       {"nearCriticalVaporFactor", &weights.nearCriticalVaporFactor},
+      {"nearCriticalLiquidFactor", &weights.nearCriticalLiquidFactor},
+      {"nearCriticalLiquidSlopeFactor", &weights.nearCriticalLiquidSlopeFactor},
       {"hotCaloricFactor", &weights.hotCaloricFactor},
   };
   for (const auto& [fieldName, field] : fields) {
@@ -110,13 +112,20 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     } else if (s.pressure >= 50.0 && p.temperature >= 1000.0) {
       factor *= w.hotDenseFactor;  // the largest density deviations gather at the corner
     }
-    const double densityFactor =
-        s.phase == "vapor" && p.temperature >= 4.9 ? factor * w.nearCriticalVaporFactor : factor;
+    double densityFactor = factor;
+    if (p.temperature >= 4.9 && p.temperature < 5.2) {
+      if (s.phase == "vapor") densityFactor *= w.nearCriticalVaporFactor;
+      if (p.liquid) densityFactor *= w.nearCriticalLiquidFactor;
+    }
     p.pressureScale = 1.0 / (w.densitySigma * densityFactor *
                              (p.density * std::abs(r.densityDerivative) + 0.02 * p.pressure));
     setDerivativeScales(w, p, factor);
     const bool coldLiquid = p.liquid && p.temperature < 4.0;
     if (coldLiquid) p.densityDerivativeScale /= w.coldLiquidSlopeFactor;
+    if (p.liquid && p.temperature >= 4.5 && p.temperature < 5.2) {
+      p.densityDerivativeScale /= w.nearCriticalLiquidSlopeFactor;
+      p.temperatureDerivativeScale /= w.nearCriticalLiquidSlopeFactor;
+    }
     double caloricFactor = factor;
     if (p.temperature >= 15.0) caloricFactor *= w.highTemperatureCaloricFactor;
     if (p.temperature >= 100.0) caloricFactor *= w.hotCaloricFactor;

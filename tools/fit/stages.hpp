@@ -38,8 +38,8 @@ StageResult solveLinearStage(const StageProblem& problem);
 
 struct RefinementSettings {
   int maxIterations = 200;
-  double liquidCaloricWeight = 3.0;
-  double caloricLossScale = 10.0;  // soft-L1 scale, in units of the residual's sigma
+  double liquidCaloricWeight = 2.687;
+  double caloricLossScale = 9.148;  // soft-L1 scale, in units of the residual's sigma
 };
 // Needs Ceres Solver. Starts from `start`.
 std::vector<double> refineStage(const StageProblem& problem, const std::vector<double>& start,
