@@ -11,9 +11,11 @@ namespace helium::phase {
 
 using coefficients::CoeffTable;
 
-// The top of the saturation curve for the coexistence tests.
-inline constexpr double CoexistenceTemperatureLimit = 5.2014;  // K
-inline constexpr double CoexistencePressureLimit = 2.2449;     // atm
+// The top of the saturation curve for the coexistence tests: 5.2 K and the saturation
+// pressure there. Up to 5.2014 K the fitted equation's two saturated roots meet on the liquid
+// side at 5.2000 K, and a density between them would be taken for two-phase.
+inline constexpr double CoexistenceTemperatureLimit = 5.2;        // K
+inline constexpr double CoexistencePressureLimit = 2.2425416072;  // atm, saturationPressure(5.2)
 
 // Density at pressure and temperature; 0.0 when no fluid density was found.
 double densityFromPressureTemperature(const CoeffTable& table, double pressure, double temperature);

@@ -200,7 +200,7 @@ void scanSaturation(const coefficients::CoeffTable& table, const MeasurementInpu
 // Below the coexistence temperature limit the density-and-temperature path needs two distinct
 // saturated roots (taken at Ps -+ 1e-4 atm) to decide two-phase states.
 void checkCoexistenceLimits(const coefficients::CoeffTable& table, Measurement& m) {
-  for (int step = 51000; step < 52014; ++step) {
+  for (int step = 51000; step * 1e-4 < phase::CoexistenceTemperatureLimit; ++step) {
     const double t = step * 1e-4;
     const auto pair = saturatedDensities(table, t, 1e-4);
     // Distinct roots on their own sides of the critical density, or a density between them
@@ -469,8 +469,10 @@ std::string formatReport(const Measurement& m) {
   std::snprintf(
       line, sizeof line,
       "coexistence limits: %zu of %zu temperature solves started from the limit failed; "
-      "%zu of the 0.1 mK steps 5.1-5.2014 K with failed saturated roots or both on one side\n",
-      m.limits.limitStartFailures, m.limits.limitStarts, m.limits.coincidentRoots);
+      "%zu of the 0.1 mK steps from 5.1 K below %.4g K with failed saturated roots or both on "
+      "one side\n",
+      m.limits.limitStartFailures, m.limits.limitStarts, m.limits.coincidentRoots,
+      phase::CoexistenceTemperatureLimit);
   out << line;
   for (const auto& e : m.limits.examples) out << "  " << e << "\n";
   if (m.grid.states > 0) {
