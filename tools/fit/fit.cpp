@@ -32,7 +32,7 @@ namespace {
 
 struct Settings {
   fit::FitWeights weights;
-  std::vector<double> gammaSet1{-0.011195};
+  std::vector<double> gammaSet1{-0.01137};
   std::vector<double> gammaSet2{-0.004424};
   std::vector<double> gammaSet3{-0.001, -0.0012, -0.0015, -0.002};
   fit::RefinementSettings refinement;
