@@ -72,21 +72,21 @@ struct FitData {
 // rows that keep the roots right (dense pressures, hinges, anchor slopes) came out loose, and
 // the solver checks of the accuracy tool, not these rows, show that the roots stay right.
 struct FitWeights {
-  double densitySigma = 0.0001;              // relative density, as a pressure residual
-  double slopeSigma = 0.001374;              // relative dP/drho and dP/dT
-  double caloricSigma = 0.002;               // relative cv, cp
-  double soundSpeedSigma = 0.00111;          // relative w
-  double densePressureSigma = 0.9465;        // relative pressure far above physical densities
-  double denseSlopeMinimum = 0.00378;        // dP/drho there at least this share of the reference's
-  double anchorSlopeSigma = 0.492;           // set-1 against set-2 slope at the anchor, relative
-  double criticalDeweighting = 22.22;        // peak widening factor at 5.2 K, 17.4 mol/L, minus one
-  double criticalWidthTemperature = 0.6538;  // K
-  double criticalWidthDensity = 3.0;         // mol/L
-  double criticalZoneTemperature = 0.6365;   // K, no caloric residuals within
-  double criticalZoneDensity = 4.463;        // mol/L
-  double extrapolatedFactor = 10.0;          // He II rows
-  double beyondRangeFactor = 3.0;            // rows above 100 MPa or 1500 K
-  double hotDenseFactor = 2.657;             // rows from 1000 K and 50 MPa up to the range's corner
+  double densitySigma = 0.0001;             // relative density, as a pressure residual
+  double slopeSigma = 0.001374;             // relative dP/drho and dP/dT
+  double caloricSigma = 0.002;              // relative cv, cp
+  double soundSpeedSigma = 0.00111;         // relative w
+  double densePressureSigma = 1.089;        // relative pressure far above physical densities
+  double denseSlopeMinimum = 0.00378;       // dP/drho there at least this share of the reference's
+  double anchorSlopeSigma = 0.2812;         // set-1 against set-2 slope at the anchor, relative
+  double criticalDeweighting = 18.63;       // peak widening factor at 5.2 K, 17.4 mol/L, minus one
+  double criticalWidthTemperature = 1.036;  // K
+  double criticalWidthDensity = 3.0;        // mol/L
+  double criticalZoneTemperature = 0.2206;  // K, no caloric residuals within
+  double criticalZoneDensity = 4.463;       // mol/L
+  double extrapolatedFactor = 10.0;         // He II rows
+  double beyondRangeFactor = 3.0;           // rows above 100 MPa or 1500 K
+  double hotDenseFactor = 2.657;            // rows from 1000 K and 50 MPa up to the range's corner
   double saturatedLiquidFactor = 0.4663;
   double saturatedVaporFactor = 5.04;            // the fixed second virial coefficient limits it
   double blendPressureSigma = 0.003046;          // relative, low sets against set 3 in 10-15 K
@@ -96,9 +96,9 @@ struct FitWeights {
   // and with it w, off by several percent.
   double coldLiquidSlopeFactor = 1.182;          // scales the dP/drho uncertainty there
   double coldLiquidSoundSpeedFactor = 0.9329;    // scales the w uncertainty there
-  double nearCriticalCaloricFactor = 1.662;      // scales the cv, cp, w uncertainties 5.2-6 K
+  double nearCriticalCaloricFactor = 1.656;      // scales the cv, cp, w uncertainties 5.2-6 K
   double nearCriticalVaporFactor = 1.016;        // scales the vapour density uncertainty from 4.9 K
-  double nearCriticalLiquidFactor = 2.239;       // scales the liquid density uncertainty from 4.9 K
+  double nearCriticalLiquidFactor = 2.044;       // scales the liquid density uncertainty from 4.9 K
   double nearCriticalLiquidSlopeFactor = 2.034;  // scales the liquid dP/drho, dP/dT ones 4.5-5.2 K
   double hotCaloricFactor = 0.3164;  // further scales the caloric uncertainties from 100 K
 };
