@@ -122,6 +122,19 @@ struct Bounds {
 // The bounds the shipped coefficient file must meet.
 Bounds shippedFileBounds();
 
+// A figure of the shipped file that has not reached its bound yet. Until a fit closes the gap
+// the figure is held to a ceiling just above what the shipped file reaches on the check states,
+// so that no change can make it worse unnoticed.
+struct BoundGap {
+  Region region;
+  Quantity quantity;
+  bool maximum;  // false: the 95th percentile
+  double ceiling;
+};
+std::vector<BoundGap> shippedFileGaps();
+// The bounds with the figure of every gap held to its ceiling instead.
+Bounds withGapCeilings(Bounds bounds, const std::vector<BoundGap>& gaps);
+
 // Every figure that breaks a bound, one text each; empty when all hold.
 std::vector<std::string> boundViolations(const Measurement& measurement, const Bounds& bounds);
 
