@@ -12,12 +12,18 @@ namespace {
 constexpr double heatCapacityFactor = 101.3278;  // J per L atm, as the program's cp
 constexpr double soundSpeedFactor = 25311.0;     // atm L/mol to m2/s2, as the program's w
 
-// scale * (value - reference) of one affine quantity, in the scaled coefficients x.
+// scale * (value - reference) of one affine quantity, in the scaled coefficients x. A one-sided
+// residual (a hinge) is zero wherever the value is at or above the reference.
 class AffineResidual : public ceres::CostFunction {
  public:
+  enum class Side { both, belowOnly };
   AffineResidual(const AffineValue& value, const std::vector<double>& columnScale, double reference,
-                 double scale)
-      : value_(value), columnScale_(columnScale), reference_(reference), scale_(scale) {
+                 double scale, Side side = Side::both)
+      : value_(value),
+        columnScale_(columnScale),
+        reference_(reference),
+        scale_(scale),
+        side_(side) {
     set_num_residuals(1);
     mutable_parameter_block_sizes()->push_back(static_cast<int>(columnScale.size()));
   }
@@ -28,40 +34,8 @@ class AffineResidual : public ceres::CostFunction {
     for (std::size_t i = 0; i < columnScale_.size(); ++i) {
       v += value_.column[i] * columnScale_[i] * x[i];
     }
-    residuals[0] = scale_ * (v - reference_);
-    if (jacobians != nullptr && jacobians[0] != nullptr) {
-      for (std::size_t i = 0; i < columnScale_.size(); ++i) {
-        jacobians[0][i] = scale_ * value_.column[i] * columnScale_[i];
-      }
-    }
-    return true;
-  }
-
- private:
-  const AffineValue& value_;
-  const std::vector<double>& columnScale_;
-  double reference_;
-  double scale_;
-};
-
-// hingeScale * (value - minimum) where the value falls below the minimum, else zero.
-class HingeResidual : public ceres::CostFunction {
- public:
-  HingeResidual(const AffineValue& value, const std::vector<double>& columnScale, double minimum,
-                double scale)
-      : value_(value), columnScale_(columnScale), minimum_(minimum), scale_(scale) {
-    set_num_residuals(1);
-    mutable_parameter_block_sizes()->push_back(static_cast<int>(columnScale.size()));
-  }
-  bool Evaluate(double const* const* parameters, double* residuals,
-                double** jacobians) const override {
-    const double* x = parameters[0];
-    double v = value_.base;
-    for (std::size_t i = 0; i < columnScale_.size(); ++i) {
-      v += value_.column[i] * columnScale_[i] * x[i];
-    }
-    const bool active = v < minimum_;
-    residuals[0] = active ? scale_ * (v - minimum_) : 0.0;
+    const bool active = side_ == Side::both || v < reference_;
+    residuals[0] = active ? scale_ * (v - reference_) : 0.0;
     if (jacobians != nullptr && jacobians[0] != nullptr) {
       for (std::size_t i = 0; i < columnScale_.size(); ++i) {
         jacobians[0][i] = active ? scale_ * value_.column[i] * columnScale_[i] : 0.0;
@@ -73,8 +47,9 @@ class HingeResidual : public ceres::CostFunction {
  private:
   const AffineValue& value_;
   const std::vector<double>& columnScale_;
-  double minimum_;
+  double reference_;
   double scale_;
+  Side side_;
 };
 
 // cp or w of the composed model from its codes 2, 3 and 6, as the property functions form
@@ -162,10 +137,13 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
           new ceres::SoftLOneLoss(settings.caloricLossScale));
     }
     if (p.hingeScale > 0) {
-      add(new HingeResidual(d[1], s, p.minimumDensityDerivative, p.hingeScale), nullptr);
+      add(new AffineResidual(d[1], s, p.minimumDensityDerivative, p.hingeScale,
+                             AffineResidual::Side::belowOnly),
+          nullptr);
     }
     if (p.temperatureHingeScale > 0) {
-      add(new HingeResidual(d[2], s, p.minimumTemperatureDerivative, p.temperatureHingeScale),
+      add(new AffineResidual(d[2], s, p.minimumTemperatureDerivative, p.temperatureHingeScale,
+                             AffineResidual::Side::belowOnly),
           nullptr);
     }
     if (p.nearCritical) continue;
