@@ -345,12 +345,12 @@ Bounds shippedFileBounds() {
 }
 
 std::vector<BoundGap> shippedFileGaps() {
-  // Measured on the check states: vapour density max 0.835 %, 5.2-15 K cp p95 3.20 % and
-  // w p95 1.80 %, 100-1500 K cp p95 0.176 %; the ceilings leave room for last-digit changes.
+  // Measured on the check states: vapour density max 0.836 %, 5.2-15 K cp p95 3.20 % and
+  // w p95 1.78 %, 100-1500 K cp p95 0.164 %; the ceilings leave room for last-digit changes.
   return {{Region::VaporBelow5p2, Quantity::Density, true, 0.85},
           {Region::From5p2To15, Quantity::IsobaricHeatCapacity, false, 3.25},
-          {Region::From5p2To15, Quantity::SoundSpeed, false, 1.83},
-          {Region::From100To1500, Quantity::IsobaricHeatCapacity, false, 0.18}};
+          {Region::From5p2To15, Quantity::SoundSpeed, false, 1.81},
+          {Region::From100To1500, Quantity::IsobaricHeatCapacity, false, 0.166}};
 }
 
 Bounds withGapCeilings(Bounds bounds, const std::vector<BoundGap>& gaps) {

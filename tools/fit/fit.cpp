@@ -34,9 +34,11 @@ struct Settings {
   fit::FitWeights weights;
   std::vector<double> gammaSet1{-0.01137};
   std::vector<double> gammaSet2{-0.004424};
-  std::vector<double> gammaSet3{-0.001, -0.0012, -0.0015, -0.002};
+  // The linear cost alone picks about -0.0012, but a smaller |gamma| leaves set 3 closer to
+  // the caloric rows from 100 K up once the robust stage has run: fixed rather than scanned.
+  std::vector<double> gammaSet3{-0.0009};
   fit::RefinementSettings refinement;
-  double setThreeLowestTemperature = 13.0;  // K, set 3 is fitted to the states from here up
+  double setThreeLowestTemperature = 12.75;  // K, set 3 is fitted to the states from here up
   // Set 3's caloric residuals are held tighter than the loss scale in sigma assumes: a larger
   // scale keeps its systematic high-pressure misses from being treated as outliers.
   double setThreeCaloricLossScale = 43.39;
@@ -56,7 +58,7 @@ coefficients::CoeffTable withGamma(coefficients::CoeffTable table, int k, double
   return table;
 }
 
-// Set 3 fitted alone to the states from setThreeLowestTemperature up. Below 13 K the blend
+// Set 3 fitted alone to the states from setThreeLowestTemperature up. Below 12.75 K the blend
 // still gives the low-temperature sets 40 % or more, and the joint fit of sets 1 and 2 absorbs
 // what set 3 misses there.
 coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& settings) {
