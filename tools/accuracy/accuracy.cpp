@@ -345,11 +345,11 @@ Bounds shippedFileBounds() {
 }
 
 std::vector<BoundGap> shippedFileGaps() {
-  // Measured on the check states: vapour density max 0.836 %, 5.2-15 K cp p95 3.20 % and
-  // w p95 1.78 %, 100-1500 K cp p95 0.164 %; the ceilings leave room for last-digit changes.
+  // Measured on the check states: vapour density max 0.839 %, 5.2-15 K cp p95 3.12 % and
+  // w p95 1.72 %, 100-1500 K cp p95 0.164 %; the ceilings leave room for last-digit changes.
   return {{Region::VaporBelow5p2, Quantity::Density, true, 0.85},
-          {Region::From5p2To15, Quantity::IsobaricHeatCapacity, false, 3.25},
-          {Region::From5p2To15, Quantity::SoundSpeed, false, 1.81},
+          {Region::From5p2To15, Quantity::IsobaricHeatCapacity, false, 3.17},
+          {Region::From5p2To15, Quantity::SoundSpeed, false, 1.75},
           {Region::From100To1500, Quantity::IsobaricHeatCapacity, false, 0.166}};
 }
 

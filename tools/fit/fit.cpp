@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
         at = comma + 1;
       }
     } else if (arg == "--weight" && i + 1 < argc) {
-      // name=value: one of the FitWeights fields, or liquidCaloricWeight / caloricLossScale
+      // name=value: one of the FitWeights fields, or liquidCaloricWeight / caloricLossScale /
+      // nearCriticalLossScale / setThreeLowestTemperature / setThreeCaloricLossScale
       const std::string item = argv[++i];
       const auto eq = item.find('=');
       const std::string name = item.substr(0, eq);
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
         settings.setThreeLowestTemperature = value;
       } else if (name == "setThreeCaloricLossScale") {
         settings.setThreeCaloricLossScale = value;
+      } else if (name == "nearCriticalLossScale") {
+        settings.refinement.nearCriticalLossScale = value;
       } else if (name == "caloricLossScale") {
         settings.refinement.caloricLossScale = value;
       } else if (eq == std::string::npos || !fit::setFitWeight(settings.weights, name, value)) {

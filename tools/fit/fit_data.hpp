@@ -95,8 +95,8 @@ struct FitWeights {
   // The cold liquid (below 4 K): a density error that ripples along an isotherm throws dP/drho,
   // and with it w, off by several percent.
   double coldLiquidSlopeFactor = 1.182;          // scales the dP/drho uncertainty there
-  double coldLiquidSoundSpeedFactor = 0.9;       // scales the w uncertainty there
-  double nearCriticalCaloricFactor = 1.35;       // scales the cv, cp, w uncertainties 5.2-6 K
+  double coldLiquidSoundSpeedFactor = 0.88;      // scales the w uncertainty there
+  double nearCriticalCaloricFactor = 1.6;        // scales the cv, cp, w uncertainties 5.2-6 K
   double nearCriticalVaporFactor = 1.016;        // scales the vapour density uncertainty from 4.9 K
   double nearCriticalLiquidFactor = 2.044;       // scales the liquid density uncertainty from 4.9 K
   double nearCriticalLiquidSlopeFactor = 2.034;  // scales the liquid dP/drho, dP/dT ones 4.5-5.2 K

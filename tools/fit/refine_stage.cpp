@@ -148,19 +148,23 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
     }
     if (p.nearCritical) continue;
     const double weight = p.liquid ? settings.liquidCaloricWeight : 1.0;
+    const bool besideCritical = p.temperature >= 5.2 && p.temperature < 6.0;
+    const double lossScale = besideCritical && settings.nearCriticalLossScale > 0.0
+                                 ? settings.nearCriticalLossScale
+                                 : settings.caloricLossScale;
     if (p.isochoricScale > 0) {
       add(new AffineResidual(d[3], s, p.isochoricHeatCapacity, weight * p.isochoricScale),
-          new ceres::SoftLOneLoss(settings.caloricLossScale));
+          new ceres::SoftLOneLoss(lossScale));
     }
     if (p.isobaricScale > 0) {
       add(new CaloricResidual(CaloricResidual::Kind::IsobaricHeatCapacity, d, s, p.density,
                               p.temperature, p.isobaricHeatCapacity, weight * p.isobaricScale),
-          new ceres::SoftLOneLoss(settings.caloricLossScale));
+          new ceres::SoftLOneLoss(lossScale));
     }
     if (p.soundSpeedScale > 0) {
       add(new CaloricResidual(CaloricResidual::Kind::SoundSpeed, d, s, p.density, p.temperature,
                               p.soundSpeed, weight * p.soundSpeedScale),
-          new ceres::SoftLOneLoss(settings.caloricLossScale));
+          new ceres::SoftLOneLoss(lossScale));
     }
   }
   for (std::size_t k = 0; k < problem.slopeRows.size(); ++k) {

@@ -40,6 +40,9 @@ struct RefinementSettings {
   int maxIterations = 200;
   double liquidCaloricWeight = 2.687;
   double caloricLossScale = 9.148;  // soft-L1 scale, in units of the residual's sigma
+  // The caloric rows 5.2-6 K beside the critical point: their misses are systematic, not
+  // outliers, and a wider scale keeps the loss from discounting them; 0 uses caloricLossScale.
+  double nearCriticalLossScale = 30.0;
 };
 // Needs Ceres Solver. Starts from `start`.
 std::vector<double> refineStage(const StageProblem& problem, const std::vector<double>& start,
