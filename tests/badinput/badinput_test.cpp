@@ -5,15 +5,10 @@
 // Nothing may ever appear on standard error, and no run may take long.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,26 +16,18 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t nobodyId = 65534;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using helium::testing::ProgramRun;
+using helium::testing::readFile;
+using helium::testing::RunOptions;
+using helium::testing::runProgram;
+using helium::testing::writeFile;
 
 const std::string& fittedFile() {
   static const std::string bytes = readFile(fs::path(HELIUM_SOURCE_DIR) / "data" / "HELIUM.COF");
@@ -60,93 +47,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
        at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
-}
-
-struct ProgramRun {
-  std::string output;
-  std::string errors;
-  int status = -1;
-  bool timedOut = false;
-};
-
-struct RunOptions {
-  bool asNobody = false;             // drop root's rights before starting the program
-  bool closeAfterFirstLine = false;  // close the output pipe after one line, as `| head -1`
-};
-
-void drain(int fd, std::string& into) {
-  char buffer[65536];
-  const ssize_t count = ::read(fd, buffer, sizeof buffer);
-  if (count > 0) into.append(buffer, static_cast<std::size_t>(count));
-}
-
-// Runs the program in `directory` with `input` on a pipe; at most 60 s, then it is killed.
-ProgramRun runHelium(const fs::path& directory, const std::string& input, RunOptions options = {}) {
-  // The program may end before it has read all of its input; the writer then meets a closed
-  // pipe, which must be an error return here, not a signal that ends the test.
-  ::signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGPIPE, SIG_DFL);
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    if (options.asNobody &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0))
-      ::_exit(126);
-    ::execl(HELIUM_BINARY, HELIUM_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  std::thread writer([fd = in[1], &input] {
-    for (std::size_t done = 0; done < input.size();) {
-      const ssize_t count = ::write(fd, input.data() + done, input.size() - done);
-      if (count <= 0) break;  // the program stopped reading
-      done += static_cast<std::size_t>(count);
-    }
-    ::close(fd);
-  });
-
-  ProgramRun run;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int outFd = out[0];
-  int errFd = err[0];
-  while (outFd >= 0 || errFd >= 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      run.timedOut = true;
-      ::kill(child, SIGKILL);
-      break;
-    }
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    if (::poll(fds, 2, 200) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? outFd : errFd;
-      if (fd < 0 || fds[i].revents == 0) continue;
-      const std::size_t before = (i == 0 ? run.output : run.errors).size();
-      drain(fd, i == 0 ? run.output : run.errors);
-      if ((i == 0 ? run.output : run.errors).size() == before) {  // end of the stream
-        ::close(fd);
-        fd = -1;
-      } else if (i == 0 && options.closeAfterFirstLine &&
-                 run.output.find('\n') != std::string::npos) {
-        ::close(fd);
-        fd = -1;
-      }
-    }
-  }
-  if (outFd >= 0) ::close(outFd);
-  if (errFd >= 0) ::close(errFd);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  writer.join();
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
 }
 
 // The coefficient file a case runs with.
@@ -522,7 +422,7 @@ TEST_P(BadInput, EndsAsSpecified) {
     options.asNobody = true;
   }
   prepare(directory_, c.coefficients);
-  const ProgramRun run = runHelium(directory_, c.input, options);
+  const ProgramRun run = runProgram(HELIUM_BINARY, directory_, c.input, options);
   if (options.asNobody && run.status == 126) GTEST_SKIP() << "cannot run the program as nobody";
   ASSERT_FALSE(run.timedOut) << "the program did not end";
   EXPECT_EQ(run.status, c.status);
@@ -543,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(cases),
 // A coefficient file that is a named pipe must not stop the program waiting for a writer.
 TEST_F(BadInput, CoefficientFileIsAFifo) {
   prepare(directory_, Coefficients::fifo);
-  const ProgramRun run = runHelium(directory_, "1\n");
+  const ProgramRun run = runProgram(HELIUM_BINARY, directory_, "1\n");
   ASSERT_FALSE(run.timedOut) << "the program waits on the named pipe";
   EXPECT_EQ(run.status, 1);
   expectEnding(run.output, {"Fifo", Coefficients::fifo, "", 1, helpEnd, 10, 1004, "HELIUM.COF",
@@ -558,7 +458,7 @@ TEST_F(BadInput, ClosedOutputPipeEndsQuietly) {
   // Four tables of 500 lines: more than a pipe holds, so the program must meet the closed end.
   std::string input = toIsobar;
   for (int table = 0; table < 4; ++table) input += "0.1,2.5,1500,0.1\n";
-  const ProgramRun run = runHelium(directory_, input + "0,0,0,0\n1\n", options);
+  const ProgramRun run = runProgram(HELIUM_BINARY, directory_, input + "0,0,0,0\n1\n", options);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "");

@@ -21,13 +21,11 @@
 // followed by CR LF.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,23 +33,17 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using helium::testing::ProgramRun;
+using helium::testing::readFile;
+using helium::testing::RunOptions;
+using helium::testing::runProgram;
 
 const fs::path casesDirectory = fs::path(HELIUM_SOURCE_DIR) / "tests" / "transcripts" / "cases";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -270,29 +262,6 @@ fs::path makeScratchDirectory() {
   return pattern;
 }
 
-struct RunResult {
-  int exitStatus = -1;
-  std::string output;
-  std::string errors;
-};
-
-// Runs the program in `directory` with `input` piped to it; `pipeTail` is appended to the
-// pipeline after the program (for example "| head -c 10").
-RunResult runProgram(const fs::path& directory, const std::string& input,
-                     const std::string& pipeTail = "") {
-  writeFile(directory / "input.txt", input);
-  writeFile(directory / "run.sh", "cat input.txt | '" HELIUM_BINARY "' 2> stderr.txt " + pipeTail +
-                                      (pipeTail.empty() ? " > stdout.txt" : "") +
-                                      "\necho ${PIPESTATUS[1]} > status.txt\n");
-  const std::string shell = "cd '" + directory.string() + "' && bash run.sh";
-  RunResult result;
-  if (std::system(shell.c_str()) != 0) return result;
-  result.exitStatus = std::stoi(readFile(directory / "status.txt"));
-  result.output = readFile(directory / "stdout.txt");
-  result.errors = readFile(directory / "stderr.txt");
-  return result;
-}
-
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(casesDirectory)) {
@@ -318,11 +287,11 @@ TEST_P(TranscriptTest, OutputAndExitStatusMatchTheTranscript) {
     }
     fs::copy_file(source, scratch / "HELIUM.COF");
   }
-  const RunResult result = runProgram(scratch, transcript.input);
+  const ProgramRun result = runProgram(HELIUM_BINARY, scratch, transcript.input);
   fs::remove_all(scratch);
 
   EXPECT_EQ(compare(transcript.expected, result.output), "");
-  EXPECT_EQ(result.exitStatus, transcript.exitStatus);
+  EXPECT_EQ(result.status, transcript.exitStatus);
   EXPECT_EQ(result.errors, "");
 }
 
@@ -345,9 +314,11 @@ TEST(TranscriptPipe, ClosedOutputPipeEndsQuietlyWithStatusOne) {
   std::string input = "1\n1\n1\n";
   for (int i = 0; i < 3; ++i) input += "0.001,2,1500,1\n";
   input += "0,0,0,0\n1\n";
-  const RunResult result = runProgram(scratch, input, "| head -c 100 > stdout.txt");
+  RunOptions headOf100Bytes;
+  headOf100Bytes.closeAfterBytes = 100;
+  const ProgramRun result = runProgram(HELIUM_BINARY, scratch, input, headOf100Bytes);
   fs::remove_all(scratch);
-  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output.size(), 100u);
   EXPECT_EQ(result.errors, "");
 }
