@@ -423,7 +423,11 @@ TEST_P(BadInput, EndsAsSpecified) {
   }
   prepare(directory_, c.coefficients);
   const ProgramRun run = runProgram(HELIUM_BINARY, directory_, c.input, options);
-  if (options.asNobody && run.status == 126) GTEST_SKIP() << "cannot run the program as nobody";
+  // 126: nobody cannot enter the scratch directory; 127: nobody cannot reach the program (a
+  // build tree inside a directory only root may enter).
+  if (options.asNobody && (run.status == 126 || run.status == 127)) {
+    GTEST_SKIP() << "cannot run the program as nobody from here";
+  }
   ASSERT_FALSE(run.timedOut) << "the program did not end";
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.errors, "");
