@@ -149,9 +149,19 @@ SaturationTemperature saturationTemperature(double pressure, recordio::Console* 
 
 double saturatedLiquidDensity(double temperature) {
   const double x = 1.0 - temperature / criticalTemperature;
+  const auto& c = liquidDensityCoefficients;
+  if (x >= 0.0) {
+    // The six powers x^(i/3) from one cube root: a sixth of the cost of six pow calls, and the
+    // same sum within the last bits (this runs on every dense state below 5.2014 K).
+    const double third = std::cbrt(x);
+    const double twoThirds = third * third;
+    return criticalMassDensity + c[0] * third + c[1] * twoThirds + c[2] * x + c[3] * (x * third) +
+           c[4] * (x * twoThirds) + c[5] * (x * x);
+  }
+  // Above the critical temperature (or for NaN) the real powers give NaN, as they always did.
   double density = criticalMassDensity;
-  for (std::size_t i = 0; i < liquidDensityCoefficients.size(); ++i) {
-    density += liquidDensityCoefficients[i] * std::pow(x, static_cast<double>(i + 1) / 3.0);
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    density += c[i] * std::pow(x, static_cast<double>(i + 1) / 3.0);
   }
   return density;
 }

@@ -51,9 +51,7 @@ char* writeDigits(char* out, const detail::DecimalForm& form, long first, long c
 void writeFixed(char* field, double x, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(x)) return writeNonFinite(field, width, x);
-  detail::DecimalForm form = detail::decimalFormOf(x);
-  form = detail::roundedToDigits(
-      form, static_cast<int>(std::min(static_cast<long>(decimals) + form.exponent, 16L)));
+  detail::DecimalForm form = detail::decimalFormRoundedToDecimals(x, decimals);
   if (form.length == 0) form = {};
   long integerDigits = form.exponent > 0 ? form.exponent : 0;
   if (integerDigits == 0 && decimals == 0) integerDigits = 1;
@@ -73,7 +71,7 @@ void writeFixed(char* field, double x, int width, int decimals) {
 void writeExponent(char* field, double x, int width, int decimals, char letter) {
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(x)) return writeNonFinite(field, width, x);
-  detail::DecimalForm form = detail::roundedToDigits(detail::decimalFormOf(x), decimals);
+  detail::DecimalForm form = detail::decimalFormRoundedToDigits(x, decimals);
   if (form.length == 0) form = {};
   const long length = (form.negative ? 1 : 0) + static_cast<long>(decimals) + 5;
   if (length > width) {

@@ -176,6 +176,26 @@ TEST(SaturationTemperature, NonFiniteOrNegativePressureEndsAtAFiniteIterate) {
 TEST(SaturatedLiquidDensity, MatchesPublishedValueAndMeetsTheCriticalDensity) {
   EXPECT_NEAR(saturatedLiquidDensity(4.2), 0.125435, 5e-7);
   EXPECT_DOUBLE_EQ(saturatedLiquidDensity(5.2014), 0.06964);
+  EXPECT_TRUE(std::isnan(saturatedLiquidDensity(5.3)));
+  EXPECT_TRUE(std::isnan(saturatedLiquidDensity(std::nan(""))));
+}
+
+// The powers come from one cube root; the sum must stay that of the six real powers, within the
+// rounding of terms that cancel to a tenth of their summed size.
+TEST(SaturatedLiquidDensity, AgreesWithTheSumOfRealPowers) {
+  const double c[] = {0.12874326484, -0.43128217346, 1.7851911824,
+                      -3.3509624489, 3.0344215824,   -1.0981289602};
+  for (double t = 0.5; t < 5.2014; t += 0.0137) {
+    const double x = 1.0 - t / 5.2014;
+    double sum = 0.06964;
+    double size = 0.06964;
+    for (int i = 0; i < 6; ++i) {
+      const double term = c[i] * std::pow(x, (i + 1) / 3.0);
+      sum += term;
+      size += std::fabs(term);
+    }
+    EXPECT_NEAR(saturatedLiquidDensity(t), sum, 1e-15 * size) << "T = " << t;
+  }
 }
 
 TEST(MeltingPressure, MatchesPublishedValues) {
