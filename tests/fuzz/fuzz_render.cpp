@@ -13,11 +13,31 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "recordio/decimal.hpp"
 
 namespace {
 
 using helium::fuzz::require;
 namespace recordio = helium::recordio;
+namespace detail = helium::recordio::detail;
+
+bool sameRounding(const detail::DecimalForm& a, const detail::DecimalForm& b) {
+  if (a.length == 0 || b.length == 0) return a.length == b.length;  // both show zero
+  return a.negative == b.negative && a.exponent == b.exponent &&
+         std::equal(a.digits.begin(), a.digits.begin() + a.length, b.digits.begin(),
+                    b.digits.begin() + b.length);
+}
+
+// The renderers round from shortcuts; they must give the rounding of the 16-digit form.
+void checkRoundingShortcuts(double x, int decimals) {
+  const detail::DecimalForm form = detail::decimalFormOf(x);
+  require(sameRounding(detail::decimalFormRoundedToDigits(x, decimals),
+                       detail::roundedToDigits(form, decimals)),
+          "significant-digit rounding agrees with the 16-digit form");
+  require(sameRounding(detail::decimalFormRoundedToDecimals(x, decimals),
+                       detail::roundedToDigits(form, std::min(decimals + form.exponent, 16))),
+          "fixed-point rounding agrees with the 16-digit form");
+}
 
 std::string trimmed(const std::string& field) {
   return field.substr(std::min(field.find_first_not_of(' '), field.size()));
@@ -52,6 +72,7 @@ void checkField(double x, int width, int decimals, char kind) {
   const std::string field = render(width);
   require(field.size() == static_cast<std::size_t>(width), "a field has exactly w characters");
   if (!std::isfinite(x)) return;
+  checkRoundingShortcuts(x, decimals);
 
   // A wide field shows the whole text; the narrow one shows it too, or stars when it is longer.
   const std::string text = trimmed(render(700));
