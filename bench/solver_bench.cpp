@@ -18,53 +18,35 @@ void densityFromPressureTemperature(benchmark::State& state) {
 }
 BENCHMARK(densityFromPressureTemperature)->DenseRange(0, 4);
 
-// The twelve columns of a report line.
-struct ReportColumns {
-  double pressure, temperature, density;
-  double internalEnergy, enthalpy, entropy;
-  double isochoricHeatCapacity, isobaricHeatCapacity, soundSpeed;
-  double viscosity, thermalConductivity, dielectricConstant;
+// A report line beyond its p and T: the density, the internal energy and the other columns.
+struct FullState {
+  double density;
+  double internalEnergy;
+  transport::StateProperties properties;
 };
 
 // A full state the plain way, for comparison: density from (p, T), then one property function
 // per column.
-ReportColumns fullState(const coefficients::CoeffTable& table, double p, double t) {
-  ReportColumns c{};
-  c.pressure = p;
-  c.temperature = t;
-  c.density = phase::densityFromPressureTemperature(table, p, t);
-  const double rho = c.density;
-  c.enthalpy = eos::enthalpy(table, rho, t);
-  c.internalEnergy = c.enthalpy - joulesPerLiterAtm * p / rho;
-  c.entropy = eos::entropy(table, rho, t);
-  c.soundSpeed = eos::soundSpeed(table, rho, t);
-  c.isobaricHeatCapacity = eos::isobaricHeatCapacity(table, rho, t);
-  c.isochoricHeatCapacity = eos::isochoricHeatCapacity(table, rho, t);
-  c.viscosity = transport::viscosity(rho, t);
-  c.thermalConductivity = transport::thermalConductivity(table, rho, t);
-  c.dielectricConstant = transport::dielectricConstant(rho);
-  return c;
+FullState fullState(const coefficients::CoeffTable& table, double p, double t) {
+  const double rho = phase::densityFromPressureTemperature(table, p, t);
+  transport::StateProperties s{};
+  s.caloric.enthalpy = eos::enthalpy(table, rho, t);
+  s.caloric.entropy = eos::entropy(table, rho, t);
+  s.caloric.soundSpeed = eos::soundSpeed(table, rho, t);
+  s.caloric.isobaricHeatCapacity = eos::isobaricHeatCapacity(table, rho, t);
+  s.caloric.isochoricHeatCapacity = eos::isochoricHeatCapacity(table, rho, t);
+  s.viscosity = transport::viscosity(rho, t);
+  s.thermalConductivity = transport::thermalConductivity(table, rho, t);
+  s.dielectricConstant = transport::dielectricConstant(rho);
+  return {rho, s.caloric.enthalpy - joulesPerLiterAtm * p / rho, s};
 }
 
 // The same columns as the report and the programming interface gather them: the five caloric
 // ones from one shared evaluation.
-ReportColumns fullStateShared(const coefficients::CoeffTable& table, double p, double t) {
-  ReportColumns c{};
-  c.pressure = p;
-  c.temperature = t;
-  c.density = phase::densityFromPressureTemperature(table, p, t);
-  const double rho = c.density;
+FullState fullStateShared(const coefficients::CoeffTable& table, double p, double t) {
+  const double rho = phase::densityFromPressureTemperature(table, p, t);
   const transport::StateProperties s = transport::statePropertiesAt(table, rho, t);
-  c.enthalpy = s.caloric.enthalpy;
-  c.internalEnergy = c.enthalpy - joulesPerLiterAtm * p / rho;
-  c.entropy = s.caloric.entropy;
-  c.soundSpeed = s.caloric.soundSpeed;
-  c.isobaricHeatCapacity = s.caloric.isobaricHeatCapacity;
-  c.isochoricHeatCapacity = s.caloric.isochoricHeatCapacity;
-  c.viscosity = s.viscosity;
-  c.thermalConductivity = s.thermalConductivity;
-  c.dielectricConstant = s.dielectricConstant;
-  return c;
+  return {rho, s.caloric.enthalpy - joulesPerLiterAtm * p / rho, s};
 }
 
 void fullStateSharedCaloric(benchmark::State& state) {
