@@ -52,6 +52,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // The coefficient file a case runs with.
 enum class Coefficients {
   fitted,         // data/HELIUM.COF
+  idealGas,       // tests/data/ideal-gas.cof: its states do not move when the file is refitted
   missing,        // no HELIUM.COF at all
   empty,          // a file of no bytes
   records81,      // the first 81 records only
@@ -73,6 +74,9 @@ void prepare(const fs::path& directory, Coefficients coefficients) {
     case Coefficients::unreadable:
       writeFile(file, fittedFile());
       if (coefficients == Coefficients::unreadable) fs::permissions(file, fs::perms::none);
+      break;
+    case Coefficients::idealGas:
+      writeFile(file, readFile(fs::path(HELIUM_TEST_DATA_DIR) / "ideal-gas.cof"));
       break;
     case Coefficients::missing:
       break;
@@ -201,8 +205,10 @@ const std::string saturationTableMessage =
 // The metric line of 0.1 MPa and 300 K, and the blank record after a report.
 const std::string line300K =
     "\r\n   .100 300.00   .040  3741.  6237. 126.3 12.5  20.8 1020.  19.9 154.7 1.00006\r\n";
-const std::string line10K =
-    "\r\n   .100  10.00  1.238   120.   201.  55.1 12.5  21.7  185.   2.3  17.5 1.00192";
+// The metric line of 0.1 MPa and 10 K with the ideal-gas fixture (cv 12.457, cp 21.699 J/(mol K),
+// w 184.62 m/s, 1.2386 mol/L): the fitted file's cv there lies at the rounding edge of 12.45.
+const std::string line10KIdealGas =
+    "\r\n   .100  10.00  1.239   120.   201.  55.1 12.5  21.7  185.   2.3  17.5 1.00192";
 
 // The dialogue up to the prompt of a branch, metric units.
 const std::string toPoint = "1\n1\n0\n";
@@ -330,9 +336,9 @@ const BadInputCase cases[] = {
      saturationTableMessage + saturationTablePrompt, 3, 1298, "USER", ended},
     // Single/table answer 2 with the increment still 0 and a final temperature of 299 K left by
     // an earlier single point: the temperature never advances, and the table stops at 500 lines.
-    {"ZeroIncrementTable", Coefficients::fitted,
-     toPoint + "0.1,0,300\n0,0,0\n0\n1\n1\n2\n0.1,0,10\n", 1, line10K + "\r\n" + pointPrompt, 3,
-     1298, "USER", ended, line10K, 500},
+    {"ZeroIncrementTable", Coefficients::idealGas,
+     toPoint + "0.1,0,300\n0,0,0\n0\n1\n1\n2\n0.1,0,10\n", 1,
+     line10KIdealGas + "\r\n" + pointPrompt, 3, 1298, "USER", ended, line10KIdealGas, 500},
     // A negative increment left by an isobar: the temperature falls without end, 500 lines.
     {"NegativeIncrementTable", Coefficients::fitted,
      toIsobar + "0.1,300,310,-5\n0\n1\n1\n2\n0.1,0,300\n", 1, "\r\n" + pointPrompt, 3, 1298, "USER",

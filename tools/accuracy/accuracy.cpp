@@ -345,12 +345,12 @@ Bounds shippedFileBounds() {
 }
 
 std::vector<BoundGap> shippedFileGaps() {
-  // Measured on the check states: vapour density max 0.839 %, 5.2-15 K cp p95 3.12 % and
-  // w p95 1.72 %, 100-1500 K cp p95 0.164 %; the ceilings leave room for last-digit changes.
-  return {{Region::VaporBelow5p2, Quantity::Density, true, 0.85},
-          {Region::From5p2To15, Quantity::IsobaricHeatCapacity, false, 3.17},
-          {Region::From5p2To15, Quantity::SoundSpeed, false, 1.75},
-          {Region::From100To1500, Quantity::IsobaricHeatCapacity, false, 0.166}};
+  // Measured on the check states: vapour density max 0.795 %, 5.2-15 K cp p95 2.78 % and w p95
+  // 1.56 %; the ceilings leave room for last-digit changes. (The 100-1500 K cp p95, 0.117 %,
+  // meets its bound since set 3's refinement is reweighted towards that region's p95.)
+  return {{Region::VaporBelow5p2, Quantity::Density, true, 0.80},
+          {Region::From5p2To15, Quantity::IsobaricHeatCapacity, false, 2.80},
+          {Region::From5p2To15, Quantity::SoundSpeed, false, 1.57}};
 }
 
 Bounds withGapCeilings(Bounds bounds, const std::vector<BoundGap>& gaps) {

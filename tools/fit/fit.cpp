@@ -1,9 +1,11 @@
 // helium-fit: fits the three coefficient sets of the equation of state to the reference
 // tables (on the program's temperature scale) and writes the coefficient file.
 //
-//   helium-fit [--out FILE] [--check] [--weight NAME=VALUE]... [--gamma1|2|3 G,G,...]
+//   helium-fit [--out FILE] [--map CSV] [--check] [--weight NAME=VALUE]... [--gamma1|2|3 G,G,...]
 //
-// Without options it regenerates data/HELIUM.COF from the committed tables. --check runs a
+// Without options it regenerates data/HELIUM.COF from the committed tables. --map fits on the
+// temperature map of CSV instead of data/temperature-map.csv (the check states are measured on
+// it too). --check runs a
 // short fit (no gamma scan, few refinement steps), writes it to a temporary file, reads it back
 // through the program's loader and measures it: a quick proof that the fitter works.
 
@@ -36,13 +38,93 @@ struct Settings {
   std::vector<double> gammaSet2{-0.004424};
   // The linear cost alone picks about -0.0012, but a smaller |gamma| leaves set 3 closer to
   // the caloric rows from 100 K up once the robust stage has run: fixed rather than scanned.
-  std::vector<double> gammaSet3{-0.0009};
+  std::vector<double> gammaSet3{-0.0007647};
   fit::RefinementSettings refinement;
-  double setThreeLowestTemperature = 12.75;  // K, set 3 is fitted to the states from here up
+  double setThreeLowestTemperature = 12.47;  // K, set 3 is fitted to the states from here up
   // Set 3's caloric residuals are held tighter than the loss scale in sigma assumes: a larger
   // scale keeps its systematic high-pressure misses from being treated as outliers.
   double setThreeCaloricLossScale = 43.39;
+  // Quantile-targeted reweighting of the nonlinear stages (rounds 0: none).
+  struct Quantiles {
+    int rounds = 0;
+    double low = 0.8, high = 0.97;
+    double cpBoost = 1.3, wBoost = 1.3, discount = 0.7;  // the targeted region
+    // Guards of figures near their bounds, boosts only (1: not guarded). Low sets: caloric =
+    // liquid below 5.2 K cp and w, density = vapour below 5.2 K, liquidDensity = liquid below
+    // 5.2 K; set 3: caloric = 15-100 K cp, density = 100-1500 K.
+    double guardCaloric = 1.0, guardDensity = 1.0, guardLiquidDensity = 1.0;
+  };
+  // Reweighting the low sets lowers the 5.2-15 K cp and w p95 but always pushes a figure below
+  // 5.2 K past its bound: off. Set 3's brings the 100-1500 K cp p95 within its bound; its
+  // guards hold the 100-1500 K densities and the 15-100 K cp, which it would otherwise trade.
+  Quantiles lowSets;
+  Quantiles setThree{.rounds = 1,
+                     .cpBoost = 1.761,
+                     .discount = 0.7521,
+                     .guardCaloric = 1.35,
+                     .guardDensity = 1.027};
 };
+
+fit::QuantileReweighting lowSetsReweighting(const Settings::Quantiles& q) {
+  using fit::TargetPhase;
+  using fit::TargetQuantity;
+  fit::QuantileReweighting r{q.rounds, q.low, q.high, {}};
+  auto& t = r.targets;
+  t.push_back(
+      {5.2, 15.0, TargetPhase::Any, TargetQuantity::IsobaricHeatCapacity, q.cpBoost, q.discount});
+  t.push_back({5.2, 15.0, TargetPhase::Any, TargetQuantity::SoundSpeed, q.wBoost, q.discount});
+  t.push_back(
+      {0.0, 5.2, TargetPhase::Liquid, TargetQuantity::IsobaricHeatCapacity, q.guardCaloric});
+  t.push_back({0.0, 5.2, TargetPhase::Liquid, TargetQuantity::SoundSpeed, q.guardCaloric});
+  t.push_back({0.0, 5.2, TargetPhase::NotLiquid, TargetQuantity::Density, q.guardDensity});
+  t.push_back({0.0, 5.2, TargetPhase::Liquid, TargetQuantity::Density, q.guardLiquidDensity});
+  return r;
+}
+
+fit::QuantileReweighting setThreeReweighting(const Settings::Quantiles& q) {
+  using fit::TargetPhase;
+  using fit::TargetQuantity;
+  constexpr double hottest = 1500.0001;  // the 1500 K states belong to the region
+  fit::QuantileReweighting r{q.rounds, q.low, q.high, {}};
+  auto& t = r.targets;
+  t.push_back({100.0, hottest, TargetPhase::Any, TargetQuantity::IsobaricHeatCapacity, q.cpBoost,
+               q.discount});
+  t.push_back({100.0, hottest, TargetPhase::Any, TargetQuantity::Density, q.guardDensity});
+  t.push_back(
+      {15.0, 100.0, TargetPhase::Any, TargetQuantity::IsobaricHeatCapacity, q.guardCaloric});
+  return r;
+}
+
+// --weight lowSetsQuantile.FIELD=V or setThreeQuantile.FIELD=V; false when not such a name.
+bool setQuantileField(Settings& settings, const std::string& name, double value) {
+  const auto dot = name.find('.');
+  if (dot == std::string::npos) return false;
+  const std::string group = name.substr(0, dot), field = name.substr(dot + 1);
+  const bool low = group == "lowSetsQuantile";
+  if (!low && group != "setThreeQuantile") return false;
+  Settings::Quantiles& q = low ? settings.lowSets : settings.setThree;
+  const std::pair<const char*, double*> fields[] = {
+      {"low", &q.low},
+      {"high", &q.high},
+      {"cpBoost", &q.cpBoost},
+      {"wBoost", &q.wBoost},
+      {"discount", &q.discount},
+      {"guardCaloric", &q.guardCaloric},
+      {"guardDensity", &q.guardDensity},
+      {"guardLiquidDensity", &q.guardLiquidDensity},
+  };
+  if (field == "rounds") {
+    q.rounds = static_cast<int>(value);
+    return true;
+  }
+  for (const auto& [fieldName, target] : fields) {
+    if (field == fieldName) {
+      *target = value;
+      return true;
+    }
+  }
+  return false;
+}
 
 std::string costBreakdown(const fit::StageResult& result) {
   char text[200];
@@ -58,8 +140,8 @@ coefficients::CoeffTable withGamma(coefficients::CoeffTable table, int k, double
   return table;
 }
 
-// Set 3 fitted alone to the states from setThreeLowestTemperature up. Below 12.75 K the blend
-// still gives the low-temperature sets 40 % or more, and the joint fit of sets 1 and 2 absorbs
+// Set 3 fitted alone to the states from setThreeLowestTemperature up. Below 12.5 K the blend
+// still gives the low-temperature sets half or more, and the joint fit of sets 1 and 2 absorbs
 // what set 3 misses there.
 coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& settings) {
   std::vector<const fit::FitPoint*> points;
@@ -89,7 +171,8 @@ coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& s
   for (const auto& f : free) start.push_back(coefficients::coefficientAt(best, f.j, f.k));
   auto refinement = settings.refinement;
   refinement.caloricLossScale = settings.setThreeCaloricLossScale;
-  const auto refined = fit::refineStage(problem, start, refinement);
+  const auto refined = fit::refineStageTargetingQuantiles(problem, start, refinement,
+                                                          setThreeReweighting(settings.setThree));
   return fit::withCoefficients(base, free, refined);
 }
 
@@ -125,7 +208,8 @@ coefficients::CoeffTable fitSetsOneTwo(const fit::FitData& data,
   const auto problem = fit::buildStageProblem(base, free, points, slopes, fit::Model::Composed);
   std::vector<double> start;
   for (const auto& f : free) start.push_back(coefficients::coefficientAt(best, f.j, f.k));
-  const auto refined = fit::refineStage(problem, start, settings.refinement);
+  const auto refined = fit::refineStageTargetingQuantiles(problem, start, settings.refinement,
+                                                          lowSetsReweighting(settings.lowSets));
   return fit::withCoefficients(base, free, refined);
 }
 
@@ -136,10 +220,13 @@ int main(int argc, char** argv) {
   fs::path out = data / "HELIUM.COF";
   bool check = false;
   Settings settings;
+  fs::path mapPath = data / "temperature-map.csv";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       out = argv[++i];
+    } else if (arg == "--map" && i + 1 < argc) {
+      mapPath = argv[++i];
     } else if (arg == "--check") {
       check = true;
     } else if ((arg == "--gamma1" || arg == "--gamma2" || arg == "--gamma3") && i + 1 < argc) {
@@ -156,7 +243,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--weight" && i + 1 < argc) {
       // name=value: one of the FitWeights fields, or liquidCaloricWeight / caloricLossScale /
-      // nearCriticalLossScale / setThreeLowestTemperature / setThreeCaloricLossScale
+      // nearCriticalLossScale / setThreeLowestTemperature / setThreeCaloricLossScale, or
+      // lowSetsQuantile.F / setThreeQuantile.F with F a field of Settings::Quantiles
       const std::string item = argv[++i];
       const auto eq = item.find('=');
       const std::string name = item.substr(0, eq);
@@ -171,13 +259,14 @@ int main(int argc, char** argv) {
         settings.refinement.nearCriticalLossScale = value;
       } else if (name == "caloricLossScale") {
         settings.refinement.caloricLossScale = value;
-      } else if (eq == std::string::npos || !fit::setFitWeight(settings.weights, name, value)) {
+      } else if (eq == std::string::npos || (!fit::setFitWeight(settings.weights, name, value) &&
+                                             !setQuantileField(settings, name, value))) {
         std::fprintf(stderr, "helium-fit: unknown weight '%s'\n", item.c_str());
         return 2;
       }
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--out FILE] [--check] [--weight NAME=VALUE]... "
+                   "usage: %s [--out FILE] [--map CSV] [--check] [--weight NAME=VALUE]... "
                    "[--gamma1|--gamma2|--gamma3 G,G,...]\n",
                    argv[0]);
       return 2;
@@ -195,7 +284,7 @@ int main(int argc, char** argv) {
         accuracy::readReferenceStates(data / "reference" / "reference-states-fit.csv");
     const auto saturation =
         accuracy::readReferenceSaturation(data / "reference" / "reference-saturation-fit.csv");
-    const auto map = accuracy::readTemperatureMap(data / "temperature-map.csv");
+    const auto map = accuracy::readTemperatureMap(mapPath);
     const auto reference =
         fit::readReferenceEquation(data / "reference" / "reference-eos-residual-terms.csv");
     const auto fitData = fit::prepareFitData(states, saturation, map, reference, settings.weights);

@@ -86,21 +86,21 @@ struct FitWeights {
   double criticalZoneDensity = 4.463;       // mol/L
   double extrapolatedFactor = 10.0;         // He II rows
   double beyondRangeFactor = 3.0;           // rows above 100 MPa or 1500 K
-  double hotDenseFactor = 2.657;            // rows from 1000 K and 50 MPa up to the range's corner
-  double saturatedLiquidFactor = 0.4663;
+  double hotDenseFactor = 1.663;            // rows from 1000 K and 50 MPa up to the range's corner
+  double saturatedLiquidFactor = 0.44;
   double saturatedVaporFactor = 5.04;            // the fixed second virial coefficient limits it
   double blendPressureSigma = 0.003046;          // relative, low sets against set 3 in 10-15 K
   double lambdaSlopeMinimum = 0.4;               // atm/K, liquid dP/dT below 2.4 K at least this
-  double highTemperatureCaloricFactor = 0.1592;  // scales the cv, cp, w uncertainties from 15 K up
+  double highTemperatureCaloricFactor = 0.1538;  // scales the cv, cp, w uncertainties from 15 K up
   // The cold liquid (below 4 K): a density error that ripples along an isotherm throws dP/drho,
   // and with it w, off by several percent.
   double coldLiquidSlopeFactor = 1.182;          // scales the dP/drho uncertainty there
-  double coldLiquidSoundSpeedFactor = 0.88;      // scales the w uncertainty there
-  double nearCriticalCaloricFactor = 1.6;        // scales the cv, cp, w uncertainties 5.2-6 K
-  double nearCriticalVaporFactor = 1.016;        // scales the vapour density uncertainty from 4.9 K
-  double nearCriticalLiquidFactor = 2.044;       // scales the liquid density uncertainty from 4.9 K
+  double coldLiquidSoundSpeedFactor = 0.914;     // scales the w uncertainty there
+  double nearCriticalCaloricFactor = 1.51;       // scales the cv, cp, w uncertainties 5.2-6 K
+  double nearCriticalVaporFactor = 1.001;        // scales the vapour density uncertainty from 4.9 K
+  double nearCriticalLiquidFactor = 2.623;       // scales the liquid density uncertainty from 4.9 K
   double nearCriticalLiquidSlopeFactor = 2.034;  // scales the liquid dP/drho, dP/dT ones 4.5-5.2 K
-  double hotCaloricFactor = 0.285;  // further scales the caloric uncertainties from 100 K
+  double hotCaloricFactor = 0.1596;  // further scales the caloric uncertainties from 100 K
 };
 
 // Sets the field `name` of `weights`; false when there is no such field.

@@ -1,5 +1,6 @@
 #include <ceres/ceres.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -131,7 +132,10 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
     const FitPoint& p = *problem.points[k];
     const PointDesign& d = problem.designs[k];
     const auto& s = problem.columnScale;
-    if (p.pressureScale > 0) add(new AffineResidual(d[0], s, p.pressure, p.pressureScale), nullptr);
+    const double pWeight = problem.pressureWeight.empty() ? 1.0 : problem.pressureWeight[k];
+    if (p.pressureScale > 0) {
+      add(new AffineResidual(d[0], s, p.pressure, pWeight * p.pressureScale), nullptr);
+    }
     if (p.densityDerivativeScale > 0) {
       add(new AffineResidual(d[1], s, p.densityDerivative, p.densityDerivativeScale),
           new ceres::SoftLOneLoss(settings.caloricLossScale));
@@ -148,6 +152,8 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
     }
     if (p.nearCritical) continue;
     const double weight = p.liquid ? settings.liquidCaloricWeight : 1.0;
+    const double cpWeight = problem.isobaricWeight.empty() ? 1.0 : problem.isobaricWeight[k];
+    const double wWeight = problem.soundSpeedWeight.empty() ? 1.0 : problem.soundSpeedWeight[k];
     const bool besideCritical = p.temperature >= 5.2 && p.temperature < 6.0;
     const double lossScale = besideCritical && settings.nearCriticalLossScale > 0.0
                                  ? settings.nearCriticalLossScale
@@ -158,12 +164,13 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
     }
     if (p.isobaricScale > 0) {
       add(new CaloricResidual(CaloricResidual::Kind::IsobaricHeatCapacity, d, s, p.density,
-                              p.temperature, p.isobaricHeatCapacity, weight * p.isobaricScale),
+                              p.temperature, p.isobaricHeatCapacity,
+                              weight * cpWeight * p.isobaricScale),
           new ceres::SoftLOneLoss(lossScale));
     }
     if (p.soundSpeedScale > 0) {
       add(new CaloricResidual(CaloricResidual::Kind::SoundSpeed, d, s, p.density, p.temperature,
-                              p.soundSpeed, weight * p.soundSpeedScale),
+                              p.soundSpeed, weight * wWeight * p.soundSpeedScale),
           new ceres::SoftLOneLoss(lossScale));
     }
   }
@@ -187,6 +194,111 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
 
   std::vector<double> a(n);
   for (std::size_t i = 0; i < n; ++i) a[i] = x[i] * problem.columnScale[i];
+  return a;
+}
+
+CaloricValues caloricValues(const StageProblem& problem, const std::vector<double>& a) {
+  CaloricValues values;
+  for (std::size_t k = 0; k < problem.points.size(); ++k) {
+    const FitPoint& p = *problem.points[k];
+    const PointDesign& design = problem.designs[k];
+    const double d = design[1].valueAt(a), g = design[2].valueAt(a), c = design[3].valueAt(a);
+    values.pressure.push_back(design[0].valueAt(a));
+    const double cp = p.temperature * heatCapacityFactor / (p.density * p.density) * g * g / d + c;
+    const double q = cp * d / c;
+    values.isobaricHeatCapacity.push_back(d > 0.0 && c > 0.0 ? cp : NAN);
+    values.soundSpeed.push_back(d > 0.0 && c > 0.0 && q > 0.0 ? std::sqrt(soundSpeedFactor * q)
+                                                              : NAN);
+  }
+  return values;
+}
+
+namespace {
+
+// Multiplies the weights of the group's rows between the quantiles by `boost`, beyond the upper
+// quantile by `discount`. deviations holds |relative deviation| or NaN (not in the group).
+void reweightGroup(const std::vector<double>& deviations, double lowQuantile, double highQuantile,
+                   double boost, double discount, std::vector<double>& weights) {
+  std::vector<double> sorted;
+  for (const double d : deviations) {
+    if (!std::isnan(d)) sorted.push_back(d);
+  }
+  if (sorted.size() < 20) return;
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = [&sorted](double quantile) {
+    const auto i = static_cast<std::size_t>(quantile * static_cast<double>(sorted.size() - 1));
+    return sorted[i];
+  };
+  const double low = at(lowQuantile), high = at(highQuantile);
+  for (std::size_t k = 0; k < deviations.size(); ++k) {
+    const double d = deviations[k];
+    if (std::isnan(d)) continue;
+    if (d > high) {
+      weights[k] *= discount;
+    } else if (d >= low) {
+      weights[k] *= boost;
+    }
+  }
+}
+
+bool inTarget(const FitPoint& p, const QuantileTarget& t) {
+  if (p.kind != PointKind::State || p.pressure * accuracy::megapascalPerAtm > 100.0 ||
+      p.temperature < t.lowestTemperature || p.temperature >= t.highestTemperature) {
+    return false;
+  }
+  if (t.phase == TargetPhase::Liquid && !p.liquid) return false;
+  if (t.phase == TargetPhase::NotLiquid && p.liquid) return false;
+  // Caloric rows are left out next to the critical point; their weights do not matter.
+  return t.quantity == TargetQuantity::Density || !p.nearCritical;
+}
+
+}  // namespace
+
+std::vector<double> refineStageTargetingQuantiles(const StageProblem& original,
+                                                  const std::vector<double>& start,
+                                                  const RefinementSettings& settings,
+                                                  const QuantileReweighting& reweighting) {
+  auto a = refineStage(original, start, settings);
+  if (reweighting.rounds <= 0 || reweighting.targets.empty()) return a;
+  StageProblem problem = original;
+  const std::size_t n = problem.points.size();
+  problem.pressureWeight.assign(n, 1.0);
+  problem.isobaricWeight.assign(n, 1.0);
+  problem.soundSpeedWeight.assign(n, 1.0);
+  for (int round = 0; round < reweighting.rounds; ++round) {
+    const CaloricValues values = caloricValues(problem, a);
+    for (const QuantileTarget& target : reweighting.targets) {
+      std::vector<double> deviations(n, NAN);
+      for (std::size_t k = 0; k < n; ++k) {
+        const FitPoint& p = *problem.points[k];
+        if (!inTarget(p, target)) continue;
+        switch (target.quantity) {
+          case TargetQuantity::Density:
+            if (p.pressureScale > 0.0) {
+              deviations[k] =
+                  std::abs((values.pressure[k] - p.pressure) / (p.density * p.densityDerivative));
+            }
+            break;
+          case TargetQuantity::IsobaricHeatCapacity:
+            if (p.isobaricScale > 0.0) {
+              deviations[k] = std::abs(values.isobaricHeatCapacity[k] / p.isobaricHeatCapacity - 1);
+            }
+            break;
+          case TargetQuantity::SoundSpeed:
+            if (p.soundSpeedScale > 0.0) {
+              deviations[k] = std::abs(values.soundSpeed[k] / p.soundSpeed - 1.0);
+            }
+            break;
+        }
+      }
+      auto& weights = target.quantity == TargetQuantity::Density      ? problem.pressureWeight
+                      : target.quantity == TargetQuantity::SoundSpeed ? problem.soundSpeedWeight
+                                                                      : problem.isobaricWeight;
+      reweightGroup(deviations, reweighting.lowQuantile, reweighting.highQuantile, target.boost,
+                    target.discount, weights);
+    }
+    a = refineStage(problem, a, settings);
+  }
   return a;
 }
 
