@@ -5,9 +5,9 @@
 //
 // Without options it regenerates data/HELIUM.COF from the committed tables. --map fits on the
 // temperature map of CSV instead of data/temperature-map.csv (the check states are measured on
-// it too). --check runs a
-// short fit (no gamma scan, few refinement steps), writes it to a temporary file, reads it back
-// through the program's loader and measures it: a quick proof that the fitter works.
+// it too). --check runs a short fit (fixed gammas, few refinement steps), writes it to a
+// temporary file, reads it back through the program's loader and measures it: a quick proof
+// that the fitter works. The full fit takes seconds; CI compares its file with the shipped one.
 
 #include <unistd.h>
 
