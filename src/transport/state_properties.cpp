@@ -6,8 +6,11 @@ namespace helium::transport {
 
 StateProperties statePropertiesAt(const coefficients::CoeffTable& table, double density,
                                   double temperature) {
-  return {eos::caloricProperties(table, density, temperature), viscosity(density, temperature),
-          thermalConductivity(table, density, temperature), dielectricConstant(density)};
+  const eos::CaloricProperties caloric = eos::caloricProperties(table, density, temperature);
+  return {caloric, viscosity(density, temperature),
+          thermalConductivityGivenHeatCapacity(table, density, temperature,
+                                               caloric.isobaricHeatCapacity),
+          dielectricConstant(density)};
 }
 
 }  // namespace helium::transport

@@ -121,23 +121,27 @@ double conductivityDensityFactor(double temperature, double massDensity) {
   return std::exp(massDensity * std::exp(b) + massDensity * massDensity * c);
 }
 
-double criticalConductivityEnhancement(const CoeffTable& table, double temperature,
-                                       double massDensity) {
-  if (!(temperature < enhancementTemperatureLimit && massDensity <= enhancementDensityLimit)) {
-    return 0.0;
-  }
-  const double density = massDensity / conductivityMolarToMass;
-  const double excess = (eos::isobaricHeatCapacity(table, density, temperature) -
+namespace {
+
+bool hasConductivityEnhancement(double temperature, double massDensity) {
+  return temperature < enhancementTemperatureLimit && massDensity <= enhancementDensityLimit;
+}
+
+double enhancementFromHeatCapacity(const CoeffTable& table, double density,
+                                   double isobaricHeatCapacity) {
+  const double excess = (isobaricHeatCapacity -
                          eos::isobaricHeatCapacity(table, density, enhancementTemperatureLimit)) *
                         enhancementScale;
   return excess >= 0.0 ? excess : 0.0;
 }
 
-double thermalConductivity(const CoeffTable& table, double density, double temperature) {
+// The conductivity with the enhancement supplied by `enhancement(massDensity)` below 300 K.
+template <typename Enhancement>
+double conductivityWith(double density, double temperature, Enhancement enhancement) {
   const double rho = density * conductivityMolarToMass;
   if (temperature < conductivityHighStart) {
     return conductivityDensityFactor(temperature, rho) * diluteGasConductivity(temperature) +
-           criticalConductivityEnhancement(table, temperature, rho);
+           enhancement(rho);
   }
   // From 300 K up the 300 K value is carried by the rise of the dilute-gas viscosity.
   const double k = conductivityPerViscosity;
@@ -146,6 +150,31 @@ double thermalConductivity(const CoeffTable& table, double density, double tempe
   return (k * diluteGasViscosity(temperature) + dilute300 -
           k * diluteGasViscosity(conductivityHighStart)) +
          (dilute300 * factor300 - dilute300);
+}
+
+}  // namespace
+
+double criticalConductivityEnhancement(const CoeffTable& table, double temperature,
+                                       double massDensity) {
+  if (!hasConductivityEnhancement(temperature, massDensity)) return 0.0;
+  const double density = massDensity / conductivityMolarToMass;
+  return enhancementFromHeatCapacity(table, density,
+                                     eos::isobaricHeatCapacity(table, density, temperature));
+}
+
+double thermalConductivity(const CoeffTable& table, double density, double temperature) {
+  return conductivityWith(density, temperature, [&](double rho) {
+    return criticalConductivityEnhancement(table, temperature, rho);
+  });
+}
+
+double thermalConductivityGivenHeatCapacity(const CoeffTable& table, double density,
+                                            double temperature, double isobaricHeatCapacity) {
+  return conductivityWith(density, temperature, [&](double rho) {
+    if (!hasConductivityEnhancement(temperature, rho)) return 0.0;
+    // The enhancement's state is the mass density taken back to mol/L, as in the plain form.
+    return enhancementFromHeatCapacity(table, rho / conductivityMolarToMass, isobaricHeatCapacity);
+  });
 }
 
 double thermalConductivity(double density, double temperature) {

@@ -21,6 +21,11 @@ double conductivityDensityFactor(double temperature, double massDensity);
 double criticalConductivityEnhancement(const CoeffTable& table, double temperature,
                                        double massDensity);
 
+// The same conductivity for a caller that holds the isobaric heat capacity at (density,
+// temperature) already, as a full state does: the enhancement then makes one evaluation, not two.
+double thermalConductivityGivenHeatCapacity(const CoeffTable& table, double density,
+                                            double temperature, double isobaricHeatCapacity);
+
 double dielectricConstant(double density);
 
 }  // namespace helium::transport
