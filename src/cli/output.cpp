@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "constants.hpp"
+#include "dialogue/line_columns.hpp"
 #include "dialogue/texts.hpp"
 #include "dialogue/units.hpp"
 #include "recordio/recordio.hpp"
@@ -136,39 +137,24 @@ const char* columnUnit(std::size_t column, UnitSystem units) {
 }
 
 Columns columnsOf(const State& s, UnitSystem units) {
-  const double micropoise = s.viscosityPaS * 1e7;
-  const double milliwattPerCentimetreKelvin = s.thermalConductivityWPerMK * 10.0;
+  // The console's own units: micropoise and mW/(cm K).
+  const dialogue::LineState line{s.temperatureK,
+                                 s.densityMolPerL,
+                                 s.internalEnergyJPerMol,
+                                 s.enthalpyJPerMol,
+                                 s.entropyJPerMolK,
+                                 s.isochoricHeatCapacityJPerMolK,
+                                 s.isobaricHeatCapacityJPerMolK,
+                                 s.soundSpeedMPerS,
+                                 s.viscosityPaS * 1e7,
+                                 s.thermalConductivityWPerMK * 10.0,
+                                 s.dielectricConstant};
   switch (units) {
     case UnitSystem::metric:
-      return {s.pressureMPa,
-              s.temperatureK,
-              s.densityMolPerL,
-              s.internalEnergyJPerMol,
-              s.enthalpyJPerMol,
-              s.entropyJPerMolK,
-              s.isochoricHeatCapacityJPerMolK,
-              s.isobaricHeatCapacityJPerMolK,
-              s.soundSpeedMPerS,
-              micropoise * 0.1,
-              milliwattPerCentimetreKelvin * 100.0,
-              s.dielectricConstant};
-    case UnitSystem::engineering: {
-      const double mass = du::molarMassSingle;
-      const double energy = mass * du::joulePerGramPerBtuPerPound;
-      const double entropy = mass * du::joulePerGramKelvinPerBtuPerPoundF;
-      return {s.pressureMPa / du::megapascalPerAtmSingle * psiaPerAtm,
-              s.temperatureK * 1.8 - 459.67,
-              s.densityMolPerL * mass / du::poundPerCubicFootInMolarUnits,
-              s.internalEnergyJPerMol / energy,
-              s.enthalpyJPerMol / energy,
-              s.entropyJPerMolK / entropy,
-              s.isochoricHeatCapacityJPerMolK / entropy,
-              s.isobaricHeatCapacityJPerMolK / entropy,
-              s.soundSpeedMPerS * du::feetPerMetre,
-              micropoise * du::viscosityMicropoiseToEngineering,
-              milliwattPerCentimetreKelvin * 100.0 * du::conductivityToEngineering,
-              s.dielectricConstant};
-    }
+      return dialogue::metricLineColumns(s.pressureMPa, line);
+    case UnitSystem::engineering:
+      return dialogue::engineeringLineColumns(
+          s.pressureMPa / du::megapascalPerAtmSingle * psiaPerAtm, line);
     case UnitSystem::si:
       break;
   }

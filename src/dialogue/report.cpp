@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dialogue/dialogue.hpp"
+#include "dialogue/line_columns.hpp"
 #include "dialogue/texts.hpp"
 #include "dialogue/units.hpp"
 #include "eos/eos.hpp"
@@ -20,40 +21,24 @@ void printLine(recordio::Console& console, bool metricUnits, double pressureAtm,
                double temperature, const transport::StateProperties& p) {
   const eos::CaloricProperties& c = p.caloric;
   // The internal energy comes from the enthalpy and the report's own pressure.
-  const double internalEnergy = c.enthalpy - joulesPerLiterAtm * pressureAtm / density;
-  const double mass = units::molarMassSingle;
+  const LineState state{temperature,
+                        density,
+                        c.enthalpy - joulesPerLiterAtm * pressureAtm / density,
+                        c.enthalpy,
+                        c.entropy,
+                        c.isochoricHeatCapacity,
+                        c.isobaricHeatCapacity,
+                        c.soundSpeed,
+                        p.viscosity,
+                        p.thermalConductivity,
+                        p.dielectricConstant};
   if (metricUnits) {
-    const std::array<double, 12> values{pressureAtm * units::megapascalPerAtmSingle,
-                                        temperature,
-                                        density,
-                                        internalEnergy,
-                                        c.enthalpy,
-                                        c.entropy,
-                                        c.isochoricHeatCapacity,
-                                        c.isobaricHeatCapacity,
-                                        c.soundSpeed,
-                                        p.viscosity * 0.1,
-                                        p.thermalConductivity * 100.0,
-                                        p.dielectricConstant};
-    recordio::writeFormatted(console, texts::metricLineFormat, values);
-    return;
+    recordio::writeFormatted(console, texts::metricLineFormat,
+                             metricLineColumns(pressureAtm * units::megapascalPerAtmSingle, state));
+  } else {
+    recordio::writeFormatted(console, texts::engineeringLineFormat,
+                             engineeringLineColumns(pressureAtm * psiaPerAtm, state));
   }
-  const double energyFactor = mass * units::joulePerGramPerBtuPerPound;
-  const double entropyFactor = mass * units::joulePerGramKelvinPerBtuPerPoundF;
-  const std::array<double, 12> values{
-      pressureAtm * psiaPerAtm,
-      temperature * 1.8 - 459.67,
-      density * mass / units::poundPerCubicFootInMolarUnits,
-      internalEnergy / energyFactor,
-      c.enthalpy / energyFactor,
-      c.entropy / entropyFactor,
-      c.isochoricHeatCapacity / entropyFactor,
-      c.isobaricHeatCapacity / entropyFactor,
-      c.soundSpeed * units::feetPerMetre,
-      p.viscosity * units::viscosityMicropoiseToEngineering,
-      p.thermalConductivity * 100.0 * units::conductivityToEngineering,
-      p.dielectricConstant};
-  recordio::writeFormatted(console, texts::engineeringLineFormat, values);
 }
 
 // A state whose density solve failed has no properties: P and T, the rest asterisks.
