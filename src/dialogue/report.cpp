@@ -1,8 +1,6 @@
 // The property report: a header and one fixed-column line per state, in metric or
 // engineering units; tables step the temperature and recompute each further state.
 
-#include <array>
-
 #include "dialogue/dialogue.hpp"
 #include "dialogue/line_columns.hpp"
 #include "dialogue/texts.hpp"
