@@ -15,14 +15,7 @@ namespace {
 const std::filesystem::path dataDir = std::filesystem::path(HELIUM_SOURCE_DIR) / "data";
 
 MeasurementInputs checkInputs() {
-  MeasurementInputs inputs;
-  inputs.states = readReferenceStates(dataDir / "check" / "reference-states-check.csv");
-  inputs.saturation = readReferenceSaturation(dataDir / "check" / "reference-saturation-check.csv");
-  auto all = readReferenceSaturation(dataDir / "reference" / "reference-saturation-fit.csv");
-  all.insert(all.end(), inputs.saturation.begin(), inputs.saturation.end());
-  inputs.saturationFull = sortedByTemperature(all);
-  inputs.temperatureMap = readTemperatureMap(dataDir / "temperature-map.csv");
-  return inputs;
+  return checkMeasurementInputs(dataDir, readTemperatureMap(dataDir / "temperature-map.csv"));
 }
 
 class ShippedFile : public ::testing::Test {

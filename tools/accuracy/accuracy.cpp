@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "eos/eos.hpp"
 #include "phase/melting.hpp"
@@ -34,13 +35,9 @@ std::string describeState(const char* what, double temperature, double pressureM
   return text;
 }
 
-// Saturated liquid and vapour as the saturation dialogue computes them.
-struct SaturatedPair {
-  double liquid = 0.0;
-  double vapor = 0.0;
-};
-SaturatedPair saturatedDensities(const coefficients::CoeffTable& table, double temperature,
-                                 double offset) {
+// Saturated liquid and vapour at Ps -+ offset.
+SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature,
+                                      double offset) {
   const double ps = phase::saturationPressure(temperature);
   return {phase::densityFromPressureTemperature(table, ps + offset, temperature),
           phase::densityFromPressureTemperature(table, ps - offset, temperature)};
@@ -308,6 +305,22 @@ Region regionOfState(const ReferenceState& state, double programT) {
   if (programT < 15.0) return Region::From5p2To15;
   if (programT < 100.0) return Region::From15To100;
   return Region::From100To1500;
+}
+
+SaturatedDensities saturatedDensitiesAt(const coefficients::CoeffTable& table, double programT) {
+  return saturatedDensities(table, programT, saturationOffset);
+}
+
+MeasurementInputs checkMeasurementInputs(const std::filesystem::path& dataDir,
+                                         const TemperatureMap& map) {
+  MeasurementInputs inputs;
+  inputs.states = readReferenceStates(dataDir / "check" / "reference-states-check.csv");
+  inputs.saturation = readReferenceSaturation(dataDir / "check" / "reference-saturation-check.csv");
+  auto all = readReferenceSaturation(dataDir / "reference" / "reference-saturation-fit.csv");
+  all.insert(all.end(), inputs.saturation.begin(), inputs.saturation.end());
+  inputs.saturationFull = sortedByTemperature(std::move(all));
+  inputs.temperatureMap = map;
+  return inputs;
 }
 
 Measurement measure(const coefficients::CoeffTable& table, const MeasurementInputs& inputs) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,20 @@ struct MeasurementInputs {
 };
 
 Measurement measure(const coefficients::CoeffTable& table, const MeasurementInputs& inputs);
+
+// What the accuracy test and the tools measure a file on: the check states and saturated check
+// states under `dataDir` (data/check), with every saturated row of data/ for the saturation scan,
+// on `map`; the grid on.
+MeasurementInputs checkMeasurementInputs(const std::filesystem::path& dataDir,
+                                         const TemperatureMap& map);
+
+// The saturated liquid and vapour densities as the saturation dialogue computes them at program
+// temperature `programT` (0 where a root is not found).
+struct SaturatedDensities {
+  double liquid = 0.0;
+  double vapor = 0.0;
+};
+SaturatedDensities saturatedDensitiesAt(const coefficients::CoeffTable& table, double programT);
 
 // The region of a single-phase reference state at program temperature `programT`.
 Region regionOfState(const ReferenceState& state, double programT);

@@ -3,9 +3,12 @@
 // against the bounds of the shipped file (exit status 1 when a bound is broken).
 //
 //   helium-accuracy [--cof FILE] [--states CSV]... [--saturation CSV]... [--map CSV] [--no-grid]
+//   helium-accuracy --cof FILE --against SHIPPED [--map CSV]
 //
 // Without --states/--saturation it measures every reference table in data/ (fit and check
-// rows together).
+// rows together). With --against it compares FILE (a refit) with SHIPPED on the check states:
+// properties, fluid constants and every accuracy figure within the tolerances of
+// file_comparison.hpp, the bounds and recorded ceilings held (exit status 1 when not).
 
 #include <cstdio>
 #include <exception>
@@ -15,6 +18,7 @@
 
 #include "accuracy.hpp"
 #include "coefficients/coefficients.hpp"
+#include "file_comparison.hpp"
 
 namespace fs = std::filesystem;
 using namespace helium;
@@ -23,6 +27,7 @@ int main(int argc, char** argv) {
   const fs::path data = fs::path(HELIUM_SOURCE_DIR) / "data";
   fs::path cof = data / "HELIUM.COF";
   fs::path map = data / "temperature-map.csv";
+  fs::path against;
   std::vector<fs::path> states;
   std::vector<fs::path> saturation;
   bool grid = true;
@@ -37,13 +42,15 @@ int main(int argc, char** argv) {
       saturation.emplace_back(argv[++i]);
     } else if (arg == "--map" && hasValue) {
       map = argv[++i];
+    } else if (arg == "--against" && hasValue) {
+      against = argv[++i];
     } else if (arg == "--no-grid") {
       grid = false;
     } else {
       std::fprintf(stderr,
                    "usage: %s [--cof FILE] [--states CSV]... [--saturation CSV]... [--map CSV] "
-                   "[--no-grid]\n",
-                   argv[0]);
+                   "[--no-grid]\n       %s --cof FILE --against SHIPPED [--map CSV]\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
@@ -57,6 +64,17 @@ int main(int argc, char** argv) {
   }
   try {
     const auto file = coefficients::loadCoefficientsFromPath(cof);
+    if (!against.empty()) {
+      const auto shipped = coefficients::loadCoefficientsFromPath(against);
+      const auto comparison = accuracy::compareCoefficientFiles(
+          file, shipped, accuracy::checkMeasurementInputs(data, accuracy::readTemperatureMap(map)),
+          accuracy::withGapCeilings(accuracy::shippedFileBounds(), accuracy::shippedFileGaps()));
+      std::printf("%s against %s\n%s", cof.string().c_str(), against.string().c_str(),
+                  accuracy::formatComparison(comparison).c_str());
+      if (!comparison.faults.empty()) return 1;
+      std::printf("the same fit: every property and figure within its tolerance\n");
+      return 0;
+    }
     accuracy::MeasurementInputs inputs;
     for (const auto& path : states) {
       const auto rows = accuracy::readReferenceStates(path);

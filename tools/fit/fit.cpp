@@ -1,14 +1,19 @@
 // helium-fit: fits the three coefficient sets of the equation of state to the reference
 // tables (on the program's temperature scale) and writes the coefficient file.
 //
-//   helium-fit [--out FILE] [--map CSV] [--check] [--weight NAME=VALUE]... [--gamma1|2|3 G,G,...]
+//   helium-fit [--out FILE] [--map CSV] [--check | --verify-bytes] [--weight NAME=VALUE]...
+//              [--gamma1|2|3 G,G,...]
 //
 // Without options it regenerates data/HELIUM.COF from the committed tables. --map fits on the
 // temperature map of CSV instead of data/temperature-map.csv (the check states are measured on
 // it too). --check runs a short fit (fixed gammas, few refinement steps), writes it to a
 // temporary file, reads it back through the program's loader and measures it: a quick proof
-// that the fitter works. The full fit takes seconds; CI compares its file with the shipped one.
+// that the fitter works. --verify-bytes fits to a temporary file and compares it byte for byte
+// with data/HELIUM.COF (exit status 1 when they differ): only the machine and build that wrote
+// the file can expect that, since the last digits of a fit follow the processor's libm. CI
+// compares a refit by its properties instead (helium-accuracy --against).
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -213,12 +219,28 @@ coefficients::CoeffTable fitSetsOneTwo(const fit::FitData& data,
   return fit::withCoefficients(base, free, refined);
 }
 
+// A new file of our own in the temporary folder (mkstemp: no other user can have put a link
+// at its name).
+fs::path privateTemporaryFile(const std::string& what) {
+  std::string name = (fs::temp_directory_path() / ("helium-fit-" + what + "-XXXXXX")).string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw std::runtime_error("cannot create a temporary file " + name);
+  ::close(fd);
+  return name;
+}
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const fs::path data = fs::path(HELIUM_SOURCE_DIR) / "data";
   fs::path out = data / "HELIUM.COF";
   bool check = false;
+  bool verifyBytes = false;
   Settings settings;
   fs::path mapPath = data / "temperature-map.csv";
   for (int i = 1; i < argc; ++i) {
@@ -229,6 +251,8 @@ int main(int argc, char** argv) {
       mapPath = argv[++i];
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--verify-bytes") {
+      verifyBytes = true;
     } else if ((arg == "--gamma1" || arg == "--gamma2" || arg == "--gamma3") && i + 1 < argc) {
       // comma-separated gammas to scan for that set, (L/mol)^2
       auto& list = arg == "--gamma1"   ? settings.gammaSet1
@@ -266,8 +290,8 @@ int main(int argc, char** argv) {
       }
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--out FILE] [--map CSV] [--check] [--weight NAME=VALUE]... "
-                   "[--gamma1|--gamma2|--gamma3 G,G,...]\n",
+                   "usage: %s [--out FILE] [--map CSV] [--check | --verify-bytes] "
+                   "[--weight NAME=VALUE]... [--gamma1|--gamma2|--gamma3 G,G,...]\n",
                    argv[0]);
       return 2;
     }
@@ -278,8 +302,8 @@ int main(int argc, char** argv) {
       settings.gammaSet2 = {-0.004};
       settings.gammaSet3 = {-0.0012};
       settings.refinement.maxIterations = 3;
-      out = fs::temp_directory_path() / ("helium-fit-check-" + std::to_string(::getpid()) + ".COF");
     }
+    if (check || verifyBytes) out = privateTemporaryFile(check ? "check" : "verify");
     const auto states =
         accuracy::readReferenceStates(data / "reference" / "reference-states-fit.csv");
     const auto saturation =
@@ -295,16 +319,7 @@ int main(int argc, char** argv) {
     const auto table = fitSetsOneTwo(fitData, setThree, settings);
 
     // The saturation limits come from the fitted equation, measured as the program uses it.
-    accuracy::MeasurementInputs inputs;
-    inputs.states = accuracy::readReferenceStates(data / "check" / "reference-states-check.csv");
-    inputs.saturation =
-        accuracy::readReferenceSaturation(data / "check" / "reference-saturation-check.csv");
-    inputs.saturationFull = accuracy::sortedByTemperature([&] {
-      auto all = saturation;
-      all.insert(all.end(), inputs.saturation.begin(), inputs.saturation.end());
-      return all;
-    }());
-    inputs.temperatureMap = map;
+    accuracy::MeasurementInputs inputs = accuracy::checkMeasurementInputs(data, map);
     inputs.runGrid = !check;
     const auto measurement = accuracy::measure(table, inputs);
     coefficients::FluidConstants constants;
@@ -343,6 +358,14 @@ int main(int argc, char** argv) {
     }
     std::printf("FluidConstants(4) = %.2f K, FluidConstants(6) = %.4f MPa\n",
                 constants.highestSaturationTemperature, constants.highestSaturationPressure);
+    if (verifyBytes) {
+      const fs::path shipped = data / "HELIUM.COF";
+      const bool same = fileBytes(shipped) == text;
+      fs::remove(out);
+      std::printf("%s\n", same ? "the fit gives data/HELIUM.COF byte for byte"
+                               : "the fit differs from data/HELIUM.COF in its bytes");
+      return same ? 0 : 1;
+    }
     if (check) fs::remove(out);
     return 0;
   } catch (const std::exception& error) {
