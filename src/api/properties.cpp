@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <system_error>
 
 #include "coefficients/coefficients.hpp"
 #include "constants.hpp"
@@ -250,12 +252,67 @@ Result<Model> Model::fromFile(const std::filesystem::path& path) {
   }
 }
 
-Result<Model> Model::standard() {
-  return fromFile(installedCoefficientFile());
+Result<Model> Model::standard(const std::filesystem::path& packageFile) {
+  const std::vector<CoefficientFileCandidate> candidates =
+      standardCoefficientFileCandidates(packageFile);
+  std::string tried;
+  for (const CoefficientFileCandidate& candidate : candidates) {
+    const char* source = coefficientFileSourceName(candidate.source);
+    // HELIUM_COF is what the user asked for: if it does not load, that is the answer, so a
+    // mistyped path never quietly gives another file.
+    std::error_code ignored;
+    if (candidate.source == CoefficientFileSource::environment ||
+        std::filesystem::exists(candidate.path, ignored)) {
+      Result<Model> model = fromFile(candidate.path);
+      if (!model) {
+        Error error = model.error();
+        error.message = std::string(source) + ": " + error.message;
+        return error;
+      }
+      return model;
+    }
+    tried += (tried.empty() ? "" : ", ") + candidate.path.string() + " (" + source + ")";
+  }
+  return makeError(ErrorKind::coefficientFile,
+                   "no coefficient file found (tried " + tried + "); set HELIUM_COF to its path");
 }
 
 std::filesystem::path installedCoefficientFile() {
   return HELIUM_INSTALLED_COF;
+}
+
+const char* coefficientFileSourceName(CoefficientFileSource source) {
+  switch (source) {
+    case CoefficientFileSource::environment:
+      return "HELIUM_COF";
+    case CoefficientFileSource::package:
+      return "CMake package";
+    case CoefficientFileSource::executable:
+      return "beside the program";
+    case CoefficientFileSource::configured:
+      return "configured";
+  }
+  return "unknown";
+}
+
+std::vector<CoefficientFileCandidate> standardCoefficientFileCandidates(
+    const std::filesystem::path& packageFile) {
+  std::vector<CoefficientFileCandidate> candidates;
+  // Read afresh on each call, never kept.
+  if (const char* variable = std::getenv("HELIUM_COF"); variable != nullptr && *variable != '\0') {
+    candidates.push_back({CoefficientFileSource::environment, variable});
+  }
+  if (!packageFile.empty()) candidates.push_back({CoefficientFileSource::package, packageFile});
+  // A static library cannot know its own installation, but a program under bin/ of a prefix
+  // finds the prefix from itself, however the prefix was moved.
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (!failed && program.has_parent_path()) {
+    candidates.push_back({CoefficientFileSource::executable,
+                          program.parent_path().parent_path() / "share" / "helium" / "HELIUM.COF"});
+  }
+  candidates.push_back({CoefficientFileSource::configured, installedCoefficientFile()});
+  return candidates;
 }
 
 FluidLimits Model::limits() const {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/output.hpp"
@@ -43,7 +44,9 @@ Batch:
 Output:
       --units=SYSTEM        metric (default), engineering or si
       --format=FORMAT       table (default), csv or json (one object per line)
-      --cof=FILE            coefficient file; default ./HELIUM.COF, else the installed one
+      --cof=FILE            coefficient file; without it $HELIUM_COF, else ./HELIUM.COF,
+                            else ../share/helium/HELIUM.COF from the program's directory,
+                            else the configured installation's
   -h, --help                show this help and exit
   -V, --version             show the version and exit
 
@@ -243,19 +246,21 @@ Options parseOptions(int argc, char** argv) {
   return o;
 }
 
-// Which coefficient file to use: --cof, else HELIUM.COF here, else the installed one.
+// Which coefficient file to use: --cof, else HELIUM_COF, else HELIUM.COF here, else the library's
+// standard places. helium-props is installed beside its file, so it passes no package path: an
+// installed copy never reads the tree it was built in, and finds share/helium/ from its own bin/.
 Result<Model> loadModel(const Options& o) {
   if (o.cof) return Model::fromFile(*o.cof);
+  const std::filesystem::path noPackageFile;
+  const std::vector<CoefficientFileCandidate> candidates =
+      standardCoefficientFileCandidates(noPackageFile);
+  const bool fromEnvironment =
+      !candidates.empty() && candidates.front().source == CoefficientFileSource::environment;
   std::error_code ignored;
-  if (std::filesystem::exists("HELIUM.COF", ignored)) return Model::fromFile("HELIUM.COF");
-  Result<Model> installed = Model::standard();
-  if (installed) return installed;
-  // An installation moved from its configured prefix: the file beside the program's bin/.
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
-  const std::filesystem::path moved =
-      program.parent_path().parent_path() / "share" / "helium" / "HELIUM.COF";
-  if (!program.empty() && std::filesystem::exists(moved, ignored)) return Model::fromFile(moved);
-  return installed;
+  if (!fromEnvironment && std::filesystem::exists("HELIUM.COF", ignored)) {
+    return Model::fromFile("HELIUM.COF");
+  }
+  return Model::standard(noPackageFile);
 }
 
 // Writes rows and remembers whether any failed.

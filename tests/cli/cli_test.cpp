@@ -10,7 +10,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -351,6 +353,52 @@ TEST(HeliumProps, CoefficientFileSearchAndFailure) {
   EXPECT_EQ(local.status, 0) << local.err;
   EXPECT_EQ(local.out, metricCsvHeader + csvRow(fromPressureTemperature(model(), 0.1, 300).value(),
                                                 Units::metric));
+}
+
+// --cof, then HELIUM_COF, then ./HELIUM.COF: run where ./HELIUM.COF exists, with HELIUM_COF
+// naming the ideal-gas fixture or a missing file.
+TEST(HeliumProps, CoefficientFileRanking) {
+  const std::string idealGas = std::string(HELIUM_TEST_DATA_DIR) + "/ideal-gas.cof";
+  const std::string shippedRow =
+      csvRow(fromPressureTemperature(model(), 0.1, 300).value(), Units::metric);
+  const std::string idealGasRow = csvRow(
+      fromPressureTemperature(Model::fromFile(idealGas).value(), 0.1, 300).value(), Units::metric);
+  ASSERT_NE(shippedRow, idealGasRow);
+  struct Case {
+    const char* variable;  // nullptr: unset
+    bool withCof;
+    int status;
+    std::string row;  // for status 0; else a part of the message
+  };
+  const Case cases[] = {
+      {idealGas.c_str(), false, 0, idealGasRow},              // HELIUM_COF before ./HELIUM.COF
+      {"", false, 0, shippedRow},                             // empty is unset: ./HELIUM.COF
+      {"/nonexistent/HELIUM.COF", false, 2, "HELIUM_COF: "},  // no falling back to ./HELIUM.COF
+      {"/nonexistent/HELIUM.COF", true, 0, shippedRow},       // --cof before HELIUM_COF
+  };
+  std::optional<std::string> saved;
+  if (const char* value = std::getenv("HELIUM_COF")) saved = value;
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(std::string(HELIUM_SOURCE_DIR) + "/data");
+  for (const Case& c : cases) {
+    ::setenv("HELIUM_COF", c.variable, 1);
+    std::vector<std::string> args{"-p", "0.1", "-T", "300", "--format", "csv"};
+    if (c.withCof) args.insert(args.end(), {"--cof", cof});
+    const Outcome r = props(args);
+    EXPECT_EQ(r.status, c.status) << c.variable << ": " << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out, metricCsvHeader + c.row) << c.variable;
+    } else {
+      EXPECT_NE(r.err.find(c.row), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.variable), std::string::npos) << r.err;
+    }
+  }
+  std::filesystem::current_path(here);
+  if (saved) {
+    ::setenv("HELIUM_COF", saved->c_str(), 1);
+  } else {
+    ::unsetenv("HELIUM_COF");
+  }
 }
 
 TEST(HeliumProps, HelpAndVersion) {

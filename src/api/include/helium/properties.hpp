@@ -38,7 +38,7 @@ struct Error {
   std::string message;  // one line, for people
   double lowerLimit = std::numeric_limits<double>::quiet_NaN();
   double upperLimit = std::numeric_limits<double>::quiet_NaN();
-  // For coefficientFile: the loader's error class and code.
+  // For coefficientFile: the loader's error class and code (0 when no file was found).
   int errorClass = 0;
   int errorCode = 0;
 };
@@ -100,12 +100,29 @@ struct FluidLimits {
   double highestSaturationPressureMPa = 0.0;
 };
 
+// The coefficient file that the installed CMake package found beside itself when the program
+// including this header was configured: find_package(helium) gives helium::helium the compile
+// definition HELIUM_PACKAGE_COF, and in helium's own build tree it names the source tree's
+// data/HELIUM.COF. Empty without the definition. It is compiled into the program, not into the
+// library, so the path follows the installation to wherever the program's build found it.
+inline std::filesystem::path packageCoefficientFile() {
+#ifdef HELIUM_PACKAGE_COF
+  return HELIUM_PACKAGE_COF;
+#else
+  return {};
+#endif
+}
+
 // One coefficient table with its fluid constants. Copies share the loaded, immutable data.
 class Model {
  public:
   static Result<Model> fromFile(const std::filesystem::path& path);
-  // The coefficient file installed with the library (see installedCoefficientFile()).
-  static Result<Model> standard();
+  // The coefficient file installed with the library: the first candidate of
+  // standardCoefficientFileCandidates(packageFile) that exists. A HELIUM_COF that does not
+  // load, or a found file that does not load, is that error; none found is an error that
+  // names every path tried. Reads the environment, so it must not race with setenv.
+  static Result<Model> standard(
+      const std::filesystem::path& packageFile = packageCoefficientFile());
 
   FluidLimits limits() const;
   const coefficients::CoefficientFile& coefficients() const { return *file_; }
@@ -116,8 +133,30 @@ class Model {
   std::shared_ptr<const coefficients::CoefficientFile> file_;
 };
 
-// Where the library's installation puts the coefficient file.
+// The path of the coefficient file fixed when the library was configured: the configured
+// prefix's share/helium/HELIUM.COF. Right only for an installation that was not moved.
 std::filesystem::path installedCoefficientFile();
+
+// Where Model::standard() looks for the coefficient file, in this order.
+enum class CoefficientFileSource {
+  environment,  // the environment variable HELIUM_COF, when set and not empty
+  package,      // the path the CMake package gave the program when it was configured
+  executable,   // <directory of the running program>/../share/helium/HELIUM.COF
+  configured,   // installedCoefficientFile()
+};
+// "HELIUM_COF", "CMake package", "beside the program", "configured".
+const char* coefficientFileSourceName(CoefficientFileSource source);
+
+struct CoefficientFileCandidate {
+  CoefficientFileSource source = CoefficientFileSource::configured;
+  std::filesystem::path path;
+};
+
+// The candidates in the order Model::standard() tries them. The HELIUM_COF entry is there only
+// when the variable is set and not empty, the package entry only for a non-empty packageFile,
+// the executable entry only where the running program can be found (/proc/self/exe).
+std::vector<CoefficientFileCandidate> standardCoefficientFileCandidates(
+    const std::filesystem::path& packageFile = packageCoefficientFile());
 
 // Single states. Pressure in MPa, density in mol/L, temperature in K.
 Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK);
