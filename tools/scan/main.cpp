@@ -1,0 +1,110 @@
+// helium-scan: runs grids of states through the library and reports every success that is not
+// a possible state, and every (p, T) state that the (p, rho) and (rho, T) entries do not give
+// back. Exit status 1 when a fault is found.
+//
+//   helium-scan [--cof FILE] [--threads N] [--tolerance R] [GRID...]
+//
+// GRID is ENTRY:LOW1:HIGH1:N1:LOW2:HIGH2:N2 with ENTRY one of pT, rhoT, prho (pressure MPa or
+// density mol/L first, temperature K or density second), both axes log-spaced. Without a GRID
+// it runs the standard set below.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "helium/properties.hpp"
+#include "scan.hpp"
+
+using namespace helium;
+
+namespace {
+
+struct Grid {
+  scan::Entry entry;
+  scan::LogAxis first, second;
+};
+
+// (p, T) from 1e-4 to 100 MPa and 2 to 1500 K with its round trips; (rho, T) from 1e-3 to 1e5
+// mol/L; (p, rho) over the same pressures and densities; and the dilute gas down to the
+// smallest doubles.
+const std::vector<Grid> standardGrids = {
+    {scan::Entry::pressureTemperature, {1e-4, 100.0, 300}, {2.0, 1500.0, 400}},
+    {scan::Entry::densityTemperature, {1e-3, 1e5, 300}, {2.0, 1500.0, 400}},
+    {scan::Entry::pressureDensity, {1e-4, 100.0, 300}, {1e-3, 1e5, 300}},
+    {scan::Entry::pressureTemperature, {1e-320, 1e-100, 60}, {2.0, 1500.0, 20}},
+};
+
+bool parseGrid(const std::string& text, Grid& grid) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t colon = std::min(text.find(':', at), text.size());
+    parts.push_back(text.substr(at, colon - at));
+    at = colon + 1;
+  }
+  if (parts.size() != 7) return false;
+  if (parts[0] == "pT") {
+    grid.entry = scan::Entry::pressureTemperature;
+  } else if (parts[0] == "rhoT") {
+    grid.entry = scan::Entry::densityTemperature;
+  } else if (parts[0] == "prho") {
+    grid.entry = scan::Entry::pressureDensity;
+  } else {
+    return false;
+  }
+  char* end = nullptr;
+  const auto number = [&](const std::string& s) {
+    const double v = std::strtod(s.c_str(), &end);
+    return *end == '\0' && v > 0.0 ? v : 0.0;
+  };
+  grid.first = {number(parts[1]), number(parts[2]), std::strtoul(parts[3].c_str(), nullptr, 10)};
+  grid.second = {number(parts[4]), number(parts[5]), std::strtoul(parts[6].c_str(), nullptr, 10)};
+  return grid.first.low > 0.0 && grid.first.high > 0.0 && grid.second.low > 0.0 &&
+         grid.second.high > 0.0 && grid.first.count > 0 && grid.second.count > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string cof;
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  scan::ScanRules rules;
+  std::vector<Grid> grids;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    Grid grid{};
+    if (arg == "--cof" && hasValue) {
+      cof = argv[++i];
+    } else if (arg == "--threads" && hasValue) {
+      threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--tolerance" && hasValue) {
+      rules.returnTolerance = std::strtod(argv[++i], nullptr);
+    } else if (parseGrid(arg, grid)) {
+      grids.push_back(grid);
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--cof FILE] [--threads N] [--tolerance R] "
+                   "[pT|rhoT|prho:LOW1:HIGH1:N1:LOW2:HIGH2:N2]...\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  if (grids.empty()) grids = standardGrids;
+  const Result<Model> model = cof.empty() ? Model::standard() : Model::fromFile(cof);
+  if (!model) {
+    std::fprintf(stderr, "helium-scan: %s\n", model.error().message.c_str());
+    return 2;
+  }
+  std::size_t faults = 0;
+  for (const Grid& g : grids) {
+    std::printf("%s grid %g..%g (%zu) x %g..%g (%zu):\n", scan::entryName(g.entry), g.first.low,
+                g.first.high, g.first.count, g.second.low, g.second.high, g.second.count);
+    const scan::ScanReport report =
+        scan::scanGrid(*model, g.entry, g.first, g.second, rules, threads);
+    std::printf("%s", scan::formatScanReport(report).c_str());
+    faults += report.faultCount();
+  }
+  return faults == 0 ? 0 : 1;
+}
