@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "accuracy.hpp"
 #include "coefficients/coefficients.hpp"
+#include "constants.hpp"
+#include "eos/eos.hpp"
 
 namespace helium::accuracy {
 namespace {
@@ -38,7 +41,8 @@ MeasurementInputs* ShippedFile::inputs_ = nullptr;
 // Every bound holds, except the figures recorded as gaps, which must stay below their ceilings.
 TEST_F(ShippedFile, MeetsEveryBoundOrItsRecordedCeilingOnTheCheckStates) {
   const Measurement m = measure(file_->table, *inputs_);
-  const auto faults = boundViolations(m, withGapCeilings(shippedFileBounds(), shippedFileGaps()));
+  const auto faults = boundViolations(
+      m, withUnstableStateCeiling(withGapCeilings(shippedFileBounds(), shippedFileGaps())));
   for (const auto& fault : faults) ADD_FAILURE() << fault;
   if (!faults.empty()) std::cout << formatReport(m);
   // Every region of the program's range was measured.
@@ -66,6 +70,51 @@ TEST_F(ShippedFile, RecordedGapsAreStillShortOfTheirBounds) {
                              << " now meets its bound: remove it from the gaps";
     EXPECT_LT(bound, gap.ceiling);
   }
+}
+
+// The shipped file is still unstable next to the critical point: once a fit is stable from
+// 5.2 K up, the ceiling must go and the count be held to zero.
+TEST_F(ShippedFile, UnstableStatesAreStillARecordedGap) {
+  const StabilityScan s = scanStability(file_->table);
+  EXPECT_GT(s.unstable, 0u) << "the shipped file is stable: remove its unstable-state ceiling";
+  EXPECT_LE(static_cast<double>(s.unstable), shippedFileUnstableStateCeiling());
+  // Above the boundary density the pressure falls while code 2, which cp and w use, stays
+  // positive: the scan judges the composed pressure itself.
+  EXPECT_GT(s.fallingPressure, s.slopeCodeFailures);
+  EXPECT_GT(s.criticalTemperature, 5.2);
+  EXPECT_GE(s.lowestUnstableTemperature, 5.2);
+}
+
+// A cubic equation of state P = rho R T (1 + B rho) + a rho^3 with the same a in every set
+// has its critical point where 3 a = B^2 R T (at rho = -1/B), by the conditions dP/drho =
+// d2P/drho2 = 0: unstable states below it, none above.
+TEST(StabilityScan, FindsTheCriticalPointOfACubicEquationAndNoUnstableStateAboveIt) {
+  constexpr double tc = 5.5;
+  const double b = eos::secondVirialCoefficient(tc);
+  const double a = b * b * gasConstant * tc / 3.0;
+  coefficients::CoeffTable table;
+  for (int k = 1; k <= coefficients::setCount; ++k) coefficients::setCoefficientAt(table, 15, k, a);
+  const StabilityScan s = scanStability(table);
+  EXPECT_NEAR(s.criticalTemperature, tc, 1e-6);
+  EXPECT_NEAR(s.criticalDensity, -1.0 / b, 0.01);
+  EXPECT_NEAR(s.criticalPressure,
+              eos::equationOfState(table, -1.0 / b, tc, eos::Pressure) * megapascalPerAtm, 1e-9);
+  EXPECT_GT(s.unstable, 0u);
+  EXPECT_EQ(s.lowestUnstableTemperature, 5.2);
+  // Just above the critical point the slope at rho_c is still below the scan's margin.
+  EXPECT_GE(s.highestUnstableTemperature, tc);
+  EXPECT_LT(s.highestUnstableTemperature, tc + 0.005);
+  EXPECT_EQ(s.isochoricFailures, 0u);
+  // With twice the cubic term the critical point lies far below 5.2 K (not searched for):
+  // nothing is unstable.
+  coefficients::CoeffTable stiffer;
+  for (int k = 1; k <= coefficients::setCount; ++k) {
+    coefficients::setCoefficientAt(stiffer, 15, k, 2.0 * a);
+  }
+  const StabilityScan stable = scanStability(stiffer);
+  EXPECT_EQ(stable.unstable, 0u) << stable.examples.front();
+  EXPECT_GT(stable.states, 7000000u);
+  EXPECT_TRUE(std::isnan(stable.criticalTemperature));
 }
 
 TEST_F(ShippedFile, SaturationConstantsMatchTheFittedEquation) {

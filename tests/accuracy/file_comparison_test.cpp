@@ -31,8 +31,9 @@ class FileComparisonOfShippedFile : public ::testing::Test {
     delete inputs_;
   }
   static FileComparison compareWithShipped(const coefficients::CoefficientFile& candidate) {
-    return compareCoefficientFiles(candidate, *shipped_, *inputs_,
-                                   withGapCeilings(shippedFileBounds(), shippedFileGaps()));
+    return compareCoefficientFiles(
+        candidate, *shipped_, *inputs_,
+        withUnstableStateCeiling(withGapCeilings(shippedFileBounds(), shippedFileGaps())));
   }
   static coefficients::CoefficientFile* shipped_;
   static MeasurementInputs* inputs_;

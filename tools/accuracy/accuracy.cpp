@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "constants.hpp"
 #include "eos/eos.hpp"
 #include "phase/melting.hpp"
 #include "phase/saturation.hpp"
@@ -241,7 +242,113 @@ void measureGrid(const coefficients::CoeffTable& table, Measurement& m) {
   }
 }
 
+// One isotherm of the stability scan, densities from `step` up to the melting line (or 100 MPa).
+void scanIsotherm(const coefficients::CoeffTable& table, double t, double step, StabilityScan& s) {
+  constexpr eos::QuantityMask quantities = eos::maskOf(eos::Pressure) |
+                                           eos::maskOf(eos::DensityDerivative) |
+                                           eos::maskOf(eos::IsochoricHeatCapacity);
+  constexpr double highestPressure = 100.0 / megapascalPerAtm;
+  constexpr double highestDensity = 120.0;  // mol/L, far above the melting line in the range
+  const double pMax = std::min(highestPressure, phase::meltingPressure(t));
+  const double slopeMargin = stabilityMargins.densitySlopeShare * gasConstant * t;
+  const double cvMargin = stabilityMargins.isochoricShare * gasConstant * joulesPerLiterAtm;
+  const eos::PreparedTemperature prepared = eos::prepareTemperature(table, t, quantities);
+  double previous = 0.0;  // the pressure at zero density
+  for (int i = 1; i * step <= highestDensity; ++i) {
+    const double rho = i * step;
+    const eos::EosValues v = eos::equationOfStateValues(prepared, rho);
+    const bool falling = !((v.pressure - previous) / step >= slopeMargin);
+    const bool slopeCode = !(v.densityDerivative >= slopeMargin);
+    const bool cv = !(v.isochoricHeatCapacity >= cvMargin);
+    ++s.states;
+    if (falling || slopeCode || cv) {
+      ++s.unstable;
+      s.fallingPressure += falling;
+      s.slopeCodeFailures += slopeCode;
+      s.isochoricFailures += cv;
+      if (s.lowestUnstableTemperature == 0.0) s.lowestUnstableTemperature = t;
+      s.highestUnstableTemperature = t;
+      if (s.examples.size() < 8) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "T = %.4f K, rho = %.2f mol/L: P rises by %.3g atm L/mol per mol/L, code 2 "
+                      "%.3g atm L/mol, cv %.4g J/(mol K)",
+                      t, rho, (v.pressure - previous) / step, v.densityDerivative,
+                      v.isochoricHeatCapacity);
+        s.examples.emplace_back(text);
+      }
+    }
+    if (!(v.pressure <= pMax)) break;
+    previous = v.pressure;
+  }
+}
+
+// (dP/drho)_T of the composed pressure by a central difference (the slope of the pressure
+// itself, not quantity code 2).
+double composedSlope(const eos::PreparedTemperature& prepared, double rho) {
+  constexpr double h = 1e-3;  // mol/L
+  return (eos::equationOfStateValues(prepared, rho + h).pressure -
+          eos::equationOfStateValues(prepared, rho - h).pressure) /
+         (2.0 * h);
+}
+
+// The smallest composed slope over the near-critical densities and where it lies.
+std::pair<double, double> smallestSlope(const coefficients::CoeffTable& table, double t) {
+  const eos::PreparedTemperature prepared =
+      eos::prepareTemperature(table, t, eos::maskOf(eos::Pressure));
+  constexpr double low = 10.0, high = 26.0, step = 0.01;  // mol/L
+  double best = INFINITY, at = low;
+  for (int i = 0; low + i * step <= high; ++i) {
+    const double rho = low + i * step;
+    const double slope = composedSlope(prepared, rho);
+    if (slope < best) {
+      best = slope;
+      at = rho;
+    }
+  }
+  // Golden section within one step on either side.
+  constexpr double ratio = 0.6180339887498949;
+  double a = at - step, b = at + step;
+  for (int k = 0; k < 40; ++k) {
+    const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    if (composedSlope(prepared, c) < composedSlope(prepared, d)) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  const double rho = 0.5 * (a + b);
+  const double slope = composedSlope(prepared, rho);
+  return slope < best ? std::pair{slope, rho} : std::pair{best, at};
+}
+
+void findCriticalPoint(const coefficients::CoeffTable& table, StabilityScan& s) {
+  double below = 4.5, above = 7.0;  // K
+  s.criticalTemperature = s.criticalDensity = s.criticalPressure = std::nan("");
+  if (!(smallestSlope(table, below).first < 0.0) || !(smallestSlope(table, above).first > 0.0)) {
+    return;
+  }
+  for (int k = 0; k < 50 && above - below > 1e-9; ++k) {
+    const double t = 0.5 * (below + above);
+    (smallestSlope(table, t).first > 0.0 ? above : below) = t;
+  }
+  s.criticalTemperature = above;
+  s.criticalDensity = smallestSlope(table, above).second;
+  s.criticalPressure =
+      eos::equationOfState(table, s.criticalDensity, above, eos::Pressure) * megapascalPerAtm;
+}
+
 }  // namespace
+
+StabilityScan scanStability(const coefficients::CoeffTable& table) {
+  StabilityScan s;
+  const double limit = phase::CoexistenceTemperatureLimit;
+  for (int i = 0; i <= 800; ++i) scanIsotherm(table, limit + 0.001 * i, 0.01, s);
+  for (int i = 1; i <= 700; ++i) scanIsotherm(table, 6.0 + 0.02 * i, 0.02, s);
+  for (int i = 0; i <= 296; ++i) scanIsotherm(table, 20.0 + 5.0 * i, 0.05, s);
+  findCriticalPoint(table, s);
+  return s;
+}
 
 const char* regionName(Region region) {
   switch (region) {
@@ -329,7 +436,10 @@ Measurement measure(const coefficients::CoeffTable& table, const MeasurementInpu
   measureSaturation(table, inputs, m);
   scanSaturation(table, inputs, m);
   checkCoexistenceLimits(table, m);
-  if (inputs.runGrid) measureGrid(table, m);
+  if (inputs.runGrid) {
+    measureGrid(table, m);
+    m.stability = scanStability(table);
+  }
   return m;
 }
 
@@ -372,6 +482,18 @@ Bounds withGapCeilings(Bounds bounds, const std::vector<BoundGap>& gaps) {
         bounds.figures[static_cast<int>(gap.region)][static_cast<int>(gap.quantity)];
     (gap.maximum ? bound.max : bound.p95) = gap.ceiling;
   }
+  return bounds;
+}
+
+double shippedFileUnstableStateCeiling() {
+  // 5.2000-5.2720 K: 7213 states where the composed pressure falls with density (5.2-5.215 K
+  // over about 16-18.8 mol/L, then up to 5.272 K just above the boundary density), 2270 of them
+  // also with code 2 below its margin.
+  return 7226.0;
+}
+
+Bounds withUnstableStateCeiling(Bounds bounds) {
+  bounds.unstableStates = shippedFileUnstableStateCeiling();
   return bounds;
 }
 
@@ -427,6 +549,12 @@ std::vector<std::string> boundViolations(const Measurement& m, const Bounds& b) 
     std::snprintf(text, sizeof text, "grid: %zu solver failures, %zu on the wrong side (%s)",
                   m.grid.solverFailures, m.grid.wrongSide,
                   m.grid.examples.empty() ? "" : m.grid.examples.front().c_str());
+    faults.emplace_back(text);
+  }
+  const auto unstable = static_cast<double>(m.stability.unstable);
+  if (m.stability.states > 0 && b.unstableStates >= 0.0 && unstable > b.unstableStates) {
+    std::snprintf(text, sizeof text, "%zu unstable states from 5.2 K up, more than %.0f (%s)",
+                  m.stability.unstable, b.unstableStates, m.stability.examples.front().c_str());
     faults.emplace_back(text);
   }
   return faults;
@@ -513,6 +641,26 @@ std::string formatReport(const Measurement& m) {
                   m.grid.states, m.grid.solverFailures, m.grid.wrongSide);
     out << line;
     for (const auto& e : m.grid.examples) out << "  " << e << "\n";
+  }
+  const StabilityScan& st = m.stability;
+  if (st.states > 0) {
+    std::snprintf(line, sizeof line,
+                  "critical point of the equation: T = %.5f K, rho = %.4g mol/L, p = %.6g MPa\n",
+                  st.criticalTemperature, st.criticalDensity, st.criticalPressure);
+    out << line;
+    std::snprintf(line, sizeof line,
+                  "stability 5.2-1500 K up to the melting line: %zu states, %zu unstable "
+                  "(pressure falling %zu, code 2 %zu, cv %zu)",
+                  st.states, st.unstable, st.fallingPressure, st.slopeCodeFailures,
+                  st.isochoricFailures);
+    out << line;
+    if (st.unstable > 0) {
+      std::snprintf(line, sizeof line, " from %.4f to %.4f K", st.lowestUnstableTemperature,
+                    st.highestUnstableTemperature);
+      out << line;
+    }
+    out << "\n";
+    for (const auto& e : st.examples) out << "  " << e << "\n";
   }
   return out.str();
 }

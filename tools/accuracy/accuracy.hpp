@@ -86,12 +86,46 @@ struct CoexistenceLimitCheck {
   std::vector<std::string> examples;
 };
 
+// From the coexistence limit (5.2 K) up the program takes every state for one phase, so the
+// equation must be stable there: on a grid of (rho, T) from zero density to the melting line,
+// the composed pressure must rise with density (its difference over each density step), the
+// density slope that cp and w are formed from (quantity code 2) must be positive and cv must be
+// positive, each by a margin (see stabilityMargins). The grid is fine next to the critical
+// point and coarser above it:
+// - 5.2 to 6 K in steps of 1 mK, densities in steps of 0.01 mol/L;
+// - 6 to 20 K in steps of 20 mK, densities in steps of 0.02 mol/L;
+// - 20 to 1500 K in steps of 5 K, densities in steps of 0.05 mol/L up to 100 MPa.
+struct StabilityMargins {
+  double densitySlopeShare = 1e-4;  // (dP/drho)_T at least this share of R T
+  double isochoricShare = 0.1;      // cv at least this share of R
+};
+inline constexpr StabilityMargins stabilityMargins{};
+
+struct StabilityScan {
+  std::size_t states = 0;
+  std::size_t unstable = 0;                 // states failing any of the three tests
+  std::size_t fallingPressure = 0;          // the composed pressure does not rise by the margin
+  std::size_t slopeCodeFailures = 0;        // quantity code 2 below the margin
+  std::size_t isochoricFailures = 0;        // cv below the margin (or not finite)
+  double lowestUnstableTemperature = 0.0;   // K, 0 when every state is stable
+  double highestUnstableTemperature = 0.0;  // K
+  std::vector<std::string> examples;        // the first few unstable states
+  // The equation's own critical point: the temperature above which (dP/drho)_T of the composed
+  // pressure is positive at every density, where its minimum over density (at the critical
+  // density) is zero, so that there dP/drho = d2P/drho2 = 0. NaN when not found between 4.5
+  // and 7 K.
+  double criticalTemperature = 0.0;  // K
+  double criticalDensity = 0.0;      // mol/L
+  double criticalPressure = 0.0;     // MPa
+};
+
 struct Measurement {
   std::array<RegionResult, regionCount> regions;
   OtherPathResult otherPaths;
   GridResult grid;
   SaturationScan saturationScan;
   CoexistenceLimitCheck limits;
+  StabilityScan stability;
 };
 
 struct MeasurementInputs {
@@ -99,7 +133,7 @@ struct MeasurementInputs {
   std::vector<ReferenceSaturation> saturation;      // the rows to compare
   std::vector<ReferenceSaturation> saturationFull;  // for the saturation scan (may be equal)
   TemperatureMap temperatureMap;
-  bool runGrid = true;
+  bool runGrid = true;  // also the stability scan
 };
 
 Measurement measure(const coefficients::CoeffTable& table, const MeasurementInputs& inputs);
@@ -118,6 +152,9 @@ struct SaturatedDensities {
 };
 SaturatedDensities saturatedDensitiesAt(const coefficients::CoeffTable& table, double programT);
 
+// The stability scan alone (part of measure when the grid runs).
+StabilityScan scanStability(const coefficients::CoeffTable& table);
+
 // The region of a single-phase reference state at program temperature `programT`.
 Region regionOfState(const ReferenceState& state, double programT);
 
@@ -133,6 +170,9 @@ struct Bounds {
   double saturatedLiquidMax = -1.0;  // % over saturationLow..HighTemperature
   double saturatedVaporMax = -1.0;
   double lowestHighestGoodSaturationTemperature = 5.19;
+  // At most this many unstable states in the stability scan (when it ran); negative: not
+  // checked.
+  double unstableStates = 0.0;
 };
 // The bounds the shipped coefficient file must meet.
 Bounds shippedFileBounds();
@@ -149,6 +189,13 @@ struct BoundGap {
 std::vector<BoundGap> shippedFileGaps();
 // The bounds with the figure of every gap held to its ceiling instead.
 Bounds withGapCeilings(Bounds bounds, const std::vector<BoundGap>& gaps);
+
+// The shipped file is not yet stable from 5.2 K up: its fitted critical point lies above the
+// coexistence limit, and a fit that is stable there breaks other bounds (README, Accuracy).
+// Until a fit closes that gap its count of unstable states is held to what it is now.
+double shippedFileUnstableStateCeiling();
+// The bounds with the unstable-state count held to that ceiling instead of zero.
+Bounds withUnstableStateCeiling(Bounds bounds);
 
 // Every figure that breaks a bound, one text each; empty when all hold.
 std::vector<std::string> boundViolations(const Measurement& measurement, const Bounds& bounds);

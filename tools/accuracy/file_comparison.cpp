@@ -179,6 +179,12 @@ std::vector<Figure> figuresOf(const Measurement& m) {
   addFigure(f, "grid states", static_cast<double>(m.grid.states));
   addFigure(f, "grid solver failures", static_cast<double>(m.grid.solverFailures));
   addFigure(f, "grid states on the wrong side", static_cast<double>(m.grid.wrongSide));
+  const StabilityScan& st = m.stability;
+  addFigure(f, "stability scan states", static_cast<double>(st.states));
+  addFigure(f, "unstable states", static_cast<double>(st.unstable));
+  addFigure(f, "critical temperature of the equation", st.criticalTemperature);
+  addFigure(f, "critical density of the equation", st.criticalDensity);
+  addFigure(f, "critical pressure of the equation", st.criticalPressure);
   return f;
 }
 

@@ -35,7 +35,8 @@ struct Figure {
 };
 // Every figure of a measurement, in a fixed order: by region and quantity the count, median,
 // 95th percentile and maximum, the failure counts, the saturated-state maxima, the saturation
-// scan, the other entry paths, the coexistence limits and the grid.
+// scan, the other entry paths, the coexistence limits, the grid and the stability scan with
+// the equation's critical point.
 std::vector<Figure> figuresOf(const Measurement& measurement);
 
 // The largest difference of one kind and where it is.

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
       const auto shipped = coefficients::loadCoefficientsFromPath(against);
       const auto comparison = accuracy::compareCoefficientFiles(
           file, shipped, accuracy::checkMeasurementInputs(data, accuracy::readTemperatureMap(map)),
-          accuracy::withGapCeilings(accuracy::shippedFileBounds(), accuracy::shippedFileGaps()));
+          accuracy::withUnstableStateCeiling(accuracy::withGapCeilings(
+              accuracy::shippedFileBounds(), accuracy::shippedFileGaps())));
       std::printf("%s against %s\n%s", cof.string().c_str(), against.string().c_str(),
                   accuracy::formatComparison(comparison).c_str());
       if (!comparison.faults.empty()) return 1;
