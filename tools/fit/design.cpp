@@ -50,26 +50,50 @@ PointDesign pointDesign(const coefficients::CoeffTable& base,
   return design;
 }
 
+namespace {
+
+// A quantity of the table that is affine in the free coefficients, as its design.
+template <typename Quantity>
+AffineValue affineDesign(const coefficients::CoeffTable& base,
+                         const std::vector<FreeCoefficient>& free, Quantity quantity) {
+  AffineValue value;
+  value.base = quantity(base);
+  value.column.resize(free.size());
+  coefficients::CoeffTable unit = base;
+  for (std::size_t i = 0; i < free.size(); ++i) {
+    coefficients::setCoefficientAt(unit, free[i].j, free[i].k, 1.0);
+    value.column[i] = quantity(unit) - value.base;
+    coefficients::setCoefficientAt(unit, free[i].j, free[i].k, 0.0);
+  }
+  return value;
+}
+
+}  // namespace
+
 AffineValue agreementDesign(const coefficients::CoeffTable& base,
                             const std::vector<FreeCoefficient>& free, const AgreementRow& row) {
-  const auto difference = [&row](const coefficients::CoeffTable& table) {
+  return affineDesign(base, free, [&row](const coefficients::CoeffTable& table) {
     if (row.kind == Agreement::BlendPressure) {
       return eos::lowTemperatureValue(table, row.density, row.temperature, eos::Pressure) -
              eos::evaluateSet(table, 3, row.density, row.temperature, eos::Pressure);
     }
     return eos::evaluateSet(table, 1, row.density, row.temperature, eos::DensityDerivative) -
            eos::evaluateSet(table, 2, row.density, row.temperature, eos::DensityDerivative);
-  };
-  AffineValue value;
-  value.base = difference(base);
-  value.column.resize(free.size());
-  coefficients::CoeffTable unit = base;
-  for (std::size_t i = 0; i < free.size(); ++i) {
-    coefficients::setCoefficientAt(unit, free[i].j, free[i].k, 1.0);
-    value.column[i] = difference(unit) - value.base;
-    coefficients::setCoefficientAt(unit, free[i].j, free[i].k, 0.0);
-  }
-  return value;
+  });
+}
+
+StabilityDesign stabilityDesign(const coefficients::CoeffTable& base,
+                                const std::vector<FreeCoefficient>& free, const StabilityRow& row) {
+  const double rho = row.density, t = row.temperature, h = row.halfStep;
+  return {affineDesign(base, free,
+                       [=](const coefficients::CoeffTable& table) {
+                         return (eos::equationOfState(table, rho + h, t, eos::Pressure) -
+                                 eos::equationOfState(table, rho - h, t, eos::Pressure)) /
+                                (2.0 * h);
+                       }),
+          affineDesign(base, free, [=](const coefficients::CoeffTable& table) {
+            return eos::equationOfState(table, rho, t, eos::DensityDerivative);
+          })};
 }
 
 coefficients::CoeffTable withCoefficients(const coefficients::CoeffTable& base,

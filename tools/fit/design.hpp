@@ -43,6 +43,12 @@ PointDesign pointDesign(const coefficients::CoeffTable& base,
 AffineValue agreementDesign(const coefficients::CoeffTable& base,
                             const std::vector<FreeCoefficient>& free, const AgreementRow& row);
 
+// The two slopes a stability row holds up: the central difference of the composed pressure in
+// density and quantity code 2.
+using StabilityDesign = std::array<AffineValue, 2>;
+StabilityDesign stabilityDesign(const coefficients::CoeffTable& base,
+                                const std::vector<FreeCoefficient>& free, const StabilityRow& row);
+
 // The table `base` with the free coefficients set to `a`.
 coefficients::CoeffTable withCoefficients(const coefficients::CoeffTable& base,
                                           const std::vector<FreeCoefficient>& free,

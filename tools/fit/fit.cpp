@@ -161,7 +161,7 @@ coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& s
   double bestCost = INFINITY;
   for (const double gamma : settings.gammaSet3) {
     const auto base = withGamma(coefficients::CoeffTable{}, 3, gamma);
-    const auto problem = fit::buildStageProblem(base, free, points, {}, fit::Model::SetThree);
+    const auto problem = fit::buildStageProblem(base, free, points, {}, {}, fit::Model::SetThree);
     const auto linear = fit::solveLinearStage(problem);
     std::printf("set 3, gamma %.4f: linear cost %.6g%s\n", gamma, linear.cost,
                 costBreakdown(linear).c_str());
@@ -172,7 +172,7 @@ coefficients::CoeffTable fitSetThree(const fit::FitData& data, const Settings& s
   }
   const double gamma = coefficients::coefficientAt(best, 27, 3);
   auto base = withGamma(coefficients::CoeffTable{}, 3, gamma);
-  const auto problem = fit::buildStageProblem(base, free, points, {}, fit::Model::SetThree);
+  const auto problem = fit::buildStageProblem(base, free, points, {}, {}, fit::Model::SetThree);
   std::vector<double> start;
   for (const auto& f : free) start.push_back(coefficients::coefficientAt(best, f.j, f.k));
   auto refinement = settings.refinement;
@@ -193,13 +193,16 @@ coefficients::CoeffTable fitSetsOneTwo(const fit::FitData& data,
   }
   std::vector<const fit::AgreementRow*> slopes;
   for (const auto& r : data.slopeRows) slopes.push_back(&r);
+  std::vector<const fit::StabilityRow*> stability;
+  for (const auto& r : data.stabilityRows) stability.push_back(&r);
   const auto free = fit::coefficientsOfSets({1, 2});
   coefficients::CoeffTable best;
   double bestCost = INFINITY;
   for (const double g1 : settings.gammaSet1) {
     for (const double g2 : settings.gammaSet2) {
       const auto base = withGamma(withGamma(withSetThree, 1, g1), 2, g2);
-      const auto problem = fit::buildStageProblem(base, free, points, slopes, fit::Model::Composed);
+      const auto problem =
+          fit::buildStageProblem(base, free, points, slopes, {}, fit::Model::Composed);
       const auto linear = fit::solveLinearStage(problem);
       std::printf("sets 1, 2, gammas %.4f %.4f: linear cost %.6g%s\n", g1, g2, linear.cost,
                   costBreakdown(linear).c_str());
@@ -211,7 +214,8 @@ coefficients::CoeffTable fitSetsOneTwo(const fit::FitData& data,
   }
   auto base = withSetThree;
   for (const int k : {1, 2}) base = withGamma(base, k, coefficients::coefficientAt(best, 27, k));
-  const auto problem = fit::buildStageProblem(base, free, points, slopes, fit::Model::Composed);
+  const auto problem =
+      fit::buildStageProblem(base, free, points, slopes, stability, fit::Model::Composed);
   std::vector<double> start;
   for (const auto& f : free) start.push_back(coefficients::coefficientAt(best, f.j, f.k));
   const auto refined = fit::refineStageTargetingQuantiles(problem, start, settings.refinement,
@@ -312,8 +316,8 @@ int main(int argc, char** argv) {
     const auto reference =
         fit::readReferenceEquation(data / "reference" / "reference-eos-residual-terms.csv");
     const auto fitData = fit::prepareFitData(states, saturation, map, reference, settings.weights);
-    std::printf("%zu fit points, %zu slope rows\n", fitData.points.size(),
-                fitData.slopeRows.size());
+    std::printf("%zu fit points, %zu slope rows, %zu stability rows\n", fitData.points.size(),
+                fitData.slopeRows.size(), fitData.stabilityRows.size());
 
     const auto setThree = fitSetThree(fitData, settings);
     const auto table = fitSetsOneTwo(fitData, setThree, settings);

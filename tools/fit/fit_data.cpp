@@ -67,6 +67,10 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
       {"nearCriticalLiquidFactor", &weights.nearCriticalLiquidFactor},
       {"nearCriticalLiquidSlopeFactor", &weights.nearCriticalLiquidSlopeFactor},
       {"hotCaloricFactor", &weights.hotCaloricFactor},
+      {"stabilitySlopeShare", &weights.stabilitySlopeShare},
+      {"stabilityShortfall", &weights.stabilityShortfall},
+      {"stabilityLowestTemperature", &weights.stabilityLowestTemperature},
+      {"saturatedTopTemperature", &weights.saturatedTopTemperature},
   };
   for (const auto& [fieldName, field] : fields) {
     if (name == fieldName) {
@@ -148,6 +152,7 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
 
   // Saturated states enter as densities at the saturation pressure (cv is not tabulated).
   for (const auto& s : saturation) {
+    if (accuracy::programTemperature(map, s.temperature) > w.saturatedTopTemperature) continue;
     for (const bool liquid : {true, false}) {
       FitPoint p;
       p.kind = liquid ? PointKind::SaturatedLiquid : PointKind::SaturatedVapor;
@@ -193,6 +198,32 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
       p.minimumDensityDerivative = w.denseSlopeMinimum * r.densityDerivative;
       p.hingeScale = 1.0 / (0.01 * r.densityDerivative);
       data.points.push_back(p);
+    }
+  }
+
+  // Stability next to the critical point: 5.2-5.3 K every 2 mK, to 6 K every 40 mK, 12-24
+  // mol/L every 0.1 mol/L (clear of the boundary density, so that no central difference
+  // straddles it), and while the dense correction is anchored at the saturated-liquid density
+  // (below 5.2014 K) the step across the boundary density every 0.2 mK.
+  if (w.stabilitySlopeShare > 0.0) {
+    const double lowest = w.stabilityLowestTemperature;
+    const auto addRow = [&](double t, double rho, double halfStep) {
+      StabilityRow row;
+      row.temperature = t;
+      row.density = rho;
+      row.halfStep = halfStep;
+      row.minimumSlope = w.stabilitySlopeShare * gasConstant * t;
+      row.scale = 1.0 / (w.stabilityShortfall * row.minimumSlope);
+      data.stabilityRows.push_back(row);
+    };
+    std::vector<double> temperatures;
+    for (int i = 0; i <= 50; ++i) temperatures.push_back(lowest + 0.002 * i);
+    for (int i = 1; i <= 17; ++i) temperatures.push_back(5.3 + 0.04 * i);
+    for (const double t : temperatures) {
+      for (int i = 0; i <= 120; ++i) addRow(t, 12.0 + 0.1 * i, 1e-3);
+    }
+    for (int i = 0; lowest + 0.0002 * i < saturatedLiquidSwitch; ++i) {
+      addRow(lowest + 0.0002 * i, boundaryDensity, 0.005);
     }
   }
 

@@ -5,9 +5,11 @@
 // points far above the physical densities and the agreement of the set-1 and set-2 slopes at
 // the anchor density.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "phase/solvers.hpp"
 #include "reference_data.hpp"
 #include "reference_eos.hpp"
 
@@ -62,9 +64,26 @@ struct AgreementRow {
   double scale = 0.0;    // per atm L/mol (AnchorSlope) or per atm (BlendPressure)
 };
 
+// From the coexistence limit (5.2 K) up the program takes every state for one phase, so there
+// the equation must be mechanically stable: the slope in density of the composed pressure
+// itself (a central difference of the pressure; above the anchor density it is set 2's slope,
+// not quantity code 2, which adds set 1's and takes set 2's slope at the anchor) and code 2,
+// from which cp and w are formed, both at least `minimumSlope`. One-sided rows of the
+// refinement: residual scale * shortfall. Up to 5.2014 K the dense correction is anchored at
+// the saturated-liquid density, above the boundary density, and the composed pressure jumps at
+// the boundary: rows there take their difference across it, which must not fall.
+struct StabilityRow {
+  double temperature = 0.0;   // K, program scale
+  double density = 0.0;       // mol/L
+  double halfStep = 0.0;      // mol/L, of the central difference
+  double minimumSlope = 0.0;  // atm L/mol
+  double scale = 0.0;         // per atm L/mol
+};
+
 struct FitData {
   std::vector<FitPoint> points;
   std::vector<AgreementRow> slopeRows;
+  std::vector<StabilityRow> stabilityRows;
 };
 
 // Standard uncertainties the residuals are divided by, and the factors that widen them. The
@@ -101,6 +120,18 @@ struct FitWeights {
   double nearCriticalLiquidFactor = 2.623;       // scales the liquid density uncertainty from 4.9 K
   double nearCriticalLiquidSlopeFactor = 2.034;  // scales the liquid dP/drho, dP/dT ones 4.5-5.2 K
   double hotCaloricFactor = 0.1596;  // further scales the caloric uncertainties from 100 K
+  // Stability (StabilityRow) from stabilityLowestTemperature up: the least slope as a share of
+  // R T (0: no stability rows), and the shortfall, as a share of that slope, that costs one
+  // unit. Off by default: a fit that is stable from 5.2 K breaks other bounds (README,
+  // Accuracy); --weight stabilitySlopeShare=2e-4 --weight stabilityShortfall=0.001 --weight
+  // saturatedTopTemperature=5.19 gives one.
+  double stabilitySlopeShare = 0.0;
+  double stabilityShortfall = 0.001;
+  double stabilityLowestTemperature = phase::CoexistenceTemperatureLimit;  // K
+  // Saturated rows above this program temperature are left out (infinity: none): a stable
+  // equation's two-phase dome must close below 5.2 K, narrower at its top than the
+  // reference's, which closes at 5.2065 K on the program's scale.
+  double saturatedTopTemperature = INFINITY;
 };
 
 // Sets the field `name` of `weights`; false when there is no such field.

@@ -22,7 +22,8 @@ void appendRow(Eigen::MatrixXd& a, Eigen::VectorXd& b, Eigen::Index& row, const 
 StageProblem buildStageProblem(const coefficients::CoeffTable& base,
                                const std::vector<FreeCoefficient>& free,
                                const std::vector<const FitPoint*>& points,
-                               const std::vector<const AgreementRow*>& slopeRows, Model model) {
+                               const std::vector<const AgreementRow*>& slopeRows,
+                               const std::vector<const StabilityRow*>& stabilityRows, Model model) {
   StageProblem problem;
   problem.free = free;
   problem.points = points;
@@ -32,6 +33,10 @@ StageProblem buildStageProblem(const coefficients::CoeffTable& base,
   }
   for (const AgreementRow* r : slopeRows) {
     problem.slopeDesigns.push_back(agreementDesign(base, free, *r));
+  }
+  problem.stabilityRows = stabilityRows;
+  for (const StabilityRow* r : stabilityRows) {
+    problem.stabilityDesigns.push_back(stabilityDesign(base, free, *r));
   }
   // Scale each coefficient by the inverse norm of its weighted pressure column.
   problem.columnScale.assign(free.size(), 0.0);

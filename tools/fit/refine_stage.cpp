@@ -116,8 +116,11 @@ class CaloricResidual : public ceres::CostFunction {
 
 }  // namespace
 
-std::vector<double> refineStage(const StageProblem& problem, const std::vector<double>& start,
-                                const RefinementSettings& settings) {
+namespace {
+
+// One robust refinement with the stability rows' scales multiplied by `stabilityFactor`.
+std::vector<double> refineOnce(const StageProblem& problem, const std::vector<double>& start,
+                               const RefinementSettings& settings, double stabilityFactor) {
   const std::size_t n = problem.free.size();
   std::vector<double> x(n);
   for (std::size_t i = 0; i < n; ++i) x[i] = start[i] / problem.columnScale[i];
@@ -179,6 +182,14 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
                            problem.slopeRows[k]->scale),
         nullptr);
   }
+  for (std::size_t k = 0; k < problem.stabilityRows.size(); ++k) {
+    const StabilityRow& row = *problem.stabilityRows[k];
+    for (const AffineValue& slope : problem.stabilityDesigns[k]) {
+      add(new AffineResidual(slope, problem.columnScale, row.minimumSlope,
+                             stabilityFactor * row.scale, AffineResidual::Side::belowOnly),
+          nullptr);
+    }
+  }
 
   ceres::Solver::Options solverOptions;
   solverOptions.linear_solver_type = ceres::DENSE_QR;
@@ -194,6 +205,20 @@ std::vector<double> refineStage(const StageProblem& problem, const std::vector<d
 
   std::vector<double> a(n);
   for (std::size_t i = 0; i < n; ++i) a[i] = x[i] * problem.columnScale[i];
+  return a;
+}
+
+}  // namespace
+
+std::vector<double> refineStage(const StageProblem& problem, const std::vector<double>& start,
+                                const RefinementSettings& settings) {
+  if (problem.stabilityRows.empty()) return refineOnce(problem, start, settings, 1.0);
+  // The linear start breaks the stability rows by far; stiff hinges from there stall the
+  // trust region, so they are stiffened in steps, each refinement starting from the last.
+  std::vector<double> a = start;
+  for (const double factor : settings.stabilityStiffening) {
+    a = refineOnce(problem, a, settings, factor);
+  }
   return a;
 }
 

@@ -17,8 +17,10 @@ struct StageProblem {
   std::vector<const FitPoint*> points;
   std::vector<PointDesign> designs;  // parallel to points
   std::vector<const AgreementRow*> slopeRows;
-  std::vector<AffineValue> slopeDesigns;  // parallel to slopeRows
-  std::vector<double> columnScale;        // a_i = x_i * columnScale[i], x of order one
+  std::vector<AffineValue> slopeDesigns;           // parallel to slopeRows
+  std::vector<const StabilityRow*> stabilityRows;  // the refinement's only
+  std::vector<StabilityDesign> stabilityDesigns;   // parallel to stabilityRows
+  std::vector<double> columnScale;                 // a_i = x_i * columnScale[i], x of order one
   // Multipliers of the pressure, cp and w residual weights by point (parallel to points;
   // empty: all 1), set by the quantile-targeted reweighting.
   std::vector<double> pressureWeight;
@@ -29,7 +31,8 @@ struct StageProblem {
 StageProblem buildStageProblem(const coefficients::CoeffTable& base,
                                const std::vector<FreeCoefficient>& free,
                                const std::vector<const FitPoint*>& points,
-                               const std::vector<const AgreementRow*>& slopeRows, Model model);
+                               const std::vector<const AgreementRow*>& slopeRows,
+                               const std::vector<const StabilityRow*>& stabilityRows, Model model);
 
 struct StageResult {
   std::vector<double> a;
@@ -48,6 +51,8 @@ struct RefinementSettings {
   // The caloric rows 5.2-6 K beside the critical point: their misses are systematic, not
   // outliers, and a wider scale keeps the loss from discounting them; 0 uses caloricLossScale.
   double nearCriticalLossScale = 25.97;
+  // Factors on the stability rows' scales, one refinement each (see refineStage).
+  std::vector<double> stabilityStiffening{0.0, 0.01, 0.1, 1.0};
 };
 // Needs Ceres Solver. Starts from `start`.
 std::vector<double> refineStage(const StageProblem& problem, const std::vector<double>& start,
