@@ -345,9 +345,8 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
     return rangeError(dialogue::pressureLimitFault(file.constants), pressureMPa, 0.0);
   }
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
-  double density = densityMolPerL;
   const phase::TemperatureSolution solution =
-      phase::temperatureFromPressureDensity(file.table, pressureAtm, density);
+      phase::temperatureFromPressureDensity(file.table, pressureAtm, densityMolPerL);
   if (solution.coexistence.twoPhase) {
     // A two-phase point whose saturation temperature the range guard refuses is refused so.
     const dialogue::RangeCheck check =
@@ -371,7 +370,7 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
   if (check.fault != dialogue::RangeFault::none) {
     return rangeError(check, pressureMPa, temperature);
   }
-  return reportedFluidState(file.table, pressureMPa, density, temperature);
+  return reportedFluidState(file.table, pressureMPa, solution.density, temperature);
 }
 
 Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
@@ -384,9 +383,8 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
       check.fault != dialogue::RangeFault::none) {
     return rangeError(check, 0.0, temperatureK);
   }
-  double density = densityMolPerL;
   const phase::PressureSolution solution =
-      phase::pressureFromDensityTemperature(file.table, density, temperatureK);
+      phase::pressureFromDensityTemperature(file.table, densityMolPerL, temperatureK);
   const double pressureMPa = megapascalPerAtmSingle * solution.pressure;
   const dialogue::RangeCheck check =
       dialogue::checkStateRange(pressureMPa, temperatureK, file.constants);
@@ -394,7 +392,7 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
     return rangeError(check, pressureMPa, temperatureK);
   }
   if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
-  return reportedFluidState(file.table, pressureMPa, density, temperatureK);
+  return reportedFluidState(file.table, pressureMPa, solution.density, temperatureK);
 }
 
 Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase) {

@@ -29,11 +29,6 @@ void checkIndex(int j, int k) {
   }
 }
 
-CoefficientFile& theLoadedFile() {
-  static CoefficientFile file;
-  return file;
-}
-
 [[noreturn]] void failOpen(const std::filesystem::path& path, const std::string& why) {
   const std::string name = path.string();
   throw recordio::IoError(recordio::fileNotFoundErrorClass, 1004, name,
@@ -115,14 +110,6 @@ CoefficientFile loadCoefficientsFromPath(const std::filesystem::path& path) {
 
 CoefficientFile loadCoefficients() {
   return loadCoefficientsFromPath(coefficientFileName);
-}
-
-const CoefficientFile& loadedCoefficients() {
-  return theLoadedFile();
-}
-
-void installLoadedCoefficients(const CoefficientFile& file) {
-  theLoadedFile() = file;
 }
 
 }  // namespace helium::coefficients

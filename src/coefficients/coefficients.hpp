@@ -63,11 +63,4 @@ CoefficientFile loadCoefficientsFromPath(const std::filesystem::path& path);
 // Reads HELIUM.COF from the current directory only.
 CoefficientFile loadCoefficients();
 
-// The program's one loaded coefficient file, installed once at start-up. The overloads of
-// the physics that take no table read it. Before installation it holds zeros. Install it
-// before any other thread exists: it is not for concurrent writing (reading is safe once
-// installed).
-const CoefficientFile& loadedCoefficients();
-void installLoadedCoefficients(const CoefficientFile& file);
-
 }  // namespace helium::coefficients

@@ -54,7 +54,6 @@ int runDialogue(recordio::Console& console, const CoefficientLoader& load) {
       DialogueState state;
       state.phaseAnswer = 3;
       const coefficients::CoefficientFile file = load();
-      coefficients::installLoadedCoefficients(file);
       state.saturationTemperatureMin = file.constants.lowestTemperature;
       state.saturationPressureMin = lowestSaturationPressure;
       state.molarMass = units::molarMassSingle;

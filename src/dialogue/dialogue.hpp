@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "coefficients/coefficients.hpp"
+#include "phase/saturation.hpp"
 #include "recordio/recordio.hpp"
 
 namespace helium::dialogue {
@@ -82,6 +83,10 @@ void printPropertyReport(const DialogueContext& context, double pressure, double
                          double& temperature, std::int32_t unitAnswer, std::int32_t layoutAnswer,
                          std::int32_t stateAnswer, std::int32_t phaseAnswer,
                          double& finalTemperature, double temperatureIncrement);
+
+// The message of a saturation temperature that did not converge (nothing when it did).
+void printSaturationFailure(recordio::Console& console,
+                            const phase::SaturationTemperature& saturation);
 
 // The saturation pressure at `temperature` (atm) moved 1e-5 atm towards the wanted phase:
 // up for liquid (phaseAnswer 0), down for vapour (1), not at all for any other answer.

@@ -10,6 +10,15 @@ namespace helium::dialogue {
 
 namespace {
 
+// The solvers' verdicts the user is told of: a saturation temperature that failed, then a
+// two-phase state and the saturated vapour taken in its place.
+void printCoexistence(recordio::Console& console, std::string_view format,
+                      const phase::Coexistence& coexistence, double inputDensity) {
+  if (!coexistence.twoPhase) return;
+  recordio::writeFormatted(console, format,
+                           {coexistence.vaporDensity, coexistence.liquidDensity, inputDensity});
+}
+
 void report(DialogueState& s, const DialogueContext& context) {
   printPropertyReport(context, s.pressure, s.density, s.temperature, s.unitAnswer, s.layoutAnswer,
                       s.stateAnswer, s.phaseAnswer, s.finalTemperature, s.temperatureIncrement);
@@ -37,7 +46,11 @@ BranchOutcome runFluidPointDialogue(DialogueState& s, const DialogueContext& con
     if (s.pressure > 0.0 && s.density > 0.0) {
       s.pressureAtm = s.pressure / units::megapascalPerAtmSingle;
       const phase::TemperatureSolution solution =
-          phase::temperatureFromPressureDensity(file.table, s.pressureAtm, s.density, &console);
+          phase::temperatureFromPressureDensity(file.table, s.pressureAtm, s.density);
+      if (solution.saturation) printSaturationFailure(console, *solution.saturation);
+      printCoexistence(console, texts::pressureDensityCoexistenceFormat, solution.coexistence,
+                       s.density);
+      s.density = solution.density;
       s.temperature = solution.temperature;
       if (!solution.converged && !solution.coexistence.twoPhase) {
         // No temperature was found for this pressure and density: refuse the state as the
@@ -63,9 +76,12 @@ BranchOutcome runFluidPointDialogue(DialogueState& s, const DialogueContext& con
         printRangeMessage(console, check);
         continue;
       }
-      s.pressureAtm =
-          phase::pressureFromDensityTemperature(file.table, s.density, s.temperature, &console)
-              .pressure;
+      const phase::PressureSolution solution =
+          phase::pressureFromDensityTemperature(file.table, s.density, s.temperature);
+      printCoexistence(console, texts::densityTemperatureCoexistenceFormat, solution.coexistence,
+                       s.density);
+      s.density = solution.density;
+      s.pressureAtm = solution.pressure;
       s.pressure = units::megapascalPerAtmSingle * s.pressureAtm;
       s.rangeFlag = checkInputRange(console, s.pressure, s.temperature, file.constants);
       if (s.rangeFlag <= 0) continue;

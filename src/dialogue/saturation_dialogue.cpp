@@ -75,13 +75,21 @@ BranchOutcome runSaturationPressureLoop(DialogueState& s, const DialogueContext&
           {s.saturationPressureMin, highest, s.saturationPressureMin * toPsia, highest * toPsia});
       continue;
     }
-    // A failed solve has printed its message; the last iterate is used as it stands.
-    s.temperature = phase::saturationTemperature(s.pressureAtm, &console).temperature;
+    // A failed solve is reported; its last iterate is used as it stands.
+    const phase::SaturationTemperature saturation = phase::saturationTemperature(s.pressureAtm);
+    printSaturationFailure(console, saturation);
+    s.temperature = saturation.temperature;
     reportSaturatedState(s, context);
   }
 }
 
 }  // namespace
+
+void printSaturationFailure(recordio::Console& console,
+                            const phase::SaturationTemperature& saturation) {
+  if (saturation.converged) return;
+  recordio::writeFormatted(console, texts::saturationFailureFormat, {saturation.temperature});
+}
 
 double shiftedSaturationPressure(double temperature, std::int32_t phaseAnswer) {
   double pressure = phase::saturationPressure(temperature);

@@ -79,4 +79,24 @@ inline constexpr std::string_view metricFailedLineFormat =
 inline constexpr std::string_view engineeringFailedLineFormat =
     R"fmt((F8.1,F7.2,'*******','*******','*******','******','******','******','******','*****','******','********'))fmt";
 
+// A saturation temperature that did not converge, with its last iterate.
+inline constexpr std::string_view saturationFailureFormat =
+    R"fmt((' TEMPERATURE ITTERATION FAILED AT T=',E14.7))fmt";
+// A two-phase state entered by density and temperature; values Dv, Dl, D.
+inline constexpr std::string_view densityTemperatureCoexistenceFormat =
+    "(' THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO A '    "
+    "/' DENSITY IN THE LIQUID VAPOR COEXISTENCE REGION'                "
+    "/' THE DENSITY OF THE SATURATED VAPOR IS ',F6.4,' MOLES/LITER'    "
+    "/' THE DENSITY OF THE SATURATED LIQUID IS ',F8.4,' MOLES/LITER'   "
+    "/' AND THE INPUT DENSITY IS ',F8.4,' MOLES/LITER'                 "
+    "/' SATURATED VAPOR IS ASSUMED')";
+// A two-phase state entered by pressure and density; values Dv, Dl, D.
+inline constexpr std::string_view pressureDensityCoexistenceFormat =
+    "(' THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO'       "
+    "/' A DENSITY IN THE LIQUID VAPOR COEXISTENCE REGION'              "
+    "/' DENSITY OF THE SATURATED VAPOR IS',F8.4,' MOLES/LITER'         "
+    "/' DENSITY OF THE SATURATED LIQUID IS',F8.4,' MOLES/LITER'        "
+    "/' INPUT DENSITY IS',F8.4,' MOLES/LITER'                          "
+    "/' SATURATED VAPOR CONDITIONS ARE ASSUMED')";
+
 }  // namespace helium::dialogue::texts

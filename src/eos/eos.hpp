@@ -140,7 +140,6 @@ double lowTemperatureValue(const CoeffTable& table, double density, double tempe
 // The composed equation of state: region scheme over the three sets.
 double equationOfState(const CoeffTable& table, double density, double temperature,
                        EosQuantity quantity);
-double equationOfState(double density, double temperature, EosQuantity quantity);
 
 // Property functions of density and temperature.
 double isochoricHeatCapacity(const CoeffTable& table, double density, double temperature);
@@ -160,11 +159,5 @@ struct CaloricProperties {
   double soundSpeed;             // m/s
 };
 CaloricProperties caloricProperties(const CoeffTable& table, double density, double temperature);
-
-double isochoricHeatCapacity(double density, double temperature);
-double enthalpy(double density, double temperature);
-double entropy(double density, double temperature);
-double isobaricHeatCapacity(double density, double temperature);
-double soundSpeed(double density, double temperature);
 
 }  // namespace helium::eos

@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "constants.hpp"
-#include "recordio/recordio.hpp"
 
 namespace helium::phase {
 
@@ -47,8 +46,6 @@ constexpr double highBranchStart = 5.0;        // K
 constexpr double lambdaPressure = 0.049737;    // atm, the vapour pressure at 2.172 K
 constexpr double saturationTolerance = 1e-07;  // relative
 constexpr int saturationIterationLimit = 50;
-
-constexpr const char* saturationFailureFormat = "(' TEMPERATURE ITTERATION FAILED AT T=',E14.7)";
 
 // Sum of a_i x^(2 - i), i = 1..N.
 template <std::size_t N>
@@ -123,7 +120,7 @@ SaturationTemperature iterateSaturationTemperature(double pressure, double tempe
 
 }  // namespace
 
-SaturationTemperature saturationTemperature(double pressure, recordio::Console* console) {
+SaturationTemperature saturationTemperature(double pressure) {
   SaturationTemperature result;
   if (pressure >= branchPressure) {
     result = iterateSaturationTemperature(pressure, highBranchStart,
@@ -140,9 +137,6 @@ SaturationTemperature saturationTemperature(double pressure, recordio::Console* 
       result = iterateSaturationTemperature(pressure, highBranchStart,
                                             saturationPressure(highBranchStart));
     }
-  }
-  if (!result.converged && console != nullptr) {
-    recordio::writeFormatted(*console, saturationFailureFormat, {result.temperature});
   }
   return result;
 }

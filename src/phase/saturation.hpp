@@ -2,10 +2,6 @@
 // The liquid-vapour saturation curve as explicit correlations, independent of the equation of
 // state. Units: temperature K, pressure atm, saturated-liquid density g/cm3.
 
-namespace helium::recordio {
-struct Console;
-}
-
 namespace helium::phase {
 
 // The offset subtracted from T before the vapour-pressure equations: 0.002 T + 0.001 K.
@@ -19,10 +15,9 @@ struct SaturationTemperature {
   double temperature = 0.0;  // K; the last iterate when not converged
   bool converged = false;
 };
-// Temperature whose vapour pressure is `pressure` (atm). When the iteration fails it prints
-// its failure message through `console` (nothing when no console is given) and returns the
-// last finite iterate with converged = false.
-SaturationTemperature saturationTemperature(double pressure, recordio::Console* console = nullptr);
+// Temperature whose vapour pressure is `pressure` (atm). When the iteration fails it returns
+// the last finite iterate with converged = false.
+SaturationTemperature saturationTemperature(double pressure);
 
 // Saturated-liquid density in g/cm3, for T below 5.2014 K.
 double saturatedLiquidDensity(double temperature);

@@ -1,13 +1,11 @@
 #include "phase/solvers.hpp"
 
 #include <cmath>
-#include <string_view>
 
 #include "constants.hpp"
 #include "eos/eos.hpp"
 #include "phase/melting.hpp"
 #include "phase/saturation.hpp"
-#include "recordio/recordio.hpp"
 
 namespace helium::phase {
 
@@ -39,22 +37,6 @@ constexpr int temperatureUpdateLimit = 10;
 constexpr double vapourOffsetForPressureInput = 1e-05;   // atm
 constexpr double liquidOffsetForPressureInput = 0.0001;  // atm
 constexpr double offsetForTemperatureInput = 0.0001;     // atm, both sides
-
-// Values Dv, Dl, D.
-constexpr std::string_view densityTemperatureCoexistenceFormat =
-    "(' THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO A '    "
-    "/' DENSITY IN THE LIQUID VAPOR COEXISTENCE REGION'                "
-    "/' THE DENSITY OF THE SATURATED VAPOR IS ',F6.4,' MOLES/LITER'    "
-    "/' THE DENSITY OF THE SATURATED LIQUID IS ',F8.4,' MOLES/LITER'   "
-    "/' AND THE INPUT DENSITY IS ',F8.4,' MOLES/LITER'                 "
-    "/' SATURATED VAPOR IS ASSUMED')";
-constexpr std::string_view pressureDensityCoexistenceFormat =
-    "(' THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO'       "
-    "/' A DENSITY IN THE LIQUID VAPOR COEXISTENCE REGION'              "
-    "/' DENSITY OF THE SATURATED VAPOR IS',F8.4,' MOLES/LITER'         "
-    "/' DENSITY OF THE SATURATED LIQUID IS',F8.4,' MOLES/LITER'        "
-    "/' INPUT DENSITY IS',F8.4,' MOLES/LITER'                          "
-    "/' SATURATED VAPOR CONDITIONS ARE ASSUMED')";
 
 constexpr eos::QuantityMask pressureAndDensitySlope =
     eos::maskOf(eos::Pressure) | eos::maskOf(eos::DensityDerivative);
@@ -124,17 +106,14 @@ double densityFromPressureTemperature(const CoeffTable& table, double pressure,
   return 0.0;
 }
 
-double densityFromPressureTemperature(double pressure, double temperature) {
-  return densityFromPressureTemperature(coefficients::loadedCoefficients().table, pressure,
-                                        temperature);
-}
-
 TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, double pressure,
-                                                   double& density, recordio::Console* console) {
+                                                   double density) {
   TemperatureSolution solution;
+  solution.density = density;
   double temperature = CoexistenceTemperatureLimit;
   if (pressure < CoexistencePressureLimit) {
-    const SaturationTemperature saturation = saturationTemperature(pressure, console);
+    const SaturationTemperature saturation = saturationTemperature(pressure);
+    solution.saturation = saturation;
     temperature = saturation.temperature;
     Coexistence& coexistence = solution.coexistence;
     coexistence.vaporDensity =
@@ -144,11 +123,7 @@ TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, doub
     coexistence.twoPhase =
         coexistence.vaporDensity < density && density < coexistence.liquidDensity;
     if (coexistence.twoPhase) {
-      if (console != nullptr) {
-        recordio::writeFormatted(*console, pressureDensityCoexistenceFormat,
-                                 {coexistence.vaporDensity, coexistence.liquidDensity, density});
-      }
-      density = coexistence.vaporDensity;
+      solution.density = coexistence.vaporDensity;
       solution.temperature = temperature;
       solution.converged = saturation.converged;
       return solution;
@@ -183,15 +158,10 @@ TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, doub
   return solution;
 }
 
-TemperatureSolution temperatureFromPressureDensity(double pressure, double& density,
-                                                   recordio::Console* console) {
-  return temperatureFromPressureDensity(coefficients::loadedCoefficients().table, pressure, density,
-                                        console);
-}
-
-PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double& density,
-                                                double temperature, recordio::Console* console) {
+PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double density,
+                                                double temperature) {
   PressureSolution solution;
+  solution.density = density;
   if (!(temperature < CoexistenceTemperatureLimit)) {
     solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
     return solution;
@@ -207,19 +177,9 @@ PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double&
     solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
     return solution;
   }
-  if (console != nullptr) {
-    recordio::writeFormatted(*console, densityTemperatureCoexistenceFormat,
-                             {coexistence.vaporDensity, coexistence.liquidDensity, density});
-  }
-  density = coexistence.vaporDensity;
-  solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
+  solution.density = coexistence.vaporDensity;
+  solution.pressure = eos::equationOfState(table, solution.density, temperature, eos::Pressure);
   return solution;
-}
-
-PressureSolution pressureFromDensityTemperature(double& density, double temperature,
-                                                recordio::Console* console) {
-  return pressureFromDensityTemperature(coefficients::loadedCoefficients().table, density,
-                                        temperature, console);
 }
 
 }  // namespace helium::phase

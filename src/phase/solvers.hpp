@@ -1,11 +1,10 @@
 #pragma once
 // State solvers on the equation of state. Units: pressure atm, density mol/L, temperature K.
 
-#include "coefficients/coefficients.hpp"
+#include <optional>
 
-namespace helium::recordio {
-struct Console;
-}
+#include "coefficients/coefficients.hpp"
+#include "phase/saturation.hpp"
 
 namespace helium::phase {
 
@@ -19,7 +18,6 @@ inline constexpr double CoexistencePressureLimit = 2.2425416072;  // atm, satura
 
 // Density at pressure and temperature; 0.0 when no fluid density was found.
 double densityFromPressureTemperature(const CoeffTable& table, double pressure, double temperature);
-double densityFromPressureTemperature(double pressure, double temperature);
 
 // Outcome of a coexistence test.
 struct Coexistence {
@@ -30,30 +28,29 @@ struct Coexistence {
 
 struct TemperatureSolution {
   double temperature = 0.0;
+  // The density of the state: the one given, or in the two-phase case the saturated vapour's,
+  // which is then assumed.
+  double density = 0.0;
   // false: the last iterate after the step limit or a guard stop; in the two-phase case,
   // whether the saturation temperature converged.
   bool converged = false;
   Coexistence coexistence;
+  // Below CoexistencePressureLimit the coexistence test is made at the saturation temperature
+  // of the pressure; this is that solve (its last iterate when it failed).
+  std::optional<SaturationTemperature> saturation;
 };
-// Temperature at pressure and density. In the two-phase case `density` receives the
-// saturated-vapour density and the message is printed through `console`, if given; a failed
-// saturation temperature prints its own message there too.
+// Temperature at pressure and density.
 TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, double pressure,
-                                                   double& density,
-                                                   recordio::Console* console = nullptr);
-TemperatureSolution temperatureFromPressureDensity(double pressure, double& density,
-                                                   recordio::Console* console = nullptr);
+                                                   double density);
 
 struct PressureSolution {
   double pressure = 0.0;
+  // The density of the state: the one given, or the saturated vapour's in the two-phase case.
+  double density = 0.0;
   Coexistence coexistence;
 };
-// Pressure at density and temperature. In the two-phase case `density` receives the
-// saturated-vapour density and the message is printed through `console`, if given.
-PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double& density,
-                                                double temperature,
-                                                recordio::Console* console = nullptr);
-PressureSolution pressureFromDensityTemperature(double& density, double temperature,
-                                                recordio::Console* console = nullptr);
+// Pressure at density and temperature.
+PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double density,
+                                                double temperature);
 
 }  // namespace helium::phase

@@ -177,10 +177,6 @@ double thermalConductivityGivenHeatCapacity(const CoeffTable& table, double dens
   });
 }
 
-double thermalConductivity(double density, double temperature) {
-  return thermalConductivity(coefficients::loadedCoefficients().table, density, temperature);
-}
-
 double dielectricConstant(double density) {
   const double rho = massDensityFromMolar(density);
   const double a = (polarizability - polarizabilitySlope * rho) * rho * clausiusMossottiFactor;

@@ -15,7 +15,6 @@ double lowTemperatureViscosity(double density, double temperature);
 
 // The near-critical addition takes the isobaric heat capacity from the equation of state.
 double thermalConductivity(const CoeffTable& table, double density, double temperature);
-double thermalConductivity(double density, double temperature);
 double diluteGasConductivity(double temperature);
 double conductivityDensityFactor(double temperature, double massDensity);
 double criticalConductivityEnhancement(const CoeffTable& table, double temperature,

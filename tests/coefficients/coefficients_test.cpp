@@ -257,11 +257,5 @@ TEST_F(CoefficientFileOnDisk, FileWithoutReadPermissionIsFileNotFound) {
   EXPECT_EQ(error.where, "while opening HELIUM.COF (permission denied)");
 }
 
-TEST(LoadedCoefficients, HoldsTheInstalledFile) {
-  CoefficientFile file = loadCoefficientsFromText(validFile("\n"));
-  installLoadedCoefficients(file);
-  expectValidContents(loadedCoefficients());
-}
-
 }  // namespace
 }  // namespace helium::coefficients

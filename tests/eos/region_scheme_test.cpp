@@ -281,27 +281,5 @@ TEST(PropertyFunctions, NoSoundSpeedInUnstableStates) {
   }
 }
 
-TEST(PropertyFunctions, OverloadsWithoutATableReadTheLoadedOne) {
-  coefficients::CoefficientFile file;
-  file.table = distinctTable(33);
-  coefficients::installLoadedCoefficients(file);
-  const CoeffTable& table = file.table;
-  for (double t : {3.0, 12.0, 40.0}) {
-    for (double rho : {2.0, 28.0}) {
-      for (EosQuantity q : allCodes) {
-        EXPECT_EQ(equationOfState(rho, t, q), equationOfState(table, rho, t, q));
-      }
-      EXPECT_EQ(enthalpy(rho, t), enthalpy(table, rho, t));
-      EXPECT_EQ(entropy(rho, t), entropy(table, rho, t));
-      EXPECT_EQ(isochoricHeatCapacity(rho, t), isochoricHeatCapacity(table, rho, t));
-      EXPECT_EQ(isobaricHeatCapacity(rho, t), isobaricHeatCapacity(table, rho, t));
-      const double w = soundSpeed(table, rho, t);
-      if (!std::isnan(w)) {
-        EXPECT_EQ(soundSpeed(rho, t), w);
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace helium::eos

@@ -7,7 +7,6 @@
 
 #include "phase/melting.hpp"
 #include "phase/saturation.hpp"
-#include "recordio/recordio.hpp"
 
 namespace helium::phase {
 namespace {
@@ -128,41 +127,15 @@ TEST(SaturationTemperature, FindsTheTrueRootJustBelowTheBranchPressure) {
   }
 }
 
-struct ConsoleFixture {
-  recordio::MemoryLineSource input{""};
-  recordio::MemoryByteSink output;
-  recordio::Console console{input, output};
-};
-
-TEST(SaturationTemperature, FailureIsReportedAndPrintedOnlyWithAConsole) {
-  struct FailureCase {
-    double pressure;
-    const char* printed;  // the last iterate in E14.7
-  };
+TEST(SaturationTemperature, WithoutARootTheLastFiniteIterateIsMarkedUnconverged) {
   // Above the maximum of the correlation (about 12 atm near 9 K) no temperature fits and the
   // 50 steps run out; a negative pressure fails from both starts.
-  const FailureCase cases[] = {
-      {1.0e6, "  .6778300E+06"},
-      {20.0, "  .1724909E+02"},
-      {-1.0, "  .3014739E+01"},
-  };
-  for (const auto& c : cases) {
-    const auto quiet = saturationTemperature(c.pressure);
-    EXPECT_FALSE(quiet.converged);
-    EXPECT_TRUE(std::isfinite(quiet.temperature));
-    EXPECT_GT(quiet.temperature, 0.0);
-
-    ConsoleFixture fixture;
-    const auto loud = saturationTemperature(c.pressure, &fixture.console);
-    EXPECT_FALSE(loud.converged);
-    EXPECT_EQ(loud.temperature, quiet.temperature);
-    EXPECT_EQ(fixture.output.bytes(),
-              std::string("TEMPERATURE ITTERATION FAILED AT T=") + c.printed);
+  for (const double pressure : {1.0e6, 20.0, -1.0}) {
+    const auto result = saturationTemperature(pressure);
+    EXPECT_FALSE(result.converged) << pressure;
+    EXPECT_TRUE(std::isfinite(result.temperature)) << pressure;
+    EXPECT_GT(result.temperature, 0.0) << pressure;
   }
-
-  ConsoleFixture fixture;
-  EXPECT_TRUE(saturationTemperature(1.0, &fixture.console).converged);
-  EXPECT_EQ(fixture.output.bytes(), "");
 }
 
 TEST(SaturationTemperature, NonFiniteOrNegativePressureEndsAtAFiniteIterate) {

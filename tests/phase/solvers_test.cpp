@@ -11,7 +11,6 @@
 #include "phase/melting.hpp"
 #include "phase/saturation.hpp"
 #include "phase/solvers.hpp"
-#include "recordio/recordio.hpp"
 
 namespace helium::phase {
 namespace {
@@ -63,12 +62,6 @@ double denseStart(double temperature) {
   const double x = upper - critical;
   return (x / (x + 1.0)) * 2.33 * 17.399 + 17.399;
 }
-
-struct ConsoleFixture {
-  recordio::MemoryLineSource input{""};
-  recordio::MemoryByteSink output;
-  recordio::Console console{input, output};
-};
 
 // --- densityFromPressureTemperature ------------------------------------------------------
 
@@ -208,52 +201,34 @@ TEST(DensityFromPressureTemperature, FailureIsZeroNeverANonFiniteNumber) {
 TEST(TemperatureFromPressureDensity, InsideTheCoexistenceRegionGivesTheSaturatedVapour) {
   const CoeffTable table = liquidVapourLoop();
   const double pressure = 0.5;
-  const double ts = saturationTemperature(pressure).temperature;
-  double density = 10.0;
-  ConsoleFixture fixture;
-  const TemperatureSolution result =
-      temperatureFromPressureDensity(table, pressure, density, &fixture.console);
+  const SaturationTemperature ts = saturationTemperature(pressure);
+  const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, 10.0);
 
   EXPECT_TRUE(result.coexistence.twoPhase);
   EXPECT_TRUE(result.converged);
-  EXPECT_EQ(result.temperature, ts);
+  EXPECT_EQ(result.temperature, ts.temperature);
+  ASSERT_TRUE(result.saturation.has_value());
+  EXPECT_EQ(result.saturation->temperature, ts.temperature);
+  EXPECT_TRUE(result.saturation->converged);
   // The saturated densities are taken 1e-05 atm below and 0.0001 atm above the pressure.
-  EXPECT_NEAR(result.coexistence.vaporDensity, rootByBisection(table, pressure - 1e-5, ts, 0, 8),
-              1e-6);
-  EXPECT_NEAR(result.coexistence.liquidDensity, rootByBisection(table, pressure + 1e-4, ts, 15, 30),
-              1e-5);
-  EXPECT_EQ(density, result.coexistence.vaporDensity);
-  EXPECT_EQ(fixture.output.bytes(),
-            "THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO"
-            "\r\nA DENSITY IN THE LIQUID VAPOR COEXISTENCE REGION"
-            "\r\nDENSITY OF THE SATURATED VAPOR IS  2.1796 MOLES/LITER"
-            "\r\nDENSITY OF THE SATURATED LIQUID IS 20.4744 MOLES/LITER"
-            "\r\nINPUT DENSITY IS 10.0000 MOLES/LITER"
-            "\r\nSATURATED VAPOR CONDITIONS ARE ASSUMED");
-
-  // Without a console the outcome is the same and only the result tells it.
-  double quietDensity = 10.0;
-  const TemperatureSolution quiet = temperatureFromPressureDensity(table, pressure, quietDensity);
-  EXPECT_TRUE(quiet.coexistence.twoPhase);
-  EXPECT_EQ(quiet.temperature, result.temperature);
-  EXPECT_EQ(quietDensity, density);
+  EXPECT_NEAR(result.coexistence.vaporDensity,
+              rootByBisection(table, pressure - 1e-5, ts.temperature, 0, 8), 1e-6);
+  EXPECT_NEAR(result.coexistence.liquidDensity,
+              rootByBisection(table, pressure + 1e-4, ts.temperature, 15, 30), 1e-5);
+  // The state assumed is the saturated vapour.
+  EXPECT_EQ(result.density, result.coexistence.vaporDensity);
 }
 
 TEST(TemperatureFromPressureDensity, SaturatedDensitiesThemselvesAreSinglePhase) {
   const CoeffTable table = liquidVapourLoop();
   const double pressure = 0.5;
-  double probe = 10.0;
-  const Coexistence limits = temperatureFromPressureDensity(table, pressure, probe).coexistence;
+  const Coexistence limits = temperatureFromPressureDensity(table, pressure, 10.0).coexistence;
   for (double boundary : {limits.vaporDensity, limits.liquidDensity}) {
-    double density = boundary;
-    ConsoleFixture fixture;
-    const TemperatureSolution result =
-        temperatureFromPressureDensity(table, pressure, density, &fixture.console);
+    const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, boundary);
     EXPECT_FALSE(result.coexistence.twoPhase);
-    EXPECT_EQ(density, boundary);
-    EXPECT_EQ(fixture.output.bytes(), "");
+    EXPECT_EQ(result.density, boundary);
     EXPECT_TRUE(result.converged);
-    EXPECT_NEAR(pressureOf(table, density, result.temperature) / pressure, 1.0, 1e-4);
+    EXPECT_NEAR(pressureOf(table, boundary, result.temperature) / pressure, 1.0, 1e-4);
   }
 }
 
@@ -262,12 +237,11 @@ TEST(TemperatureFromPressureDensity, CompressedLiquidAndSuperheatedVapourIterate
   const double pressure = 0.5;
   const double ts = saturationTemperature(pressure).temperature;
   for (double given : {1.0, 2.0, 20.6, 21.0}) {
-    double density = given;
-    const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, density);
+    const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, given);
     EXPECT_FALSE(result.coexistence.twoPhase);
     EXPECT_TRUE(result.converged);
-    EXPECT_EQ(density, given);
-    EXPECT_NEAR(pressureOf(table, density, result.temperature) / pressure, 1.0, 1e-4);
+    EXPECT_EQ(result.density, given);
+    EXPECT_NEAR(pressureOf(table, given, result.temperature) / pressure, 1.0, 1e-4);
     // The vapour is hotter and the liquid colder than the saturation temperature.
     EXPECT_EQ(result.temperature > ts, given < 10.0) << "D = " << given;
   }
@@ -276,8 +250,7 @@ TEST(TemperatureFromPressureDensity, CompressedLiquidAndSuperheatedVapourIterate
 TEST(TemperatureFromPressureDensity, TheStepTestReturnsTheTemperatureBeforeTheStep) {
   const CoeffTable table = liquidVapourLoop();
   const double pressure = 0.05;
-  const double given = 24.075297004486398;
-  double density = given;
+  const double density = 24.075297004486398;
   const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, density);
   ASSERT_TRUE(result.converged);
   const double computed = pressureOf(table, density, result.temperature);
@@ -292,28 +265,27 @@ TEST(TemperatureFromPressureDensity, TheStepTestReturnsTheTemperatureBeforeTheSt
 
 TEST(TemperatureFromPressureDensity, AtThePressureLimitTheCoexistenceTestIsSkipped) {
   const CoeffTable table = liquidVapourLoop();
-  double below = 10.0;
   const TemperatureSolution justBelow =
-      temperatureFromPressureDensity(table, std::nextafter(CoexistencePressureLimit, 0.0), below);
+      temperatureFromPressureDensity(table, std::nextafter(CoexistencePressureLimit, 0.0), 10.0);
   EXPECT_GT(justBelow.coexistence.vaporDensity, 0.0);
   EXPECT_GT(justBelow.coexistence.liquidDensity, 0.0);
+  EXPECT_TRUE(justBelow.saturation.has_value());
 
-  double at = 10.0;
   const TemperatureSolution atLimit =
-      temperatureFromPressureDensity(table, CoexistencePressureLimit, at);
+      temperatureFromPressureDensity(table, CoexistencePressureLimit, 10.0);
   EXPECT_FALSE(atLimit.coexistence.twoPhase);
+  EXPECT_FALSE(atLimit.saturation.has_value());
   EXPECT_EQ(atLimit.coexistence.vaporDensity, 0.0);
   EXPECT_EQ(atLimit.coexistence.liquidDensity, 0.0);
-  EXPECT_EQ(at, 10.0);
+  EXPECT_EQ(atLimit.density, 10.0);
   EXPECT_TRUE(atLimit.converged);
-  EXPECT_NEAR(pressureOf(table, at, atLimit.temperature) / CoexistencePressureLimit, 1.0, 1e-4);
+  EXPECT_NEAR(pressureOf(table, 10.0, atLimit.temperature) / CoexistencePressureLimit, 1.0, 1e-4);
 
   // The iteration starts at the temperature limit: a state on the isotherm returns it.
   const double density = 30.0;
-  double inOut = density;
   const double pressure = pressureOf(table, density, CoexistenceTemperatureLimit);
   ASSERT_GE(pressure, CoexistencePressureLimit);
-  const TemperatureSolution onIsotherm = temperatureFromPressureDensity(table, pressure, inOut);
+  const TemperatureSolution onIsotherm = temperatureFromPressureDensity(table, pressure, density);
   EXPECT_TRUE(onIsotherm.converged);
   EXPECT_EQ(onIsotherm.temperature, CoexistenceTemperatureLimit);
 }
@@ -322,7 +294,7 @@ TEST(TemperatureFromPressureDensity, WithoutARootTheLastFiniteIterateIsMarkedUnc
   // A strong rho^3 T^-2.5 term gives P(T) at 1 mol/L a minimum above these pressures.
   const CoeffTable table = virialGasWithTerm(20, 1e4);
   for (double pressure : {2.5, 3.0}) {  // a step to a negative T; the 10 steps run out
-    double density = 1.0;
+    const double density = 1.0;
     const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, density);
     EXPECT_FALSE(result.converged) << "P = " << pressure;
     EXPECT_TRUE(std::isfinite(result.temperature)) << "P = " << pressure;
@@ -331,13 +303,12 @@ TEST(TemperatureFromPressureDensity, WithoutARootTheLastFiniteIterateIsMarkedUnc
   }
   // A first step below zero from the start ends there: the saturation temperature.
   const CoeffTable loop = liquidVapourLoop();
-  double density = 26.808454664320188;
-  const TemperatureSolution result = temperatureFromPressureDensity(loop, 0.1, density);
+  const TemperatureSolution result = temperatureFromPressureDensity(loop, 0.1, 26.808454664320188);
   EXPECT_FALSE(result.converged);
   EXPECT_EQ(result.temperature, saturationTemperature(0.1).temperature);
 
-  double nanDensity = std::numeric_limits<double>::quiet_NaN();
-  const TemperatureSolution nanResult = temperatureFromPressureDensity(loop, 3.0, nanDensity);
+  const TemperatureSolution nanResult =
+      temperatureFromPressureDensity(loop, 3.0, std::numeric_limits<double>::quiet_NaN());
   EXPECT_FALSE(nanResult.converged);
   EXPECT_TRUE(std::isfinite(nanResult.temperature));
 }
@@ -348,66 +319,43 @@ TEST(PressureFromDensityTemperature, InsideTheCoexistenceRegionGivesTheSaturated
   const CoeffTable table = liquidVapourLoop();
   const double t = 4.0;
   const double ps = saturationPressure(t);
-  double density = 10.0;
-  ConsoleFixture fixture;
-  const PressureSolution result =
-      pressureFromDensityTemperature(table, density, t, &fixture.console);
+  const PressureSolution result = pressureFromDensityTemperature(table, 10.0, t);
 
   EXPECT_TRUE(result.coexistence.twoPhase);
   // 0.0001 atm on both sides of the vapour pressure.
   EXPECT_NEAR(result.coexistence.vaporDensity, rootByBisection(table, ps - 1e-4, t, 0, 8), 1e-6);
   EXPECT_NEAR(result.coexistence.liquidDensity, rootByBisection(table, ps + 1e-4, t, 15, 30), 1e-5);
-  EXPECT_EQ(density, result.coexistence.vaporDensity);
+  EXPECT_EQ(result.density, result.coexistence.vaporDensity);
   // The pressure is that of the saturated vapour, not of the input density.
-  EXPECT_EQ(result.pressure, pressureOf(table, density, t));
+  EXPECT_EQ(result.pressure, pressureOf(table, result.density, t));
   EXPECT_NEAR(result.pressure, ps - 1e-4, 1e-7);
-  EXPECT_EQ(fixture.output.bytes(),
-            "THE STATE POINT YOU HAVE SPECIFIED CORRESPONDS TO A "
-            "\r\nDENSITY IN THE LIQUID VAPOR COEXISTENCE REGION"
-            "\r\nTHE DENSITY OF THE SATURATED VAPOR IS 3.5001 MOLES/LITER"
-            "\r\nTHE DENSITY OF THE SATURATED LIQUID IS  19.7123 MOLES/LITER"
-            "\r\nAND THE INPUT DENSITY IS  10.0000 MOLES/LITER"
-            "\r\nSATURATED VAPOR IS ASSUMED");
-
-  double quietDensity = 10.0;
-  const PressureSolution quiet = pressureFromDensityTemperature(table, quietDensity, t);
-  EXPECT_TRUE(quiet.coexistence.twoPhase);
-  EXPECT_EQ(quiet.pressure, result.pressure);
-  EXPECT_EQ(quietDensity, density);
 }
 
 TEST(PressureFromDensityTemperature, OutsideTheRegionThePressureIsThatOfTheInputDensity) {
   const CoeffTable table = liquidVapourLoop();
   const double t = 4.0;
-  double probe = 10.0;
-  const Coexistence limits = pressureFromDensityTemperature(table, probe, t).coexistence;
+  const Coexistence limits = pressureFromDensityTemperature(table, 10.0, t).coexistence;
   for (double given : {1.0, limits.vaporDensity, limits.liquidDensity, 25.0}) {
-    double density = given;
-    ConsoleFixture fixture;
-    const PressureSolution result =
-        pressureFromDensityTemperature(table, density, t, &fixture.console);
+    const PressureSolution result = pressureFromDensityTemperature(table, given, t);
     EXPECT_FALSE(result.coexistence.twoPhase) << "D = " << given;
-    EXPECT_EQ(density, given);
+    EXPECT_EQ(result.density, given);
     EXPECT_EQ(result.pressure, pressureOf(table, given, t));
-    EXPECT_EQ(fixture.output.bytes(), "");
   }
 }
 
 TEST(PressureFromDensityTemperature, AtTheTemperatureLimitNoTestIsMade) {
   const CoeffTable table = liquidVapourLoop();
-  double below = 10.0;
   const PressureSolution justBelow = pressureFromDensityTemperature(
-      table, below, std::nextafter(CoexistenceTemperatureLimit, 0.0));
+      table, 10.0, std::nextafter(CoexistenceTemperatureLimit, 0.0));
   EXPECT_GT(justBelow.coexistence.vaporDensity, 0.0);
   EXPECT_GT(justBelow.coexistence.liquidDensity, 0.0);
 
-  double at = 10.0;
   const PressureSolution atLimit =
-      pressureFromDensityTemperature(table, at, CoexistenceTemperatureLimit);
+      pressureFromDensityTemperature(table, 10.0, CoexistenceTemperatureLimit);
   EXPECT_FALSE(atLimit.coexistence.twoPhase);
   EXPECT_EQ(atLimit.coexistence.vaporDensity, 0.0);
   EXPECT_EQ(atLimit.coexistence.liquidDensity, 0.0);
-  EXPECT_EQ(at, 10.0);
+  EXPECT_EQ(atLimit.density, 10.0);
   EXPECT_EQ(atLimit.pressure, pressureOf(table, 10.0, CoexistenceTemperatureLimit));
 }
 
@@ -417,12 +365,11 @@ TEST(PressureFromDensityTemperature, AFailedVapourSolveCountsAsZeroDensity) {
   // "saturated vapour" of density 0.0 that the result reports.
   CoeffTable table = liquidVapourLoop();
   for (auto& set : table.sets) set.a[14] = -0.0015;  // a_15 rho^3
-  double density = 5.0;
-  const PressureSolution result = pressureFromDensityTemperature(table, density, 4.0);
+  const PressureSolution result = pressureFromDensityTemperature(table, 5.0, 4.0);
   EXPECT_TRUE(result.coexistence.twoPhase);
   EXPECT_EQ(result.coexistence.vaporDensity, 0.0);
   EXPECT_GT(result.coexistence.liquidDensity, 20.0);
-  EXPECT_EQ(density, 0.0);
+  EXPECT_EQ(result.density, 0.0);
   EXPECT_EQ(result.pressure, 0.0);
 }
 

@@ -103,8 +103,7 @@ void measureStates(const coefficients::CoeffTable& table, const MeasurementInput
 
     // The same state entered as (p, rho) and as (rho, T).
     auto& o = m.otherPaths;
-    double density = s.density;
-    const auto ts = phase::temperatureFromPressureDensity(table, p, density);
+    const auto ts = phase::temperatureFromPressureDensity(table, p, s.density);
     const bool fromLimit = p >= phase::CoexistencePressureLimit;
     if (fromLimit) ++m.limits.limitStarts;
     if (ts.coexistence.twoPhase) {
@@ -120,8 +119,7 @@ void measureStates(const coefficients::CoeffTable& table, const MeasurementInput
       }
       o.temperatureDeviations.push_back(std::abs(ts.temperature - t) * 1e3);
     }
-    density = s.density;
-    const auto ps = phase::pressureFromDensityTemperature(table, density, t);
+    const auto ps = phase::pressureFromDensityTemperature(table, s.density, t);
     if (ps.coexistence.twoPhase) {
       ++o.twoPhaseReports;
     } else {
