@@ -15,8 +15,9 @@
 
 #include "allocation_counter.hpp"
 #include "coefficients/coefficients.hpp"
-#include "constants.hpp"
-#include "phase/melting.hpp"
+#include "constants/constants.hpp"
+#include "curves/melting.hpp"
+#include "helium/units.hpp"
 
 namespace helium::bench {
 
@@ -52,8 +53,8 @@ inline const std::vector<PressureTemperature>& stateSet() {
     std::vector<PressureTemperature> kept;
     for (int i = 0; i < 10000; ++i) {
       const double t = std::exp(logT(rng));
-      const double p = std::exp(logP(rng)) / megapascalPerAtm;
-      if (p > phase::meltingPressure(t)) continue;
+      const double p = std::exp(logP(rng)) / domain::units::megapascalPerAtm;
+      if (p > curves::meltingPressure(t)) continue;
       kept.push_back({p, t});
     }
     return kept;

@@ -6,8 +6,9 @@
 
 #include "bench_support.hpp"
 #include "dialogue/dialogue.hpp"
+#include "helium/units.hpp"
 #include "phase/solvers.hpp"
-#include "recordio/recordio.hpp"
+#include "recordio/console.hpp"
 
 namespace helium::bench {
 namespace {
@@ -35,10 +36,11 @@ void printPropertyReportTable(benchmark::State& state) {
 
   // The state the dialogue would hand over: the first line's pressure and density.
   double pressure = table.pressure;
-  double pressureAtm = pressure / megapascalPerAtm;
+  double pressureAtm = pressure / domain::units::megapascalPerAtm;
   if (table.stateAnswer == 0) {
-    pressureAtm = dialogue::shiftedSaturationPressure(table.start, table.phaseAnswer);
-    pressure = pressureAtm * singlePrecision(0.101325f);
+    pressureAtm = domain::shiftedSaturationPressure(table.start,
+                                                    dialogue::saturatedSideOf(table.phaseAnswer));
+    pressure = pressureAtm * constants::singlePrecision(0.101325f);
   }
   const double firstDensity =
       phase::densityFromPressureTemperature(file.table, pressureAtm, table.start);

@@ -3,6 +3,7 @@
 
 #include "bench_support.hpp"
 #include "eos/eos.hpp"
+#include "helium/units.hpp"
 #include "phase/solvers.hpp"
 #include "transport/state_properties.hpp"
 #include "transport/transport.hpp"
@@ -38,7 +39,7 @@ FullState fullState(const coefficients::CoeffTable& table, double p, double t) {
   s.viscosity = transport::viscosity(rho, t);
   s.thermalConductivity = transport::thermalConductivity(table, rho, t);
   s.dielectricConstant = transport::dielectricConstant(rho);
-  return {rho, s.caloric.enthalpy - joulesPerLiterAtm * p / rho, s};
+  return {rho, domain::units::internalEnergy(s.caloric.enthalpy, p, rho), s};
 }
 
 // The same columns as the report and the programming interface gather them: the five caloric
@@ -46,7 +47,7 @@ FullState fullState(const coefficients::CoeffTable& table, double p, double t) {
 FullState fullStateShared(const coefficients::CoeffTable& table, double p, double t) {
   const double rho = phase::densityFromPressureTemperature(table, p, t);
   const transport::StateProperties s = transport::statePropertiesAt(table, rho, t);
-  return {rho, s.caloric.enthalpy - joulesPerLiterAtm * p / rho, s};
+  return {rho, domain::units::internalEnergy(s.caloric.enthalpy, p, rho), s};
 }
 
 void fullStateSharedCaloric(benchmark::State& state) {

@@ -9,13 +9,19 @@
 #include <system_error>
 
 #include "coefficients/coefficients.hpp"
-#include "constants.hpp"
-#include "dialogue/dialogue.hpp"
-#include "phase/saturation.hpp"
+#include "constants/constants.hpp"
+#include "curves/saturation.hpp"
+#include "domain/range.hpp"
+#include "domain/saturation_entry.hpp"
+#include "helium/units.hpp"
+#include "model_access.hpp"
 #include "phase/solvers.hpp"
-#include "recordio/recordio.hpp"
+#include "recordio/io_error.hpp"
 #include "transport/state_properties.hpp"
 
+#ifndef HELIUM_VERSION
+#define HELIUM_VERSION "unknown"
+#endif
 #ifndef HELIUM_INSTALLED_COF
 #define HELIUM_INSTALLED_COF "HELIUM.COF"
 #endif
@@ -24,13 +30,9 @@ namespace helium {
 
 namespace {
 
+using domain::lowestSaturationPressure;
 // MPa per atm as the dialogue converts with it: the single-precision 0.101325.
-constexpr double megapascalPerAtmSingle = singlePrecision(0.101325f);
-// The lowest pressure of a saturation entry, as the dialogue has it.
-constexpr double lowestSaturationPressure = 0.005;  // MPa
-// Phase answers of the dialogue's saturation pressure shift.
-constexpr std::int32_t liquidAnswer = 0;
-constexpr std::int32_t vapourAnswer = 1;
+using domain::units::megapascalPerAtmSingle;
 
 std::string number(double x) {
   char buffer[32];
@@ -48,20 +50,20 @@ Error makeError(ErrorKind kind, std::string message, double lower = std::nan("")
   return error;
 }
 
-Error rangeError(const dialogue::RangeCheck& check, double pressureMPa, double temperatureK) {
+Error rangeError(const domain::RangeCheck& check, double pressureMPa, double temperatureK) {
   switch (check.fault) {
-    case dialogue::RangeFault::pressureAboveLimit:
+    case domain::RangeFault::pressureAboveLimit:
       return makeError(ErrorKind::pressureOutOfRange,
                        "pressure " + number(pressureMPa) + " MPa is outside the range 0 to " +
                            number(check.figures[0]) + " MPa",
                        0.0, check.figures[0]);
-    case dialogue::RangeFault::temperatureOutOfRange:
+    case domain::RangeFault::temperatureOutOfRange:
       return makeError(ErrorKind::temperatureOutOfRange,
                        "temperature " + number(temperatureK) + " K is outside the range " +
                            number(check.figures[0]) + " to " + number(check.figures[1]) + " K",
                        check.figures[0], check.figures[1]);
-    case dialogue::RangeFault::solid:
-    case dialogue::RangeFault::none:
+    case domain::RangeFault::solid:
+    case domain::RangeFault::none:
       break;
   }
   return makeError(ErrorKind::solid,
@@ -101,8 +103,8 @@ Error noDensityError(double pressureMPa, double temperatureK) {
 }
 
 Phase fluidPhase(double temperatureK, double densityMolPerL) {
-  if (temperatureK >= criticalTemperature) return Phase::supercritical;
-  return densityMolPerL > criticalDensity ? Phase::liquid : Phase::vapour;
+  if (temperatureK >= constants::criticalTemperature) return Phase::supercritical;
+  return densityMolPerL > constants::criticalDensity ? Phase::liquid : Phase::vapour;
 }
 
 // One line of the property report: the same properties from the same arguments.
@@ -112,13 +114,15 @@ State reportedState(const coefficients::CoeffTable& table, double reportPressure
   const transport::StateProperties p = transport::statePropertiesAt(table, density, temperature);
   State s;
   s.enthalpyJPerMol = p.caloric.enthalpy;
-  s.internalEnergyJPerMol = s.enthalpyJPerMol - joulesPerLiterAtm * reportPressureAtm / density;
+  s.internalEnergyJPerMol =
+      domain::units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
   s.entropyJPerMolK = p.caloric.entropy;
   s.soundSpeedMPerS = p.caloric.soundSpeed;
   s.isobaricHeatCapacityJPerMolK = p.caloric.isobaricHeatCapacity;
   s.isochoricHeatCapacityJPerMolK = p.caloric.isochoricHeatCapacity;
-  s.viscosityPaS = p.viscosity * 1e-7;
-  s.thermalConductivityWPerMK = p.thermalConductivity * 0.1;
+  s.viscosityPaS = domain::units::pascalSecondsFromMicropoise(p.viscosity);
+  s.thermalConductivityWPerMK =
+      domain::units::wattsPerMetreKelvinFromWorkingUnit(p.thermalConductivity);
   s.dielectricConstant = p.dielectricConstant;
   s.pressureMPa = reportPressureAtm * megapascalPerAtmSingle;
   s.temperatureK = temperature;
@@ -135,8 +139,8 @@ Result<State> reportedFluidState(const coefficients::CoeffTable& table, double p
                        fluidPhase(temperature, density));
 }
 
-std::int32_t phaseAnswer(Saturated phase) {
-  return phase == Saturated::liquid ? liquidAnswer : vapourAnswer;
+domain::SaturatedSide sideOf(Saturated phase) {
+  return phase == Saturated::liquid ? domain::SaturatedSide::liquid : domain::SaturatedSide::vapour;
 }
 Phase saturatedPhase(Saturated phase) {
   return phase == Saturated::liquid ? Phase::saturatedLiquid : Phase::saturatedVapour;
@@ -156,7 +160,7 @@ Result<State> saturatedStateAtShiftedPressure(const coefficients::CoeffTable& ta
 // saturation pressure goes to the report in MPa, which takes it back to atm.
 Result<State> saturatedState(const coefficients::CoeffTable& table, double temperature,
                              Saturated phase) {
-  const double pressureAtm = dialogue::shiftedSaturationPressure(temperature, phaseAnswer(phase));
+  const double pressureAtm = domain::shiftedSaturationPressure(temperature, sideOf(phase));
   const double density = phase::densityFromPressureTemperature(table, pressureAtm, temperature);
   const double pressureMPa = megapascalPerAtmSingle * pressureAtm;
   if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
@@ -238,8 +242,8 @@ const char* phaseName(Phase phase) {
 
 Result<Model> Model::fromFile(const std::filesystem::path& path) {
   try {
-    return Model(std::make_shared<const coefficients::CoefficientFile>(
-        coefficients::loadCoefficientsFromPath(path)));
+    return Model(std::make_shared<const Model::Loaded>(
+        Model::Loaded{coefficients::loadCoefficientsFromPath(path)}));
   } catch (const recordio::IoError& e) {
     Error error = makeError(ErrorKind::coefficientFile, "cannot load the coefficient file " +
                                                             path.string() + ": failed " + e.where);
@@ -315,19 +319,21 @@ std::vector<CoefficientFileCandidate> standardCoefficientFileCandidates(
   return candidates;
 }
 
+Model::Model(std::shared_ptr<const Loaded> loaded) : loaded_(std::move(loaded)) {}
+
 FluidLimits Model::limits() const {
-  const coefficients::FluidConstants& c = file_->constants;
+  const coefficients::FluidConstants& c = loaded_->file.constants;
   return {c.highestTemperature,           c.lowestTemperature,      c.highestPressure,
           c.highestSaturationTemperature, lowestSaturationPressure, c.highestSaturationPressure};
 }
 
 Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK) {
-  const coefficients::CoefficientFile& file = model.coefficients();
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
-  const dialogue::RangeCheck check =
-      dialogue::checkStateRange(pressureMPa, temperatureK, file.constants);
-  if (check.fault != dialogue::RangeFault::none) {
+  const domain::RangeCheck check =
+      domain::checkStateRange(pressureMPa, temperatureK, file.constants);
+  if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
   const double density =
@@ -336,22 +342,22 @@ Result<State> fromPressureTemperature(const Model& model, double pressureMPa, do
 }
 
 Result<State> fromPressureDensity(const Model& model, double pressureMPa, double densityMolPerL) {
-  const coefficients::CoefficientFile& file = model.coefficients();
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
   if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
   if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
   // The guard's first check needs no temperature; made here, the solver sees finite input.
   if (!(pressureMPa <= file.constants.highestPressure)) {
-    return rangeError(dialogue::pressureLimitFault(file.constants), pressureMPa, 0.0);
+    return rangeError(domain::pressureLimitFault(file.constants), pressureMPa, 0.0);
   }
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
   const phase::TemperatureSolution solution =
       phase::temperatureFromPressureDensity(file.table, pressureAtm, densityMolPerL);
   if (solution.coexistence.twoPhase) {
     // A two-phase point whose saturation temperature the range guard refuses is refused so.
-    const dialogue::RangeCheck check =
-        dialogue::checkStateRange(pressureMPa, solution.temperature, file.constants);
-    if (check.fault != dialogue::RangeFault::none) {
+    const domain::RangeCheck check =
+        domain::checkStateRange(pressureMPa, solution.temperature, file.constants);
+    if (check.fault != domain::RangeFault::none) {
       return rangeError(check, pressureMPa, solution.temperature);
     }
     return twoPhaseError(solution.coexistence);
@@ -365,9 +371,9 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
                      file.constants.lowestTemperature, file.constants.highestTemperature);
   }
   const double temperature = solution.temperature;
-  const dialogue::RangeCheck check =
-      dialogue::checkStateRange(pressureMPa, temperature, file.constants);
-  if (check.fault != dialogue::RangeFault::none) {
+  const domain::RangeCheck check =
+      domain::checkStateRange(pressureMPa, temperature, file.constants);
+  if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperature);
   }
   return reportedFluidState(file.table, pressureMPa, solution.density, temperature);
@@ -375,20 +381,19 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
 
 Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
                                      double temperatureK) {
-  const coefficients::CoefficientFile& file = model.coefficients();
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
   if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
-  if (const dialogue::RangeCheck check =
-          dialogue::checkTemperatureRange(temperatureK, file.constants);
-      check.fault != dialogue::RangeFault::none) {
+  if (const domain::RangeCheck check = domain::checkTemperatureRange(temperatureK, file.constants);
+      check.fault != domain::RangeFault::none) {
     return rangeError(check, 0.0, temperatureK);
   }
   const phase::PressureSolution solution =
       phase::pressureFromDensityTemperature(file.table, densityMolPerL, temperatureK);
   const double pressureMPa = megapascalPerAtmSingle * solution.pressure;
-  const dialogue::RangeCheck check =
-      dialogue::checkStateRange(pressureMPa, temperatureK, file.constants);
-  if (check.fault != dialogue::RangeFault::none) {
+  const domain::RangeCheck check =
+      domain::checkStateRange(pressureMPa, temperatureK, file.constants);
+  if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
   if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
@@ -396,7 +401,7 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
 }
 
 Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase) {
-  const coefficients::CoefficientFile& file = model.coefficients();
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!isSaturationTemperature(temperatureK, file.constants)) {
     return saturationTemperatureError(temperatureK, file.constants);
   }
@@ -404,7 +409,7 @@ Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Sa
 }
 
 Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase) {
-  const coefficients::CoefficientFile& file = model.coefficients();
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
   const double highest = file.constants.highestSaturationPressure;
   if (!(pressureMPa >= lowestSaturationPressure && pressureMPa <= highest)) {
     return makeError(ErrorKind::pressureOutOfRange,
@@ -412,8 +417,8 @@ Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Satura
                          number(lowestSaturationPressure) + " to " + number(highest) + " MPa",
                      lowestSaturationPressure, highest);
   }
-  const phase::SaturationTemperature t =
-      phase::saturationTemperature(pressureMPa / megapascalPerAtmSingle);
+  const curves::SaturationTemperature t =
+      curves::saturationTemperature(pressureMPa / megapascalPerAtmSingle);
   if (!t.converged) {
     return makeError(ErrorKind::noConvergence,
                      "no saturation temperature found for " + number(pressureMPa) + " MPa");
@@ -423,14 +428,14 @@ Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Satura
 
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
                      double finalTemperatureK, double temperatureIncrementK) {
-  const coefficients::CoefficientFile& file = model.coefficients();
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
   Result<std::vector<double>> temperatures =
       tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
   if (!temperatures) return temperatures.error();
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
   for (const double end : {startTemperatureK, finalTemperatureK}) {
-    const dialogue::RangeCheck check = dialogue::checkStateRange(pressureMPa, end, file.constants);
-    if (check.fault != dialogue::RangeFault::none) return rangeError(check, pressureMPa, end);
+    const domain::RangeCheck check = domain::checkStateRange(pressureMPa, end, file.constants);
+    if (check.fault != domain::RangeFault::none) return rangeError(check, pressureMPa, end);
   }
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
   Table rows;
@@ -445,7 +450,7 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
 Result<Table> saturationTable(const Model& model, double startTemperatureK,
                               double finalTemperatureK, double temperatureIncrementK,
                               Saturated phase) {
-  const coefficients::CoefficientFile& file = model.coefficients();
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
   Result<std::vector<double>> temperatures =
       tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
   if (!temperatures) return temperatures.error();
@@ -461,10 +466,14 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
   rows.push_back(saturatedState(file.table, startTemperatureK, phase));
   for (std::size_t i = 1; i < temperatures->size(); ++i) {
     const double t = (*temperatures)[i];
-    const double pressureAtm = dialogue::shiftedSaturationPressure(t, phaseAnswer(phase));
+    const double pressureAtm = domain::shiftedSaturationPressure(t, sideOf(phase));
     rows.push_back(saturatedStateAtShiftedPressure(file.table, pressureAtm, t, phase));
   }
   return rows;
+}
+
+const char* versionString() {
+  return HELIUM_VERSION;
 }
 
 }  // namespace helium

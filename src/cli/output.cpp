@@ -6,17 +6,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "constants.hpp"
-#include "dialogue/line_columns.hpp"
-#include "dialogue/texts.hpp"
-#include "dialogue/units.hpp"
-#include "recordio/recordio.hpp"
+#include "constants/constants.hpp"
+#include "domain/line_columns.hpp"
+#include "domain/report_layout.hpp"
+#include "helium/units.hpp"
+#include "recordio/layout.hpp"
 
 namespace helium::cli {
 
 namespace {
 
-namespace du = dialogue::units;
+namespace du = domain::units;
+namespace layout = domain::layout;
 
 constexpr std::array<const char*, columnCount> names{"P",  "T",  "DEN",   "E",    "H",    "S",
                                                      "CV", "CP", "SOUND", "VISC", "COND", "DIEL"};
@@ -138,30 +139,30 @@ const char* columnUnit(std::size_t column, UnitSystem units) {
 
 Columns columnsOf(const State& s, UnitSystem units) {
   // The console's own units: micropoise and mW/(cm K).
-  const dialogue::LineState line{s.temperatureK,
-                                 s.densityMolPerL,
-                                 s.internalEnergyJPerMol,
-                                 s.enthalpyJPerMol,
-                                 s.entropyJPerMolK,
-                                 s.isochoricHeatCapacityJPerMolK,
-                                 s.isobaricHeatCapacityJPerMolK,
-                                 s.soundSpeedMPerS,
-                                 s.viscosityPaS * 1e7,
-                                 s.thermalConductivityWPerMK * 10.0,
-                                 s.dielectricConstant};
+  const domain::LineState line{s.temperatureK,
+                               s.densityMolPerL,
+                               s.internalEnergyJPerMol,
+                               s.enthalpyJPerMol,
+                               s.entropyJPerMolK,
+                               s.isochoricHeatCapacityJPerMolK,
+                               s.isobaricHeatCapacityJPerMolK,
+                               s.soundSpeedMPerS,
+                               du::micropoiseFromPascalSeconds(s.viscosityPaS),
+                               du::workingUnitFromWattsPerMetreKelvin(s.thermalConductivityWPerMK),
+                               s.dielectricConstant};
   switch (units) {
     case UnitSystem::metric:
-      return dialogue::metricLineColumns(s.pressureMPa, line);
+      return domain::metricLineColumns(s.pressureMPa, line);
     case UnitSystem::engineering:
-      return dialogue::engineeringLineColumns(
-          s.pressureMPa / du::megapascalPerAtmSingle * psiaPerAtm, line);
+      return domain::engineeringLineColumns(
+          s.pressureMPa / du::megapascalPerAtmSingle * du::psiaPerAtm, line);
     case UnitSystem::si:
       break;
   }
-  const double kilogramsPerMole = molarMass / 1000.0;
+  const double kilogramsPerMole = constants::molarMass / 1000.0;
   return {s.pressureMPa * 1e6,
           s.temperatureK,
-          s.densityMolPerL * molarMass,
+          s.densityMolPerL * constants::molarMass,
           s.internalEnergyJPerMol / kilogramsPerMole,
           s.enthalpyJPerMol / kilogramsPerMole,
           s.entropyJPerMolK / kilogramsPerMole,
@@ -203,12 +204,10 @@ std::string headerText(UnitSystem units, OutputFormat format) {
     return nameLine + "  PHASE\n" + unitLine + '\n';
   }
   const bool metric = units == UnitSystem::metric;
-  const auto nameRecords =
-      recordio::formatRecords(metric ? dialogue::texts::metricHeaderNamesFormat
-                                     : dialogue::texts::engineeringHeaderNamesFormat);
-  const auto unitRecords =
-      recordio::formatRecords(metric ? dialogue::texts::metricHeaderUnitsFormat
-                                     : dialogue::texts::engineeringHeaderUnitsFormat);
+  const auto nameRecords = recordio::formatRecords(metric ? layout::metricHeaderNamesFormat
+                                                          : layout::engineeringHeaderNamesFormat);
+  const auto unitRecords = recordio::formatRecords(metric ? layout::metricHeaderUnitsFormat
+                                                          : layout::engineeringHeaderUnitsFormat);
   for (std::size_t i = 0; i < nameRecords.size(); ++i) {
     std::string line = shown(nameRecords[i]);
     if (i == 0) {
@@ -245,11 +244,11 @@ std::string rowText(const Row& row, UnitSystem units, OutputFormat format) {
   if (units == UnitSystem::si) {
     for (const double x : row.values) line += siField(x);
   } else if (!failed) {
-    line = shown(recordio::formatRecords(units == UnitSystem::metric
-                                             ? dialogue::texts::metricLineFormat
-                                             : dialogue::texts::engineeringLineFormat,
-                                         row.values)
-                     .front());
+    line =
+        shown(recordio::formatRecords(units == UnitSystem::metric ? layout::metricLineFormat
+                                                                  : layout::engineeringLineFormat,
+                                      row.values)
+                  .front());
   } else {
     const auto& fields = units == UnitSystem::metric ? metricFields : engineeringFields;
     for (std::size_t i = 0; i < columnCount; ++i) {

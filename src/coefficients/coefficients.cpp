@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "recordio/recordio.hpp"
+#include "recordio/records.hpp"
 
 namespace helium::coefficients {
 
@@ -31,7 +31,7 @@ void checkIndex(int j, int k) {
 
 [[noreturn]] void failOpen(const std::filesystem::path& path, const std::string& why) {
   const std::string name = path.string();
-  throw recordio::IoError(recordio::fileNotFoundErrorClass, 1004, name,
+  throw recordio::IoError(recordio::fileNotFoundErrorClass, recordio::fileNotOpenedCode, name,
                           "while opening " + name + " (" + why + ")");
 }
 

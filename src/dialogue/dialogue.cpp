@@ -4,14 +4,11 @@
 
 #include "dialogue/dialogue.hpp"
 #include "dialogue/texts.hpp"
-#include "dialogue/units.hpp"
+#include "helium/units.hpp"
 
 namespace helium::dialogue {
 
 namespace {
-
-// The lowest pressure of a saturation entry.
-inline constexpr double lowestSaturationPressure = 0.005;  // MPa
 
 BranchOutcome runBranch(DialogueState& s, const DialogueContext& context) {
   if (s.stateAnswer == 0) return runSaturationDialogue(s, context);
@@ -55,8 +52,8 @@ int runDialogue(recordio::Console& console, const CoefficientLoader& load) {
       state.phaseAnswer = 3;
       const coefficients::CoefficientFile file = load();
       state.saturationTemperatureMin = file.constants.lowestTemperature;
-      state.saturationPressureMin = lowestSaturationPressure;
-      state.molarMass = units::molarMassSingle;
+      state.saturationPressureMin = domain::lowestSaturationPressure;
+      state.molarMass = domain::units::molarMassSingle;
       runPasses(state, DialogueContext{console, file});
       recordio::stopProgram(console);
       console.output.flush();

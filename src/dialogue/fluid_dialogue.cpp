@@ -3,10 +3,12 @@
 
 #include "dialogue/dialogue.hpp"
 #include "dialogue/texts.hpp"
-#include "dialogue/units.hpp"
+#include "helium/units.hpp"
 #include "phase/solvers.hpp"
 
 namespace helium::dialogue {
+
+namespace units = domain::units;
 
 namespace {
 

@@ -2,14 +2,18 @@
 // engineering units; tables step the temperature and recompute each further state.
 
 #include "dialogue/dialogue.hpp"
-#include "dialogue/line_columns.hpp"
 #include "dialogue/texts.hpp"
-#include "dialogue/units.hpp"
+#include "domain/line_columns.hpp"
+#include "domain/report_layout.hpp"
 #include "eos/eos.hpp"
+#include "helium/units.hpp"
 #include "phase/solvers.hpp"
 #include "transport/state_properties.hpp"
 
 namespace helium::dialogue {
+
+namespace units = domain::units;
+namespace layout = domain::layout;
 
 namespace {
 
@@ -19,23 +23,25 @@ void printLine(recordio::Console& console, bool metricUnits, double pressureAtm,
                double temperature, const transport::StateProperties& p) {
   const eos::CaloricProperties& c = p.caloric;
   // The internal energy comes from the enthalpy and the report's own pressure.
-  const LineState state{temperature,
-                        density,
-                        c.enthalpy - joulesPerLiterAtm * pressureAtm / density,
-                        c.enthalpy,
-                        c.entropy,
-                        c.isochoricHeatCapacity,
-                        c.isobaricHeatCapacity,
-                        c.soundSpeed,
-                        p.viscosity,
-                        p.thermalConductivity,
-                        p.dielectricConstant};
+  const domain::LineState state{temperature,
+                                density,
+                                units::internalEnergy(c.enthalpy, pressureAtm, density),
+                                c.enthalpy,
+                                c.entropy,
+                                c.isochoricHeatCapacity,
+                                c.isobaricHeatCapacity,
+                                c.soundSpeed,
+                                p.viscosity,
+                                p.thermalConductivity,
+                                p.dielectricConstant};
   if (metricUnits) {
-    recordio::writeFormatted(console, texts::metricLineFormat,
-                             metricLineColumns(pressureAtm * units::megapascalPerAtmSingle, state));
+    recordio::writeFormatted(
+        console, layout::metricLineFormat,
+        domain::metricLineColumns(pressureAtm * units::megapascalPerAtmSingle, state));
   } else {
-    recordio::writeFormatted(console, texts::engineeringLineFormat,
-                             engineeringLineColumns(pressureAtm * psiaPerAtm, state));
+    recordio::writeFormatted(
+        console, layout::engineeringLineFormat,
+        domain::engineeringLineColumns(pressureAtm * units::psiaPerAtm, state));
   }
 }
 
@@ -43,11 +49,12 @@ void printLine(recordio::Console& console, bool metricUnits, double pressureAtm,
 void printFailedLine(recordio::Console& console, bool metricUnits, double pressureAtm,
                      double temperature) {
   if (metricUnits) {
-    recordio::writeFormatted(console, texts::metricFailedLineFormat,
+    recordio::writeFormatted(console, layout::metricFailedLineFormat,
                              {pressureAtm * units::megapascalPerAtmSingle, temperature});
   } else {
-    recordio::writeFormatted(console, texts::engineeringFailedLineFormat,
-                             {pressureAtm * psiaPerAtm, temperature * 1.8 - 459.67});
+    recordio::writeFormatted(
+        console, layout::engineeringFailedLineFormat,
+        {pressureAtm * units::psiaPerAtm, units::fahrenheitColumnFromKelvin(temperature)});
   }
 }
 
@@ -66,11 +73,11 @@ void printPropertyReport(const DialogueContext& context, double pressure, double
 
   recordio::writeFormatted(console, texts::blankRecordFormat);
   if (metricUnits) {
-    recordio::writeFormatted(console, texts::metricHeaderNamesFormat);
-    recordio::writeFormatted(console, texts::metricHeaderUnitsFormat);
+    recordio::writeFormatted(console, layout::metricHeaderNamesFormat);
+    recordio::writeFormatted(console, layout::metricHeaderUnitsFormat);
   } else {
-    recordio::writeFormatted(console, texts::engineeringHeaderNamesFormat);
-    recordio::writeFormatted(console, texts::engineeringHeaderUnitsFormat);
+    recordio::writeFormatted(console, layout::engineeringHeaderNamesFormat);
+    recordio::writeFormatted(console, layout::engineeringHeaderUnitsFormat);
   }
 
   for (int line = 1; line <= reportLineLimit; ++line) {
@@ -86,7 +93,9 @@ void printPropertyReport(const DialogueContext& context, double pressure, double
     if (layoutAnswer == 0) break;
     temperature += temperatureIncrement;
     if (temperature > finalTemperature + 0.01) break;
-    if (stateAnswer == 0) reportPressureAtm = shiftedSaturationPressure(temperature, phaseAnswer);
+    if (stateAnswer == 0)
+      reportPressureAtm =
+          domain::shiftedSaturationPressure(temperature, saturatedSideOf(phaseAnswer));
   }
   recordio::writeFormatted(console, texts::blankRecordFormat);
 }

@@ -3,23 +3,21 @@
 
 #include "dialogue/dialogue.hpp"
 #include "dialogue/texts.hpp"
-#include "dialogue/units.hpp"
-#include "phase/saturation.hpp"
+#include "helium/units.hpp"
 #include "phase/solvers.hpp"
 
 namespace helium::dialogue {
 
+namespace units = domain::units;
+
 namespace {
 
-// Saturation pressures are moved this far towards the wanted phase, so that the density
-// solver lands on that side of the curve.
-inline constexpr double saturationPhaseShift = 1e-5;  // atm
 // Temperatures below this end the temperature loop.
 inline constexpr double lowestSaturationEntry = 1e-6;  // K
 
 // Completes the saturated state at s.temperature and reports it.
 void reportSaturatedState(DialogueState& s, const DialogueContext& context) {
-  s.pressureAtm = shiftedSaturationPressure(s.temperature, s.phaseAnswer);
+  s.pressureAtm = domain::shiftedSaturationPressure(s.temperature, saturatedSideOf(s.phaseAnswer));
   s.density = phase::densityFromPressureTemperature(context.coefficients.table, s.pressureAtm,
                                                     s.temperature);
   s.pressure = units::megapascalPerAtmSingle * s.pressureAtm;
@@ -65,7 +63,7 @@ BranchOutcome runSaturationPressureLoop(DialogueState& s, const DialogueContext&
       recordio::writeFormatted(console, texts::engineeringSaturationPressurePrompt);
       recordio::readNumberList(console, {&s.pressure}, "while reading a saturation pressure");
       s.pressure = units::megapascalFromPsia(s.pressure);
-      s.pressureAtm = s.pressure / megapascalPerAtm;
+      s.pressureAtm = s.pressure / units::megapascalPerAtm;
       if (!(s.pressure > 0.0)) return BranchOutcome::askMore;
     }
     if (s.pressure > highest || s.pressure < s.saturationPressureMin) {
@@ -76,7 +74,7 @@ BranchOutcome runSaturationPressureLoop(DialogueState& s, const DialogueContext&
       continue;
     }
     // A failed solve is reported; its last iterate is used as it stands.
-    const phase::SaturationTemperature saturation = phase::saturationTemperature(s.pressureAtm);
+    const curves::SaturationTemperature saturation = curves::saturationTemperature(s.pressureAtm);
     printSaturationFailure(console, saturation);
     s.temperature = saturation.temperature;
     reportSaturatedState(s, context);
@@ -86,16 +84,15 @@ BranchOutcome runSaturationPressureLoop(DialogueState& s, const DialogueContext&
 }  // namespace
 
 void printSaturationFailure(recordio::Console& console,
-                            const phase::SaturationTemperature& saturation) {
+                            const curves::SaturationTemperature& saturation) {
   if (saturation.converged) return;
   recordio::writeFormatted(console, texts::saturationFailureFormat, {saturation.temperature});
 }
 
-double shiftedSaturationPressure(double temperature, std::int32_t phaseAnswer) {
-  double pressure = phase::saturationPressure(temperature);
-  if (phaseAnswer == 0) pressure += saturationPhaseShift;
-  if (phaseAnswer == 1) pressure -= saturationPhaseShift;
-  return pressure;
+domain::SaturatedSide saturatedSideOf(std::int32_t phaseAnswer) {
+  if (phaseAnswer == 0) return domain::SaturatedSide::liquid;
+  if (phaseAnswer == 1) return domain::SaturatedSide::vapour;
+  return domain::SaturatedSide::unshifted;
 }
 
 BranchOutcome runSaturationDialogue(DialogueState& s, const DialogueContext& context) {

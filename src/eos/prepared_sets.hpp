@@ -2,7 +2,7 @@
 // Between the set evaluation and the region scheme: the temperature-only part of
 // prepareTemperature, which shares one table of powers of T among the sets it fills.
 
-#include "eos/eos.hpp"
+#include "eos/parts.hpp"
 
 namespace helium::eos {
 

@@ -1,10 +1,11 @@
 #include <cmath>
 #include <limits>
 
-#include "constants.hpp"
+#include "constants/constants.hpp"
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "eos/prepared_sets.hpp"
-#include "phase/saturation.hpp"
+#include "eos/parts.hpp"
+#include "prepared_sets.hpp"
 
 namespace helium::eos {
 
@@ -12,15 +13,9 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-constexpr double upperBlendTemperature = 15.0;               // K: at and above, set 3 alone
-constexpr double lowerBlendTemperature = 10.0;               // K: at and below, sets 1 and 2 alone
-constexpr double blendWidth = 5.0;                           // K
-constexpr double boundaryDensity = 17.3987;                  // mol/L: above, the set-2 correction
-constexpr double saturatedLiquidSwitchTemperature = 5.2014;  // K
-constexpr double grams = 1000.0;  // g/cm3 times this over the molar mass is mol/L
-
-constexpr double heatCapacityFactor = 101.3278;  // J per L atm
-constexpr double soundSpeedFactor = 25311.0;     // atm L/mol to m^2/s^2 for helium
+constexpr double upperBlendTemperature = 15.0;  // K: at and above, set 3 alone
+constexpr double lowerBlendTemperature = 10.0;  // K: at and below, sets 1 and 2 alone
+constexpr double blendWidth = 5.0;              // K
 
 template <typename Combine>
 EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
@@ -33,10 +28,7 @@ EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
 }
 
 EosValues anchoredValues(const PreparedTemperature& prepared) {
-  const double t = prepared.temperature;
-  const double anchor = t < saturatedLiquidSwitchTemperature
-                            ? grams * phase::saturatedLiquidDensity(t) / molarMass
-                            : boundaryDensity;
+  const double anchor = anchorDensity(prepared.temperature);
   return combined(evaluateSetValues(prepared.sets[0], prepared, anchor),
                   evaluateSetValues(prepared.sets[1], prepared, anchor),
                   [](double a, double b) { return a - b; });
@@ -72,6 +64,12 @@ PreparedTemperature preparedRegion(const CoeffTable& table, double temperature,
 }
 
 }  // namespace
+
+double anchorDensity(double temperature) {
+  return temperature < constants::criticalTemperature
+             ? constants::molarFromMassDensity(curves::saturatedLiquidDensity(temperature))
+             : boundaryDensity;
+}
 
 PreparedTemperature prepareTemperature(const CoeffTable& table, double temperature,
                                        QuantityMask quantities) {
@@ -123,32 +121,12 @@ namespace {
 constexpr QuantityMask heatCapacityInputs =
     maskOf(DensityDerivative) | maskOf(TemperatureDerivative) | maskOf(IsochoricHeatCapacity);
 
-double isobaricHeatCapacityFrom(const EosValues& v, double density, double temperature) {
-  // At zero density T DT^2/(rho^2 Drho) tends to R, since DT/rho -> R and Drho -> R T.
-  if (density == 0.0) return v.isochoricHeatCapacity + gasConstant * heatCapacityFactor;
-  const double dt = v.temperatureDerivative;
-  return temperature * (dt * dt) / (density * density * v.densityDerivative) * heatCapacityFactor +
-         v.isochoricHeatCapacity;
-}
-
 }  // namespace
 
 double isobaricHeatCapacity(const CoeffTable& table, double density, double temperature) {
   const EosValues v = equationOfStateValues(table, density, temperature, heatCapacityInputs);
   return isobaricHeatCapacityFrom(v, density, temperature);
 }
-
-namespace {
-
-double soundSpeedFrom(const EosValues& v, double cp) {
-  const double product = cp / v.isochoricHeatCapacity * soundSpeedFactor * v.densityDerivative;
-  // No sound speed in a mechanically unstable state, even where Cp/Cv < 0 makes the product
-  // positive.
-  if (!(product >= 0.0) || v.densityDerivative < 0.0) return nan;
-  return std::sqrt(product);
-}
-
-}  // namespace
 
 double soundSpeed(const CoeffTable& table, double density, double temperature) {
   const EosValues v = equationOfStateValues(table, density, temperature, heatCapacityInputs);

@@ -3,9 +3,10 @@
 #include <limits>
 #include <utility>
 
-#include "constants.hpp"
+#include "constants/constants.hpp"
 #include "eos/eos.hpp"
-#include "eos/prepared_sets.hpp"
+#include "eos/parts.hpp"
+#include "prepared_sets.hpp"
 
 namespace helium::eos {
 
@@ -14,15 +15,14 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Caloric constants: per-gram ideal-gas parts and the factors that turn L atm into joules.
-constexpr double idealIsobaricHeatCapacity = 5.193043;   // J/(g K)
-constexpr double heatCapacityRatio = 3.0 / 5.0;          // Cv/Cp of the ideal gas
-constexpr double referenceTemperature = 4.2144;          // K
-constexpr double referenceEntropy = 9.371658;            // J/(g K)
-constexpr double referenceEnthalpy = 21.8228;            // J/g
-constexpr double caloricResidualFactor = 25.31469;       // J/g per L atm/mol
-constexpr double heatCapacityResidualFactor = 101.3278;  // J per L atm
+constexpr double idealIsobaricHeatCapacity = 5.193043;  // J/(g K)
+constexpr double heatCapacityRatio = 3.0 / 5.0;         // Cv/Cp of the ideal gas
+constexpr double referenceTemperature = 4.2144;         // K
+constexpr double referenceEntropy = 9.371658;           // J/(g K)
+constexpr double referenceEnthalpy = 21.8228;           // J/g
+constexpr double caloricResidualFactor = 25.31469;      // J/g per L atm/mol
 constexpr double idealIsochoricHeatCapacity =
-    heatCapacityRatio * idealIsobaricHeatCapacity * molarMass;
+    heatCapacityRatio * idealIsobaricHeatCapacity * constants::molarMass;
 
 // Every exponent of T in the pressure, its derivatives and the virial sums is a multiple of 1/4
 // between -5 and 1, so all of them come from one table filled with products of T^(1/4).
@@ -244,10 +244,6 @@ void prepareVirial(PreparedTemperature& prepared, const QuarterPowers& powers) {
 
 }  // namespace
 
-PreparedSet prepareSet(const CoefficientSet& set, double temperature) {
-  return prepareSetFrom(set, quarterPowersOf(temperature), kindsFor(allQuantities));
-}
-
 PreparedTemperature prepareTemperatureSets(const CoeffTable& table, double temperature,
                                            QuantityMask quantities, bool lowSets, bool set3) {
   PreparedTemperature prepared;
@@ -275,7 +271,7 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& p
 
   const double rho = density;
   const double t = prepared.temperature;
-  const double r = gasConstant;
+  const double r = constants::gasConstant;
   const double b = prepared.virial;
 
   const double rho2 = rho * rho;
@@ -328,21 +324,24 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& p
   if (wants(Entropy) && rho > 0.0) {
     const double residual =
         integralSum(set.temperatureSlope) + r * rho * (b + t * prepared.virialFirst);
-    out.entropy = molarMass * (idealIsobaricHeatCapacity * std::log(t / referenceTemperature) -
-                               caloricResidualFactor * (r * std::log(rho * r * t) + residual) +
-                               referenceEntropy);
+    out.entropy =
+        constants::molarMass *
+        (idealIsobaricHeatCapacity * std::log(t / referenceTemperature) -
+         caloricResidualFactor * (r * std::log(rho * r * t) + residual) + referenceEntropy);
   }
   if (wants(Enthalpy)) {
     const double residual = integralSum(set.enthalpy) - r * t * t * prepared.virialFirst * rho;
     // P/rho - R T tends to R T B rho, hence to 0, at zero density.
     const double departure = rho == 0.0 ? 0.0 : pressure / rho - r * t;
-    out.enthalpy = molarMass * ((t - referenceTemperature) * idealIsobaricHeatCapacity +
+    out.enthalpy =
+        constants::molarMass * ((t - referenceTemperature) * idealIsobaricHeatCapacity +
                                 (departure + residual) * caloricResidualFactor + referenceEnthalpy);
   }
   if (wants(IsochoricHeatCapacity)) {
     const double residual = integralSum(set.heatCapacity) +
                             r * rho * t * (2.0 * prepared.virialFirst + t * prepared.virialSecond);
-    out.isochoricHeatCapacity = idealIsochoricHeatCapacity - heatCapacityResidualFactor * residual;
+    out.isochoricHeatCapacity =
+        idealIsochoricHeatCapacity - heatCapacityJoulesPerLiterAtm * residual;
   }
   return out;
 }

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "constants.hpp"
+#include "constants/constants.hpp"
+#include "curves/melting.hpp"
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "phase/melting.hpp"
-#include "phase/saturation.hpp"
+#include "eos/parts.hpp"
 
 namespace helium::phase {
 
@@ -45,7 +46,8 @@ constexpr eos::QuantityMask pressureAndTemperatureSlope =
 
 // The gas truncated after the second virial coefficient.
 double virialStartDensity(double pressure, double temperature) {
-  return 1.0 / (gasConstant * temperature / pressure + eos::secondVirialCoefficient(temperature));
+  return 1.0 / (constants::gasConstant * temperature / pressure +
+                eos::secondVirialCoefficient(temperature));
 }
 
 // The start on the liquid side below the phase split: a line in pressure from the
@@ -54,9 +56,10 @@ double virialStartDensity(double pressure, double temperature) {
 double liquidStartDensity(double pressure, double temperature) {
   const double meltingLineDensity =
       (temperature - 2.0) * meltingLineDensitySlope + meltingLineDensityAt2K;
-  const double liquidDensity = 1000.0 * saturatedLiquidDensity(temperature) / molarMass;
+  const double liquidDensity =
+      constants::molarFromMassDensity(curves::saturatedLiquidDensity(temperature));
   const double span = meltingLineDensity - liquidDensity;
-  const double meltingPressureHere = meltingPressure(temperature);
+  const double meltingPressureHere = curves::meltingPressure(temperature);
   if (pressure > meltingPressureHere) return 0.0;
   return span * pressure / meltingPressureHere + liquidDensity;
 }
@@ -64,20 +67,23 @@ double liquidStartDensity(double pressure, double temperature) {
 // The starting density, or 0.0 when the state has no fluid density.
 double startingDensity(double pressure, double temperature) {
   if (temperature >= phaseSplitTemperature) {
-    const double bound =
-        temperature < meltingBoundTemperature ? meltingPressure(temperature) : highPressureBound;
+    const double bound = temperature < meltingBoundTemperature
+                             ? curves::meltingPressure(temperature)
+                             : highPressureBound;
     if (pressure > bound) return 0.0;
     if (temperature > virialStartTemperature) return virialStartDensity(pressure, temperature);
-    const double criticalLine =
-        (temperature - criticalTemperature) * criticalLineSlope + criticalPressure;
+    const double criticalLine = (temperature - constants::criticalTemperature) * criticalLineSlope +
+                                constants::criticalPressure;
     if (criticalLine > pressure) return virialStartDensity(pressure, temperature);
     // Dense fluid: the start does not depend on the pressure.
     const double upperLine =
         (temperature - phaseSplitTemperature) * upperLineSlope + upperLinePressure;
     const double x = upperLine - criticalLine;
-    return (x / (x + 1.0)) * denseStartSpan * criticalDensity + criticalDensity;
+    return (x / (x + 1.0)) * denseStartSpan * constants::criticalDensity +
+           constants::criticalDensity;
   }
-  if (saturationPressure(temperature) <= pressure) return liquidStartDensity(pressure, temperature);
+  if (curves::saturationPressure(temperature) <= pressure)
+    return liquidStartDensity(pressure, temperature);
   if (temperature >= vapourStartTemperature) return virialStartDensity(pressure, temperature);
   return lowDensityStart;
 }
@@ -112,7 +118,7 @@ TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, doub
   solution.density = density;
   double temperature = CoexistenceTemperatureLimit;
   if (pressure < CoexistencePressureLimit) {
-    const SaturationTemperature saturation = saturationTemperature(pressure);
+    const curves::SaturationTemperature saturation = curves::saturationTemperature(pressure);
     solution.saturation = saturation;
     temperature = saturation.temperature;
     Coexistence& coexistence = solution.coexistence;
@@ -166,7 +172,7 @@ PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double 
     solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
     return solution;
   }
-  const double saturation = saturationPressure(temperature);
+  const double saturation = curves::saturationPressure(temperature);
   Coexistence& coexistence = solution.coexistence;
   coexistence.vaporDensity =
       densityFromPressureTemperature(table, saturation - offsetForTemperatureInput, temperature);

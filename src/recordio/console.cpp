@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "recordio/recordio.hpp"
+#include "recordio/console.hpp"
 
 namespace helium::recordio {
 
@@ -72,7 +72,8 @@ std::string readConsoleLine(Console& console, std::string_view where) {
   console.output.flush();
   std::optional<std::string> line = console.input.readLine();
   if (!line || (!line->empty() && line->front() == endOfInputByte)) {
-    throw IoError(operationErrorClass, 1298, "USER", std::string(where) + " (the input ended)");
+    throw IoError(operationErrorClass, endOfDataCode, "USER",
+                  std::string(where) + " (the input ended)");
   }
   if (line->size() > keptLineLength) line->resize(keptLineLength);
   if (console.echoInput) {
@@ -95,7 +96,7 @@ std::int32_t readAnswer(Console& console, std::string_view where) {
     std::snprintf(code, sizeof code, "byte %d", static_cast<unsigned char>(first));
     shown = code;
   }
-  throw IoError(dataFormatErrorClass, 1274, "USER",
+  throw IoError(dataFormatErrorClass, notADigitCode, "USER",
                 std::string(where) + " (\"" + shown + "\" is not a digit)");
 }
 

@@ -1,4 +1,4 @@
-#include "recordio/decimal.hpp"
+#include "decimal.hpp"
 
 #include <algorithm>
 #include <charconv>

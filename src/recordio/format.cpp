@@ -1,4 +1,4 @@
-#include "recordio/format.hpp"
+#include "format.hpp"
 
 #include <cctype>
 #include <cstddef>

@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "recordio/decimal.hpp"
-#include "recordio/format.hpp"
-#include "recordio/recordio.hpp"
+#include "decimal.hpp"
+#include "format.hpp"
+#include "recordio/console.hpp"
+#include "recordio/layout.hpp"
 
 namespace helium::recordio {
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "recordio/decimal.hpp"
-#include "recordio/format.hpp"
-#include "recordio/recordio.hpp"
-#include "recordio/shown_text.hpp"
+#include "decimal.hpp"
+#include "format.hpp"
+#include "number_text.hpp"
+#include "recordio/records.hpp"
+#include "shown_text.hpp"
 
 namespace helium::recordio {
 
@@ -14,25 +15,15 @@ namespace {
 
 constexpr char endOfDataByte = 26;  // Ctrl-Z
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 [[noreturn]] void failField(int code) {
   throw IoError(dataFormatErrorClass, code, "", "");
-}
-
-long long exponentValue(std::string_view digits) {
-  long long value = 0;
-  for (const char c : digits) value = std::min(value * 10 + (c - '0'), 100000000LL);
-  return value;
 }
 
 // The next record of the source, or the end-of-data failure naming the record wanted.
 std::string_view nextRecord(RecordSource& source) {
   const std::string_view data = source.data;
   if (source.position >= data.size() || data[source.position] == endOfDataByte) {
-    throw IoError(operationErrorClass, 1298, source.unitName,
+    throw IoError(operationErrorClass, endOfDataCode, source.unitName,
                   "while reading record " + std::to_string(source.recordsRead + 1) + " of " +
                       source.unitName + " (the data ends after record " +
                       std::to_string(source.recordsRead) + ")");
@@ -61,58 +52,26 @@ double parseNumericField(std::string_view text, const FieldDescriptor& descripto
   for (char& c : field) {
     if (c == ' ') c = '0';
   }
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-
   if (descriptor.kind == 'I') {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     for (std::size_t j = i; j < field.size(); ++j) {
-      if (!isDigit(field[j])) failField(1274);
+      if (!detail::isDigit(field[j])) failField(notADigitCode);
     }
     const auto value = detail::doubleFromDecimal(negative, std::string_view(field).substr(i), 0);
-    if (!value) failField(1274);
+    if (!value) failField(notADigitCode);
     return *value;
   }
 
-  std::string digits;
-  long long fractionDigits = 0;
-  bool point = false;
-  for (; i < field.size(); ++i) {
-    if (isDigit(field[i])) {
-      digits.push_back(field[i]);
-      if (point) ++fractionDigits;
-    } else if (field[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  long long exponent = 0;
-  if (i < field.size()) {
-    const char c = field[i];
-    if (digits.empty()) failField(1236);  // an exponent needs a mantissa
-    bool exponentNegative = false;
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-      ++i;
-      if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        exponentNegative = field[i++] == '-';
-      }
-    } else if (c == '+' || c == '-') {  // 1.5-3 is 1.5E-3
-      exponentNegative = c == '-';
-      ++i;
-    } else {
-      failField(1236);
-    }
-    const std::size_t start = i;
-    while (i < field.size() && isDigit(field[i])) ++i;
-    if (i != field.size()) failField(1236);
-    exponent = exponentValue(std::string_view(field).substr(start));  // no digits: exponent 0
-    if (exponentNegative) exponent = -exponent;
-  }
+  const auto number =
+      detail::scanNumber(field, {.plusStartsExponent = true, .exponentNeedsDigits = false});
+  if (!number) failField(notANumberCode);
   // Without a point, the last d digits of the mantissa are the fraction.
-  const long long scale = point ? fractionDigits : descriptor.decimals;
-  const auto value = detail::doubleFromDecimal(negative, digits, exponent - scale);
-  if (!value) failField(1236);
+  const long long scale = number->point ? number->fractionDigits : descriptor.decimals;
+  const auto value =
+      detail::doubleFromDecimal(number->negative, number->digits, number->exponent - scale);
+  if (!value) failField(notANumberCode);
   return *value;
 }
 

@@ -1,4 +1,4 @@
-#include "recordio/shown_text.hpp"
+#include "shown_text.hpp"
 
 namespace helium::recordio {
 

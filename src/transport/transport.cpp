@@ -4,16 +4,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include "constants/constants.hpp"
 #include "eos/eos.hpp"
 
 namespace helium::transport {
 
 namespace {
-
-// g/cm3 from mol/L.
-double massDensityFromMolar(double density) {
-  return density * 4.0026 / 1000.0;
-}
 
 // --- Viscosity -----------------------------------------------------------------------------
 
@@ -52,12 +48,11 @@ constexpr std::array<double, 5> densityFactorQuadratic = {2.2109006708, 187.7417
                                                           3645.2393216, -3986.6937948};
 
 constexpr double conductivityPerViscosity = 0.00781736;  // mW/(cm K) per micropoise
-constexpr double conductivityMolarToMass = 0.0040026;    // g/cm3 per mol/L
 constexpr double conductivityHighStart = 300.0;          // K
 
 constexpr double enhancementTemperatureLimit = 11.83;  // K
 constexpr double enhancementDensityLimit = 0.12;       // g/cm3
-constexpr double enhancementScale = 0.0026 / 4.0026;
+constexpr double enhancementScale = 0.0026 / constants::molarMass;
 
 template <std::size_t N>
 double polynomial(const std::array<double, N>& c, double x) {
@@ -85,7 +80,7 @@ double diluteGasViscosity(double temperature) {
 
 double lowTemperatureViscosity(double density, double temperature) {
   const double logT = std::log(temperature);
-  const double rho = massDensityFromMolar(density);
+  const double rho = constants::massFromMolarDensity(density);
   const auto& table = lowTemperatureViscosityTable;
   const double a0 = lowTemperatureViscosityLogCoefficient(table[0], logT);
   const double a1 = lowTemperatureViscosityLogCoefficient(table[1], logT);
@@ -138,7 +133,7 @@ double enhancementFromHeatCapacity(const CoeffTable& table, double density,
 // The conductivity with the enhancement supplied by `enhancement(massDensity)` below 300 K.
 template <typename Enhancement>
 double conductivityWith(double density, double temperature, Enhancement enhancement) {
-  const double rho = density * conductivityMolarToMass;
+  const double rho = constants::massFromMolarDensity(density);
   if (temperature < conductivityHighStart) {
     return conductivityDensityFactor(temperature, rho) * diluteGasConductivity(temperature) +
            enhancement(rho);
@@ -157,7 +152,7 @@ double conductivityWith(double density, double temperature, Enhancement enhancem
 double criticalConductivityEnhancement(const CoeffTable& table, double temperature,
                                        double massDensity) {
   if (!hasConductivityEnhancement(temperature, massDensity)) return 0.0;
-  const double density = massDensity / conductivityMolarToMass;
+  const double density = constants::molarFromMassDensity(massDensity);
   return enhancementFromHeatCapacity(table, density,
                                      eos::isobaricHeatCapacity(table, density, temperature));
 }
@@ -173,12 +168,13 @@ double thermalConductivityGivenHeatCapacity(const CoeffTable& table, double dens
   return conductivityWith(density, temperature, [&](double rho) {
     if (!hasConductivityEnhancement(temperature, rho)) return 0.0;
     // The enhancement's state is the mass density taken back to mol/L, as in the plain form.
-    return enhancementFromHeatCapacity(table, rho / conductivityMolarToMass, isobaricHeatCapacity);
+    return enhancementFromHeatCapacity(table, constants::molarFromMassDensity(rho),
+                                       isobaricHeatCapacity);
   });
 }
 
 double dielectricConstant(double density) {
-  const double rho = massDensityFromMolar(density);
+  const double rho = constants::massFromMolarDensity(density);
   const double a = (polarizability - polarizabilitySlope * rho) * rho * clausiusMossottiFactor;
   return (2.0 * a + 1.0) / (1.0 - a);
 }

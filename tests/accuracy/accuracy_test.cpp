@@ -9,7 +9,7 @@
 
 #include "accuracy.hpp"
 #include "coefficients/coefficients.hpp"
-#include "constants.hpp"
+#include "constants/constants.hpp"
 #include "eos/eos.hpp"
 
 namespace helium::accuracy {
@@ -91,7 +91,7 @@ TEST_F(ShippedFile, UnstableStatesAreStillARecordedGap) {
 TEST(StabilityScan, FindsTheCriticalPointOfACubicEquationAndNoUnstableStateAboveIt) {
   constexpr double tc = 5.5;
   const double b = eos::secondVirialCoefficient(tc);
-  const double a = b * b * gasConstant * tc / 3.0;
+  const double a = b * b * constants::gasConstant * tc / 3.0;
   coefficients::CoeffTable table;
   for (int k = 1; k <= coefficients::setCount; ++k) coefficients::setCoefficientAt(table, 15, k, a);
   const StabilityScan s = scanStability(table);

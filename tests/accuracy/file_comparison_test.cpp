@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
+#include "eos/parts.hpp"
 
 namespace helium::accuracy {
 namespace {

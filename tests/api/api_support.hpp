@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "api/model_access.hpp"
 #include "helium/properties.hpp"
 
 namespace helium::testing {

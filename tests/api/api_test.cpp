@@ -11,9 +11,9 @@
 
 #include "api_support.hpp"
 #include "coefficients/coefficients.hpp"
+#include "curves/melting.hpp"
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "phase/melting.hpp"
-#include "phase/saturation.hpp"
 #include "phase/solvers.hpp"
 #include "transport/transport.hpp"
 
@@ -30,7 +30,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(ApiStates, EqualTheInternalFunctionsExactly) {
   const Model model = loadedModel(shippedFile);
-  const coefficients::CoeffTable& table = model.coefficients().table;
+  const coefficients::CoeffTable& table = coefficientsOf(model).table;
   for (const auto& [p, t] : std::vector<std::pair<double, double>>{
            {0.1, 300.0}, {0.1, 4.0}, {2.0, 12.5}, {30.0, 8.0}, {100.0, 1500.0}}) {
     SCOPED_TRACE(std::to_string(p) + " MPa " + std::to_string(t) + " K");
@@ -56,13 +56,13 @@ TEST(ApiStates, EqualTheInternalFunctionsExactly) {
 
 TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
   const Model model = loadedModel(shippedFile);
-  const coefficients::CoeffTable& table = model.coefficients().table;
+  const coefficients::CoeffTable& table = coefficientsOf(model).table;
   const double t = 4.2;
   for (const auto& [phase, shift] :
        {std::pair{Saturated::liquid, 1e-5}, std::pair{Saturated::vapour, -1e-5}}) {
     const Result<State> s = saturatedAtTemperature(model, t, phase);
     ASSERT_TRUE(s) << s.error().message;
-    const double atm = phase::saturationPressure(t) + shift;
+    const double atm = curves::saturationPressure(t) + shift;
     EXPECT_EQ(s->densityMolPerL, phase::densityFromPressureTemperature(table, atm, t));
     EXPECT_EQ(s->pressureMPa, (mpaPerAtm * atm) / mpaPerAtm * mpaPerAtm);
     EXPECT_EQ(s->phase,
@@ -71,7 +71,7 @@ TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
   // By pressure: the saturation temperature of that pressure, then the same completion.
   const Result<State> byPressure = saturatedAtPressure(model, 0.1, Saturated::vapour);
   ASSERT_TRUE(byPressure);
-  const double tSat = phase::saturationTemperature(0.1 / mpaPerAtm).temperature;
+  const double tSat = curves::saturationTemperature(0.1 / mpaPerAtm).temperature;
   EXPECT_EQ(byPressure->temperatureK, tSat);
   EXPECT_LT(byPressure->densityMolPerL, 17.399);
 }
@@ -94,14 +94,14 @@ TEST(ApiStates, PhaseFollowsTemperatureAndDensity) {
 
 TEST(ApiErrors, SayWhyWithTheLimits) {
   const Model model = loadedModel(shippedFile);
-  const coefficients::FluidConstants& c = model.coefficients().constants;
+  const coefficients::FluidConstants& c = coefficientsOf(model).constants;
   struct Case {
     const char* what;
     Result<State> result;
     ErrorKind kind;
     double lower, upper;  // NaN: not checked
   };
-  const double meltingAt100 = phase::meltingTemperature(100.0 / mpaPerAtm);
+  const double meltingAt100 = curves::meltingTemperature(100.0 / mpaPerAtm);
   const std::vector<Case> cases{
       {"p above limit", fromPressureTemperature(model, 150.0, 300.0), ErrorKind::pressureOutOfRange,
        0.0, c.highestPressure},
@@ -249,7 +249,7 @@ TEST(ApiModel, TwoModelsSideBySide) {
   EXPECT_EQ(a->densityMolPerL, again->densityMolPerL);
   // Each model's own limits: the two files differ in the highest saturation pressure.
   EXPECT_EQ(shipped.limits().highestSaturationPressureMPa,
-            shipped.coefficients().constants.highestSaturationPressure);
+            coefficientsOf(shipped).constants.highestSaturationPressure);
   EXPECT_EQ(ideal.limits().highestSaturationPressureMPa, 0.2270);
   const Result<State> idealSat = saturatedAtPressure(ideal, 0.2265, Saturated::vapour);
   EXPECT_TRUE(idealSat.ok() || idealSat.error().kind != ErrorKind::pressureOutOfRange);

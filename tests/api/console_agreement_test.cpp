@@ -11,8 +11,9 @@
 #include "api_support.hpp"
 #include "coefficients/coefficients.hpp"
 #include "dialogue/dialogue.hpp"
-#include "dialogue/texts.hpp"
-#include "recordio/recordio.hpp"
+#include "domain/report_layout.hpp"
+#include "recordio/console.hpp"
+#include "recordio/layout.hpp"
 
 namespace helium {
 namespace {
@@ -53,7 +54,7 @@ Transcript runConsole(const Model& model, const std::vector<std::string>& script
   recordio::MemoryLineSource source(input);
   recordio::MemoryByteSink sink;
   recordio::Console console{source, sink};
-  const int status = dialogue::runDialogue(console, [&] { return model.coefficients(); });
+  const int status = dialogue::runDialogue(console, [&] { return coefficientsOf(model); });
   EXPECT_EQ(status, 0) << sink.bytes();
   Transcript t;
   t.bytes = sink.bytes();
@@ -81,7 +82,7 @@ std::string metricLine(const State& s) {
                                    s.viscosityPaS * 1e6,
                                    s.thermalConductivityWPerMK * 1e3,
                                    s.dielectricConstant};
-  return recordio::formatRecords(dialogue::texts::metricLineFormat, values).front().substr(1);
+  return recordio::formatRecords(domain::layout::metricLineFormat, values).front().substr(1);
 }
 
 // The console's refusal message for an error kind of the range guard.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "recordio/recordio.hpp"
+#include "recordio/layout.hpp"
 
 namespace {
 

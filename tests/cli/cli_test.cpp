@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/output.hpp"
 #include "cli/props.hpp"
-#include "dialogue/texts.hpp"
+#include "domain/report_layout.hpp"
 #include "helium/properties.hpp"
-#include "recordio/recordio.hpp"
+#include "recordio/layout.hpp"
 
 namespace helium {
 namespace {
@@ -55,51 +56,95 @@ std::string num(double x) {
 
 enum class Units { metric, engineering, si };
 
+cli::UnitSystem systemOf(Units u) {
+  switch (u) {
+    case Units::metric:
+      return cli::UnitSystem::metric;
+    case Units::engineering:
+      return cli::UnitSystem::engineering;
+    case Units::si:
+      break;
+  }
+  return cli::UnitSystem::si;
+}
+
+// The columns as helium-props converts them; ColumnsOf below holds them to the units' own
+// definitions.
 std::array<double, 12> converted(const State& s, Units u) {
-  const double micropoise = s.viscosityPaS * 1e7;
-  const double mWcm = s.thermalConductivityWPerMK * 10.0;
-  if (u == Units::metric) {
-    return {s.pressureMPa,
-            s.temperatureK,
-            s.densityMolPerL,
-            s.internalEnergyJPerMol,
-            s.enthalpyJPerMol,
-            s.entropyJPerMolK,
-            s.isochoricHeatCapacityJPerMolK,
-            s.isobaricHeatCapacityJPerMolK,
-            s.soundSpeedMPerS,
-            micropoise * 0.1,
-            mWcm * 100.0,
-            s.dielectricConstant};
+  return cli::columnsOf(s, systemOf(u));
+}
+
+// Each column against the definitions of its units (SI, the pound, the foot, the
+// thermochemical BTU, the Fahrenheit scale), not against the program's own factors. The
+// program takes several factors in single precision, hence the tolerance.
+TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
+  constexpr double pascalPerPsi = 6894.757293168361;  // lbf/in2: 0.45359237 kg g / 0.0254^2
+  constexpr double kilogramsPerPound = 0.45359237;
+  constexpr double metresPerFoot = 0.3048;
+  constexpr double joulesPerBtu = 1054.3502644888889;  // thermochemical: 4.184 J/cal
+  constexpr double kelvinPerRankine = 5.0 / 9.0;
+  constexpr double molarMass = 4.0026e-3;  // kg/mol
+
+  const Model m = model();
+  const State states[] = {fromPressureTemperature(m, 0.1, 300.0).value(),
+                          fromPressureTemperature(m, 10.0, 4.0).value(),
+                          saturatedAtTemperature(m, 3.0, Saturated::vapour).value()};
+  for (const State& s : states) {
+    const double poundsPerMole = molarMass / kilogramsPerPound;
+    const double btuPerPoundPerJoulePerMole = 1.0 / joulesPerBtu / poundsPerMole;
+    const double btuPerPoundRankinePerJoulePerMoleKelvin =
+        btuPerPoundPerJoulePerMole * kelvinPerRankine;
+    const std::array<double, 12> engineering{
+        s.pressureMPa * 1e6 / pascalPerPsi,
+        s.temperatureK / kelvinPerRankine - 459.67,
+        s.densityMolPerL * 1e3 * molarMass / kilogramsPerPound * metresPerFoot * metresPerFoot *
+            metresPerFoot,
+        s.internalEnergyJPerMol * btuPerPoundPerJoulePerMole,
+        s.enthalpyJPerMol * btuPerPoundPerJoulePerMole,
+        s.entropyJPerMolK * btuPerPoundRankinePerJoulePerMoleKelvin,
+        s.isochoricHeatCapacityJPerMolK * btuPerPoundRankinePerJoulePerMoleKelvin,
+        s.isobaricHeatCapacityJPerMolK * btuPerPoundRankinePerJoulePerMoleKelvin,
+        s.soundSpeedMPerS / metresPerFoot,
+        s.viscosityPaS / kilogramsPerPound * metresPerFoot * 1e5,
+        s.thermalConductivityWPerMK * 3600.0 / joulesPerBtu * metresPerFoot * kelvinPerRankine,
+        s.dielectricConstant};
+    const std::array<double, 12> metric{s.pressureMPa,
+                                        s.temperatureK,
+                                        s.densityMolPerL,
+                                        s.internalEnergyJPerMol,
+                                        s.enthalpyJPerMol,
+                                        s.entropyJPerMolK,
+                                        s.isochoricHeatCapacityJPerMolK,
+                                        s.isobaricHeatCapacityJPerMolK,
+                                        s.soundSpeedMPerS,
+                                        s.viscosityPaS * 1e6,
+                                        s.thermalConductivityWPerMK * 1e3,
+                                        s.dielectricConstant};
+    const std::array<double, 12> si{s.pressureMPa * 1e6,
+                                    s.temperatureK,
+                                    s.densityMolPerL * 1e3 * molarMass,
+                                    s.internalEnergyJPerMol / molarMass,
+                                    s.enthalpyJPerMol / molarMass,
+                                    s.entropyJPerMolK / molarMass,
+                                    s.isochoricHeatCapacityJPerMolK / molarMass,
+                                    s.isobaricHeatCapacityJPerMolK / molarMass,
+                                    s.soundSpeedMPerS,
+                                    s.viscosityPaS,
+                                    s.thermalConductivityWPerMK,
+                                    s.dielectricConstant};
+    const struct {
+      Units units;
+      const std::array<double, 12>& expected;
+    } systems[] = {{Units::metric, metric}, {Units::engineering, engineering}, {Units::si, si}};
+    for (const auto& system : systems) {
+      const std::array<double, 12> columns = converted(s, system.units);
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_NEAR(columns[i], system.expected[i], 2e-6 * std::abs(system.expected[i]))
+            << "column " << cli::columnName(i) << ", units " << static_cast<int>(system.units)
+            << ", T = " << s.temperatureK;
+      }
+    }
   }
-  if (u == Units::engineering) {
-    const double m = 4.002600193023682;  // 4.0026 in single precision
-    return {s.pressureMPa / 0.10132499784231186 * 14.695949,
-            s.temperatureK * 1.8 - 459.67,
-            s.densityMolPerL * m / 16.01846371,
-            s.internalEnergyJPerMol / (m * 2.324445),
-            s.enthalpyJPerMol / (m * 2.324445),
-            s.entropyJPerMolK / (m * 4.184001),
-            s.isochoricHeatCapacityJPerMolK / (m * 4.184001),
-            s.isobaricHeatCapacityJPerMolK / (m * 4.184001),
-            s.soundSpeedMPerS * 3.28084,
-            micropoise * 0.0067196897,
-            mWcm * 100.0 * 0.000578176,
-            s.dielectricConstant};
-  }
-  const double kgPerMol = 4.0026e-3;
-  return {s.pressureMPa * 1e6,
-          s.temperatureK,
-          s.densityMolPerL * 4.0026,
-          s.internalEnergyJPerMol / kgPerMol,
-          s.enthalpyJPerMol / kgPerMol,
-          s.entropyJPerMolK / kgPerMol,
-          s.isochoricHeatCapacityJPerMolK / kgPerMol,
-          s.isobaricHeatCapacityJPerMolK / kgPerMol,
-          s.soundSpeedMPerS,
-          s.viscosityPaS,
-          s.thermalConductivityWPerMK,
-          s.dielectricConstant};
 }
 
 const std::string metricCsvHeader =
@@ -132,17 +177,17 @@ std::string consoleText(std::string_view format, std::span<const double> values 
 }
 
 std::string metricTableHeader() {
-  std::string names = consoleText(dialogue::texts::metricHeaderNamesFormat);
+  std::string names = consoleText(domain::layout::metricHeaderNamesFormat);
   names.pop_back();
   names.resize(78, ' ');
-  return names + "  PHASE\n" + consoleText(dialogue::texts::metricHeaderUnitsFormat);
+  return names + "  PHASE\n" + consoleText(domain::layout::metricHeaderUnitsFormat);
 }
 
 std::string tableLine(const State& s, Units u) {
   const auto values = converted(s, u);
-  std::string line = consoleText(u == Units::metric ? dialogue::texts::metricLineFormat
-                                                    : dialogue::texts::engineeringLineFormat,
-                                 values);
+  std::string line = consoleText(
+      u == Units::metric ? domain::layout::metricLineFormat : domain::layout::engineeringLineFormat,
+      values);
   line.pop_back();
   return line + "  " + phaseName(s.phase) + "\n";
 }

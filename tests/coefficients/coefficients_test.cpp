@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "coefficients/coefficients.hpp"
-#include "recordio/recordio.hpp"
+#include "recordio/console.hpp"
 
 namespace helium::coefficients {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "curves/saturation.hpp"
 #include "dialogue/dialogue.hpp"
-#include "phase/saturation.hpp"
 
 namespace helium::dialogue {
 namespace {
@@ -27,13 +27,13 @@ TEST(SaturationFailureMessage, ShowsTheLastIterateOnlyWhenTheSolveFailed) {
   };
   for (const auto& c : cases) {
     ConsoleFixture fixture;
-    printSaturationFailure(fixture.console, phase::saturationTemperature(c.pressure));
+    printSaturationFailure(fixture.console, curves::saturationTemperature(c.pressure));
     EXPECT_EQ(fixture.output.bytes(),
               std::string("TEMPERATURE ITTERATION FAILED AT T=") + c.printed);
   }
 
   ConsoleFixture fixture;
-  printSaturationFailure(fixture.console, phase::saturationTemperature(1.0));
+  printSaturationFailure(fixture.console, curves::saturationTemperature(1.0));
   EXPECT_EQ(fixture.output.bytes(), "");
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "curves/melting.hpp"
 #include "dialogue/dialogue.hpp"
-#include "phase/melting.hpp"
 
 namespace helium::dialogue {
 namespace {
@@ -79,7 +79,7 @@ TEST(RangeGuard, StateOnTheMeltingCurveIsFluid) {
   // A pressure whose value in atmospheres equals the melting pressure exactly.
   bool found = false;
   for (double t = 2.0; t < 15.0 && !found; t += 0.37) {
-    const double melting = phase::meltingPressure(t);
+    const double melting = curves::meltingPressure(t);
     double p = melting * mpaPerAtm;
     for (int step = 0; step < 8 && p / mpaPerAtm != melting; ++step) {
       p = std::nextafter(p, p / mpaPerAtm < melting ? inf : 0.0);
@@ -91,7 +91,7 @@ TEST(RangeGuard, StateOnTheMeltingCurveIsFluid) {
     while (above / mpaPerAtm == melting) above = std::nextafter(above, inf);
     const RangeCheck solid = checkStateRange(above, t, limits);
     EXPECT_EQ(solid.fault, RangeFault::solid) << t;
-    EXPECT_EQ(solid.figures[0], phase::meltingTemperature(above / mpaPerAtm));
+    EXPECT_EQ(solid.figures[0], curves::meltingTemperature(above / mpaPerAtm));
   }
   EXPECT_TRUE(found) << "no pressure lands exactly on the melting curve";
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "curves/saturation.hpp"
 #include "dialogue/dialogue.hpp"
-#include "phase/saturation.hpp"
 #include "phase/solvers.hpp"
 
 namespace helium::dialogue {
@@ -212,7 +212,7 @@ TEST(PropertyReport, FurtherLinesFollowTheSaturationCurveWithThePhaseShift) {
     double shift;  // atm, added to the saturation pressure of each further line
   };
   const double last = 4.0 + 0.1 + 0.1;
-  const double startPressureAtm = phase::saturationPressure(4.0) - 1e-5;
+  const double startPressureAtm = curves::saturationPressure(4.0) - 1e-5;
   const Case cases[] = {{0, 1, -1e-5}, {0, 0, 1e-5}, {0, 3, 0.0}, {0, 2, 0.0}};
   for (const Case& c : cases) {
     ReportCall call{startPressureAtm * mpaPerAtm, 0.1, 4.0};
@@ -223,7 +223,7 @@ TEST(PropertyReport, FurtherLinesFollowTheSaturationCurveWithThePhaseShift) {
     const Report report = runReport(call, file);
     ASSERT_EQ(report.lines.size(), 3u) << c.phaseAnswer;
     EXPECT_EQ(report.density, phase::densityFromPressureTemperature(
-                                  file.table, phase::saturationPressure(last) + c.shift, last))
+                                  file.table, curves::saturationPressure(last) + c.shift, last))
         << c.phaseAnswer;
   }
   // Any state answer but 0 keeps the first line's pressure: an isobar.
@@ -236,7 +236,7 @@ TEST(PropertyReport, FurtherLinesFollowTheSaturationCurveWithThePhaseShift) {
   EXPECT_EQ(report.density,
             phase::densityFromPressureTemperature(file.table, isobar.pressure / mpaPerAtm, last));
   EXPECT_NE(report.density, phase::densityFromPressureTemperature(
-                                file.table, phase::saturationPressure(last) - 1e-5, last));
+                                file.table, curves::saturationPressure(last) - 1e-5, last));
 }
 
 TEST(PropertyReport, LineWithoutDensityShowsPressureTemperatureAndAsterisks) {

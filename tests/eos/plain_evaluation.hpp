@@ -5,8 +5,9 @@
 #include <cmath>
 #include <random>
 
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "phase/saturation.hpp"
+#include "eos/parts.hpp"
 
 namespace helium::eos::testing {
 
@@ -85,7 +86,8 @@ inline double plainSetValue(const CoefficientSet& set, double rho, double t, Eos
 inline double plainComposedValue(const CoeffTable& table, double rho, double t, EosQuantity q) {
   const auto low = [&] {
     if (rho <= 17.3987) return plainSetValue(table.sets[0], rho, t, q);
-    const double anchor = t < 5.2014 ? 1000.0 * phase::saturatedLiquidDensity(t) / 4.0026 : 17.3987;
+    const double anchor =
+        t < 5.2014 ? 1000.0 * curves::saturatedLiquidDensity(t) / 4.0026 : 17.3987;
     return (plainSetValue(table.sets[0], anchor, t, q) -
             plainSetValue(table.sets[1], anchor, t, q)) +
            plainSetValue(table.sets[1], rho, t, q);
@@ -113,7 +115,8 @@ inline double plainComposedMagnitude(const CoeffTable& table, double rho, double
   };
   const auto low = [&] {
     if (rho <= 17.3987) return setMagnitude(table.sets[0], rho);
-    const double anchor = t < 5.2014 ? 1000.0 * phase::saturatedLiquidDensity(t) / 4.0026 : 17.3987;
+    const double anchor =
+        t < 5.2014 ? 1000.0 * curves::saturatedLiquidDensity(t) / 4.0026 : 17.3987;
     return setMagnitude(table.sets[0], anchor) + setMagnitude(table.sets[1], anchor) +
            setMagnitude(table.sets[1], rho);
   };

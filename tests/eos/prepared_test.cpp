@@ -8,6 +8,7 @@
 
 #include "coefficients/coefficients.hpp"
 #include "eos/eos.hpp"
+#include "eos/parts.hpp"
 #include "plain_evaluation.hpp"
 
 namespace helium::eos {

@@ -6,8 +6,9 @@
 #include <limits>
 #include <random>
 
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "phase/saturation.hpp"
+#include "eos/parts.hpp"
 #include "plain_evaluation.hpp"
 
 namespace helium::eos {
@@ -131,8 +132,8 @@ TEST(RegionScheme, DenseCorrectionAnchorsSetOneAndAddsTheChangeOfSetTwo) {
   struct Case {
     double t, anchor;
   };
-  const Case cases[] = {{3.0, 1000.0 * phase::saturatedLiquidDensity(3.0) / 4.0026},
-                        {5.2, 1000.0 * phase::saturatedLiquidDensity(5.2) / 4.0026},
+  const Case cases[] = {{3.0, 1000.0 * curves::saturatedLiquidDensity(3.0) / 4.0026},
+                        {5.2, 1000.0 * curves::saturatedLiquidDensity(5.2) / 4.0026},
                         {5.2014, boundaryDensity},
                         {8.0, boundaryDensity}};
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
+#include "eos/parts.hpp"
 #include "plain_evaluation.hpp"
 
 namespace helium::eos {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "recordio/recordio.hpp"
+#include "recordio/console.hpp"
 
 namespace helium::fuzz {
 

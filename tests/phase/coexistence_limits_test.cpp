@@ -6,7 +6,7 @@
 #include <string>
 
 #include "coefficients/coefficients.hpp"
-#include "phase/saturation.hpp"
+#include "curves/saturation.hpp"
 #include "phase/solvers.hpp"
 
 namespace helium::phase {
@@ -18,11 +18,13 @@ constexpr double criticalDensity = 17.3987;  // mol/L, the side boundary of the 
 // temperature limit is below the pressure limit, one at the limit is not.
 TEST(CoexistenceLimits, ThePressureLimitIsTheSaturationPressureAtTheTemperatureLimit) {
   for (const double below : {1e-9, 1e-6, 1e-3, 0.1}) {
-    EXPECT_LT(saturationPressure(CoexistenceTemperatureLimit - below), CoexistencePressureLimit)
+    EXPECT_LT(curves::saturationPressure(CoexistenceTemperatureLimit - below),
+              CoexistencePressureLimit)
         << below;
   }
-  EXPECT_GE(saturationPressure(CoexistenceTemperatureLimit), CoexistencePressureLimit);
-  EXPECT_NEAR(saturationPressure(CoexistenceTemperatureLimit), CoexistencePressureLimit, 1e-9);
+  EXPECT_GE(curves::saturationPressure(CoexistenceTemperatureLimit), CoexistencePressureLimit);
+  EXPECT_NEAR(curves::saturationPressure(CoexistenceTemperatureLimit), CoexistencePressureLimit,
+              1e-9);
 }
 
 // Below the temperature limit the (rho, T) path tests for two phases between the roots at
@@ -33,7 +35,7 @@ TEST(CoexistenceLimits, BelowTheLimitTheShippedFileHasOneRootOnEachSide) {
       coefficients::loadCoefficientsFromPath(std::string(HELIUM_SOURCE_DIR) + "/data/HELIUM.COF");
   for (int step = 51000; step * 1e-4 < CoexistenceTemperatureLimit; ++step) {
     const double t = step * 1e-4;
-    const double ps = saturationPressure(t);
+    const double ps = curves::saturationPressure(t);
     const double liquid = densityFromPressureTemperature(file.table, ps + 1e-4, t);
     const double vapour = densityFromPressureTemperature(file.table, ps - 1e-4, t);
     EXPECT_GT(liquid, criticalDensity) << "T = " << t;

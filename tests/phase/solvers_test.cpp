@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "constants.hpp"
+#include "constants/constants.hpp"
+#include "curves/melting.hpp"
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "phase/melting.hpp"
-#include "phase/saturation.hpp"
 #include "phase/solvers.hpp"
 
 namespace helium::phase {
@@ -40,7 +40,7 @@ double pressureOf(const CoeffTable& table, double density, double temperature) {
 
 // The low-density root of the virial-gas quadratic, in a form without cancellation.
 double virialGasDensity(double pressure, double temperature) {
-  const double rt = gasConstant * temperature;
+  const double rt = constants::gasConstant * temperature;
   const double b = eos::secondVirialCoefficient(temperature);
   return 2.0 * pressure / (rt * (1.0 + std::sqrt(1.0 + 4.0 * b * pressure / rt)));
 }
@@ -91,7 +91,7 @@ TEST(DensityFromPressureTemperature, SolvesTheVirialGasFromEveryStartRegion) {
 TEST(DensityFromPressureTemperature, SidesOfTheVapourPressureChooseTheRoot) {
   const CoeffTable table = liquidVapourLoop();
   for (double t : {2.5, 3.0, 4.0, 4.19, 4.2, 4.4}) {
-    const double ps = saturationPressure(t);
+    const double ps = curves::saturationPressure(t);
     const double vapourRoot = rootByBisection(table, ps, t, 0.0, 8.0);
     const double liquidRoot = rootByBisection(table, ps, t, 15.0, 30.0);
     // A pressure equal to the vapour pressure is on the liquid side.
@@ -151,13 +151,13 @@ TEST(DensityFromPressureTemperature, PressureBoundsAreInclusive) {
   // The loop's rho^6 term gives every pressure a root, so only the bound can refuse.
   const CoeffTable table = liquidVapourLoop();
   for (double t : {3.0, 5.1999, 5.2, 10.0, 14.999}) {
-    const double bound = meltingPressure(t);
+    const double bound = curves::meltingPressure(t);
     EXPECT_GT(densityFromPressureTemperature(table, bound, t), 0.0) << "T = " << t;
     EXPECT_EQ(densityFromPressureTemperature(table, std::nextafter(bound, 1e9), t), 0.0)
         << "T = " << t;
   }
   // From 15 K the bound is 100000 atm, far above the melting pressure.
-  EXPECT_GT(densityFromPressureTemperature(table, 2.0 * meltingPressure(15.0), 15.0), 0.0);
+  EXPECT_GT(densityFromPressureTemperature(table, 2.0 * curves::meltingPressure(15.0), 15.0), 0.0);
   EXPECT_GT(densityFromPressureTemperature(table, 100000.0, 20.0), 0.0);
   EXPECT_EQ(densityFromPressureTemperature(table, std::nextafter(100000.0, 1e9), 20.0), 0.0);
 }
@@ -166,9 +166,9 @@ TEST(DensityFromPressureTemperature, AtTheMeltingPressureTheLiquidStartIsTheMelt
   // Put the root of the liquid at the start D_m = 46.18 + 4.02 (T - 2) by choosing the
   // rho^6 coefficient: then the start already fits.
   const double t = 3.0;
-  const double pm = meltingPressure(t);
+  const double pm = curves::meltingPressure(t);
   const double dm = (t - 2.0) * 4.02 + 46.18;
-  const double dl = 1000.0 * saturatedLiquidDensity(t) / 4.0026;
+  const double dl = 1000.0 * curves::saturatedLiquidDensity(t) / 4.0026;
   const double start = (dm - dl) * pm / pm + dl;
   const double virialPart = pressureOf(virialGas(), start, t);
   const CoeffTable table = virialGasWithTerm(1, (pm - virialPart) / std::pow(start, 6));
@@ -201,7 +201,7 @@ TEST(DensityFromPressureTemperature, FailureIsZeroNeverANonFiniteNumber) {
 TEST(TemperatureFromPressureDensity, InsideTheCoexistenceRegionGivesTheSaturatedVapour) {
   const CoeffTable table = liquidVapourLoop();
   const double pressure = 0.5;
-  const SaturationTemperature ts = saturationTemperature(pressure);
+  const curves::SaturationTemperature ts = curves::saturationTemperature(pressure);
   const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, 10.0);
 
   EXPECT_TRUE(result.coexistence.twoPhase);
@@ -235,7 +235,7 @@ TEST(TemperatureFromPressureDensity, SaturatedDensitiesThemselvesAreSinglePhase)
 TEST(TemperatureFromPressureDensity, CompressedLiquidAndSuperheatedVapourIterateFromTs) {
   const CoeffTable table = liquidVapourLoop();
   const double pressure = 0.5;
-  const double ts = saturationTemperature(pressure).temperature;
+  const double ts = curves::saturationTemperature(pressure).temperature;
   for (double given : {1.0, 2.0, 20.6, 21.0}) {
     const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, given);
     EXPECT_FALSE(result.coexistence.twoPhase);
@@ -305,7 +305,7 @@ TEST(TemperatureFromPressureDensity, WithoutARootTheLastFiniteIterateIsMarkedUnc
   const CoeffTable loop = liquidVapourLoop();
   const TemperatureSolution result = temperatureFromPressureDensity(loop, 0.1, 26.808454664320188);
   EXPECT_FALSE(result.converged);
-  EXPECT_EQ(result.temperature, saturationTemperature(0.1).temperature);
+  EXPECT_EQ(result.temperature, curves::saturationTemperature(0.1).temperature);
 
   const TemperatureSolution nanResult =
       temperatureFromPressureDensity(loop, 3.0, std::numeric_limits<double>::quiet_NaN());
@@ -318,7 +318,7 @@ TEST(TemperatureFromPressureDensity, WithoutARootTheLastFiniteIterateIsMarkedUnc
 TEST(PressureFromDensityTemperature, InsideTheCoexistenceRegionGivesTheSaturatedVapour) {
   const CoeffTable table = liquidVapourLoop();
   const double t = 4.0;
-  const double ps = saturationPressure(t);
+  const double ps = curves::saturationPressure(t);
   const PressureSolution result = pressureFromDensityTemperature(table, 10.0, t);
 
   EXPECT_TRUE(result.coexistence.twoPhase);
@@ -345,8 +345,8 @@ TEST(PressureFromDensityTemperature, OutsideTheRegionThePressureIsThatOfTheInput
 
 TEST(PressureFromDensityTemperature, AtTheTemperatureLimitNoTestIsMade) {
   const CoeffTable table = liquidVapourLoop();
-  const PressureSolution justBelow = pressureFromDensityTemperature(
-      table, 10.0, std::nextafter(CoexistenceTemperatureLimit, 0.0));
+  const PressureSolution justBelow =
+      pressureFromDensityTemperature(table, 10.0, std::nextafter(CoexistenceTemperatureLimit, 0.0));
   EXPECT_GT(justBelow.coexistence.vaporDensity, 0.0);
   EXPECT_GT(justBelow.coexistence.liquidDensity, 0.0);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recordio/recordio.hpp"
+#include "recordio/console.hpp"
 
 namespace helium::recordio {
 namespace {

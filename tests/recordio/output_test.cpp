@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "recordio/recordio.hpp"
+#include "recordio/console.hpp"
+#include "recordio/layout.hpp"
 
 namespace helium::recordio {
 namespace {

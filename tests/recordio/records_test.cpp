@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "recordio/recordio.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/records.hpp"
 
 namespace helium::recordio {
 namespace {

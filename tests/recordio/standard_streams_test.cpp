@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "recordio/recordio.hpp"
+#include "recordio/console.hpp"
 
 namespace helium::recordio {
 namespace {

@@ -6,10 +6,12 @@
 #include <sstream>
 #include <utility>
 
-#include "constants.hpp"
+#include "constants/constants.hpp"
+#include "curves/melting.hpp"
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "phase/melting.hpp"
-#include "phase/saturation.hpp"
+#include "eos/parts.hpp"
+#include "helium/units.hpp"
 #include "phase/solvers.hpp"
 
 namespace helium::accuracy {
@@ -39,7 +41,7 @@ std::string describeState(const char* what, double temperature, double pressureM
 // Saturated liquid and vapour at Ps -+ offset.
 SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature,
                                       double offset) {
-  const double ps = phase::saturationPressure(temperature);
+  const double ps = curves::saturationPressure(temperature);
   return {phase::densityFromPressureTemperature(table, ps + offset, temperature),
           phase::densityFromPressureTemperature(table, ps - offset, temperature)};
 }
@@ -135,7 +137,7 @@ void measureSaturation(const coefficients::CoeffTable& table, const MeasurementI
   for (const auto& s : in.saturation) {
     const double t = programTemperature(in.temperatureMap, s.temperature);
     const auto pair = saturatedDensities(table, t, saturationOffset);
-    const double pMPa = phase::saturationPressure(t) * megapascalPerAtm;
+    const double pMPa = curves::saturationPressure(t) * megapascalPerAtm;
     const auto record = [&](RegionResult& r, double rho, double rhoRef, double cpRef, double wRef) {
       ++r.states;
       if (!(rho > 0.0)) {
@@ -165,7 +167,8 @@ bool saturatedPairIsRight(const coefficients::CoeffTable& table, const Measureme
   std::snprintf(text, sizeof text, "T = %.4f K: liquid %.6g, vapour %.6g mol/L", t, pair.liquid,
                 pair.vapor);
   fault = text;
-  if (!(pair.liquid > criticalDensity) || !(pair.vapor > 0.0) || !(pair.vapor < criticalDensity)) {
+  if (!(pair.liquid > constants::criticalDensity) || !(pair.vapor > 0.0) ||
+      !(pair.vapor < constants::criticalDensity)) {
     return false;
   }
   ReferenceSaturation ref;
@@ -201,7 +204,8 @@ void checkCoexistenceLimits(const coefficients::CoeffTable& table, Measurement& 
     const auto pair = saturatedDensities(table, t, 1e-4);
     // Distinct roots on their own sides of the critical density, or a density between them
     // would be reported as two-phase although both lie on one branch.
-    if (pair.liquid > criticalDensity && pair.vapor > 0.0 && pair.vapor < criticalDensity) {
+    if (pair.liquid > constants::criticalDensity && pair.vapor > 0.0 &&
+        pair.vapor < constants::criticalDensity) {
       continue;
     }
     ++m.limits.coincidentRoots;
@@ -220,7 +224,7 @@ void measureGrid(const coefficients::CoeffTable& table, Measurement& m) {
   auto& g = m.grid;
   for (int i = 0; i <= 360; ++i) {
     const double t = 2.0 + 0.05 * i;
-    const double pMax = std::min(100.0, 0.999 * phase::meltingPressure(t) * megapascalPerAtm);
+    const double pMax = std::min(100.0, 0.999 * curves::meltingPressure(t) * megapascalPerAtm);
     for (int j = 0; j < 40; ++j) {
       const double pMPa = 0.001 * std::pow(pMax / 0.001, j / 39.0);
       const double p = pMPa / megapascalPerAtm;
@@ -231,7 +235,7 @@ void measureGrid(const coefficients::CoeffTable& table, Measurement& m) {
         ++g.solverFailures;
         fault = describeState("no density", t, pMPa, rho);
       } else if (t < phaseSplitTemperature &&
-                 (rho > sideDensity) != (p >= phase::saturationPressure(t))) {
+                 (rho > sideDensity) != (p >= curves::saturationPressure(t))) {
         ++g.wrongSide;
         fault = describeState("wrong side", t, pMPa, rho);
       }
@@ -247,9 +251,10 @@ void scanIsotherm(const coefficients::CoeffTable& table, double t, double step, 
                                            eos::maskOf(eos::IsochoricHeatCapacity);
   constexpr double highestPressure = 100.0 / megapascalPerAtm;
   constexpr double highestDensity = 120.0;  // mol/L, far above the melting line in the range
-  const double pMax = std::min(highestPressure, phase::meltingPressure(t));
-  const double slopeMargin = stabilityMargins.densitySlopeShare * gasConstant * t;
-  const double cvMargin = stabilityMargins.isochoricShare * gasConstant * joulesPerLiterAtm;
+  const double pMax = std::min(highestPressure, curves::meltingPressure(t));
+  const double slopeMargin = stabilityMargins.densitySlopeShare * constants::gasConstant * t;
+  const double cvMargin =
+      stabilityMargins.isochoricShare * constants::gasConstant * domain::units::joulesPerLiterAtm;
   const eos::PreparedTemperature prepared = eos::prepareTemperature(table, t, quantities);
   double previous = 0.0;  // the pressure at zero density
   for (int i = 1; i * step <= highestDensity; ++i) {
@@ -403,7 +408,7 @@ Region regionOfState(const ReferenceState& state, double programT) {
   if (state.extrapolated) return Region::Extrapolated;
   if (programT > 1500.0 || state.pressure > 100.0) return Region::OutOfRange;
   if (programT < phaseSplitTemperature) {
-    return state.pressure / megapascalPerAtm >= phase::saturationPressure(programT)
+    return state.pressure / megapascalPerAtm >= curves::saturationPressure(programT)
                ? Region::LiquidBelow5p2
                : Region::VaporBelow5p2;
   }
@@ -670,7 +675,7 @@ double highestSaturationTemperatureConstant(const Measurement& m) {
 }
 
 double highestSaturationPressureConstant(double highestSaturationTemperature) {
-  const double pMPa = phase::saturationPressure(highestSaturationTemperature) * megapascalPerAtm;
+  const double pMPa = curves::saturationPressure(highestSaturationTemperature) * megapascalPerAtm;
   return std::floor(pMPa * 1e4) / 1e4;
 }
 

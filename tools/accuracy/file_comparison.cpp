@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "constants.hpp"
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "phase/saturation.hpp"
+#include "helium/units.hpp"
 #include "phase/solvers.hpp"
 
 namespace helium::accuracy {
@@ -57,10 +57,11 @@ void compareState(const coefficients::CoeffTable& candidate,
               where);
   keepLargest(c.soundSpeed, relativeDifference(a.soundSpeed, b.soundSpeed), where);
   keepLargest(c.enthalpy, absoluteDifference(a.enthalpy, b.enthalpy), where);
-  const double pv = joulesPerLiterAtm * pressureAtm;
-  keepLargest(c.internalEnergy,
-              absoluteDifference(a.enthalpy - pv / rhoCandidate, b.enthalpy - pv / rhoShipped),
-              where);
+  keepLargest(
+      c.internalEnergy,
+      absoluteDifference(domain::units::internalEnergy(a.enthalpy, pressureAtm, rhoCandidate),
+                         domain::units::internalEnergy(b.enthalpy, pressureAtm, rhoShipped)),
+      where);
 }
 
 void compareStates(const coefficients::CoeffTable& candidate,
@@ -75,7 +76,7 @@ void compareStates(const coefficients::CoeffTable& candidate,
   }
   for (const auto& s : inputs.saturation) {
     const double t = programTemperature(inputs.temperatureMap, s.temperature);
-    const double p = phase::saturationPressure(t);
+    const double p = curves::saturationPressure(t);
     const auto a = saturatedDensitiesAt(candidate, t);
     const auto b = saturatedDensitiesAt(shipped, t);
     compareState(candidate, shipped, a.liquid, b.liquid, t, p,

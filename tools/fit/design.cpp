@@ -1,6 +1,7 @@
 #include "design.hpp"
 
 #include "eos/eos.hpp"
+#include "eos/parts.hpp"
 
 namespace helium::fit {
 namespace {

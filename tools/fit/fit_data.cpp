@@ -3,15 +3,11 @@
 #include <cmath>
 #include <utility>
 
-#include "phase/saturation.hpp"
+#include "constants/constants.hpp"
+#include "eos/eos.hpp"
 
 namespace helium::fit {
 namespace {
-
-constexpr double gasConstant = 0.0820558;  // L atm/(mol K), the program's
-constexpr double boundaryDensity = 17.3987;
-constexpr double saturatedLiquidSwitch = 5.2014;
-constexpr double molarMass = 4.0026;
 
 // The critical region takes the freedom of the 26-term form unless it is given less weight:
 // the factor multiplies the uncertainties of states near 5.2 K and 17.4 mol/L.
@@ -29,11 +25,11 @@ bool inCriticalZone(const FitWeights& w, double t, double rho) {
 void setDerivativeScales(const FitWeights& w, FitPoint& p, double factor) {
   const double slopeSigma = w.slopeSigma;
   p.densityDerivativeScale =
-      1.0 /
-      (slopeSigma * factor * (std::abs(p.densityDerivative) + 0.05 * gasConstant * p.temperature));
+      1.0 / (slopeSigma * factor *
+             (std::abs(p.densityDerivative) + 0.05 * constants::gasConstant * p.temperature));
   p.temperatureDerivativeScale =
-      1.0 /
-      (slopeSigma * factor * (std::abs(p.temperatureDerivative) + 0.05 * gasConstant * p.density));
+      1.0 / (slopeSigma * factor *
+             (std::abs(p.temperatureDerivative) + 0.05 * constants::gasConstant * p.density));
 }
 
 }  // namespace
@@ -79,13 +75,6 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
     }
   }
   return false;
-}
-
-double anchorDensity(double temperature) {
-  if (temperature < saturatedLiquidSwitch) {
-    return 1000.0 * phase::saturatedLiquidDensity(temperature) / molarMass;
-  }
-  return boundaryDensity;
 }
 
 FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
@@ -212,7 +201,7 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
       row.temperature = t;
       row.density = rho;
       row.halfStep = halfStep;
-      row.minimumSlope = w.stabilitySlopeShare * gasConstant * t;
+      row.minimumSlope = w.stabilitySlopeShare * constants::gasConstant * t;
       row.scale = 1.0 / (w.stabilityShortfall * row.minimumSlope);
       data.stabilityRows.push_back(row);
     };
@@ -222,19 +211,19 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
     for (const double t : temperatures) {
       for (int i = 0; i <= 120; ++i) addRow(t, 12.0 + 0.1 * i, 1e-3);
     }
-    for (int i = 0; lowest + 0.0002 * i < saturatedLiquidSwitch; ++i) {
-      addRow(lowest + 0.0002 * i, boundaryDensity, 0.005);
+    for (int i = 0; lowest + 0.0002 * i < constants::criticalTemperature; ++i) {
+      addRow(lowest + 0.0002 * i, eos::boundaryDensity, 0.005);
     }
   }
 
   for (int step = 200; step < 1500; step += 5) {
     AgreementRow row;
     row.temperature = step * 0.01;
-    row.density = anchorDensity(row.temperature);
+    row.density = eos::anchorDensity(row.temperature);
     const double tRef = row.temperature - accuracy::temperatureOffset(map, row.temperature);
     const auto r = referencePressure(reference, row.density, tRef);
-    row.scale = 1.0 / (w.anchorSlopeSigma *
-                       (std::abs(r.densityDerivative) + 0.05 * gasConstant * row.temperature));
+    row.scale = 1.0 / (w.anchorSlopeSigma * (std::abs(r.densityDerivative) +
+                                             0.05 * constants::gasConstant * row.temperature));
     data.slopeRows.push_back(row);
   }
 

@@ -142,7 +142,4 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
                        const accuracy::TemperatureMap& map, const ReferenceEquation& reference,
                        const FitWeights& weights);
 
-// The anchor density of the dense correction at program temperature T (mol/L).
-double anchorDensity(double temperature);
-
 }  // namespace helium::fit

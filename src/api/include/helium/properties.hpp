@@ -12,11 +12,12 @@
 #include <variant>
 #include <vector>
 
+#include "helium/units.hpp"
+
 namespace helium {
 
-namespace coefficients {
-struct CoefficientFile;
-}
+// Unit factors and conversions, the same the console program converts with.
+namespace units = domain::units;
 
 // Why a request gave no state.
 enum class ErrorKind {
@@ -125,12 +126,12 @@ class Model {
       const std::filesystem::path& packageFile = packageCoefficientFile());
 
   FluidLimits limits() const;
-  const coefficients::CoefficientFile& coefficients() const { return *file_; }
 
  private:
-  explicit Model(std::shared_ptr<const coefficients::CoefficientFile> file)
-      : file_(std::move(file)) {}
-  std::shared_ptr<const coefficients::CoefficientFile> file_;
+  struct Loaded;              // the loaded coefficient file, read only inside the library
+  friend struct ModelAccess;  // the library's own way to it
+  explicit Model(std::shared_ptr<const Loaded> loaded);
+  std::shared_ptr<const Loaded> loaded_;
 };
 
 // The path of the coefficient file fixed when the library was configured: the configured

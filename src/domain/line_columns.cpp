@@ -1,8 +1,8 @@
-#include "dialogue/line_columns.hpp"
+#include "domain/line_columns.hpp"
 
-#include "dialogue/units.hpp"
+#include "helium/units.hpp"
 
-namespace helium::dialogue {
+namespace helium::domain {
 
 std::array<double, 12> metricLineColumns(double pressureMPa, const LineState& s) {
   return {pressureMPa,
@@ -24,7 +24,7 @@ std::array<double, 12> engineeringLineColumns(double pressurePsia, const LineSta
   const double energyFactor = mass * units::joulePerGramPerBtuPerPound;
   const double entropyFactor = mass * units::joulePerGramKelvinPerBtuPerPoundF;
   return {pressurePsia,
-          s.temperature * 1.8 - 459.67,
+          units::fahrenheitColumnFromKelvin(s.temperature),
           s.density * mass / units::poundPerCubicFootInMolarUnits,
           s.internalEnergy / energyFactor,
           s.enthalpy / energyFactor,
@@ -37,4 +37,4 @@ std::array<double, 12> engineeringLineColumns(double pressurePsia, const LineSta
           s.dielectricConstant};
 }
 
-}  // namespace helium::dialogue
+}  // namespace helium::domain

@@ -2,7 +2,7 @@
 // The liquid-vapour saturation curve as explicit correlations, independent of the equation of
 // state. Units: temperature K, pressure atm, saturated-liquid density g/cm3.
 
-namespace helium::phase {
+namespace helium::curves {
 
 // The offset subtracted from T before the vapour-pressure equations: 0.002 T + 0.001 K.
 double temperatureScaleOffset(double temperature);
@@ -22,4 +22,4 @@ SaturationTemperature saturationTemperature(double pressure);
 // Saturated-liquid density in g/cm3, for T below 5.2014 K.
 double saturatedLiquidDensity(double temperature);
 
-}  // namespace helium::phase
+}  // namespace helium::curves

@@ -1,7 +1,7 @@
 #pragma once
-// Physical constants and unit factors shared by several subsystems.
+// The fluid's fixed numbers, shared by the correlations, the equation of state and the solvers.
 
-namespace helium {
+namespace helium::constants {
 
 // Several published constants of the program are taken in single precision: the nearest
 // float to the decimal written, widened to double. Writing them through this function keeps
@@ -12,13 +12,18 @@ constexpr double singlePrecision(float value) {
 
 inline constexpr double gasConstant = 0.0820558;  // L atm / (mol K)
 inline constexpr double molarMass = 4.0026;       // g/mol
-inline constexpr double joulesPerLiterAtm = 101.325;
-inline constexpr double megapascalPerAtm = 0.101325;
-inline constexpr double psiaPerAtm = 14.695949;
 
 // The critical point as the program uses it.
 inline constexpr double criticalTemperature = 5.2014;  // K
 inline constexpr double criticalPressure = 2.2449;     // atm
 inline constexpr double criticalDensity = 17.399;      // mol/L
 
-}  // namespace helium
+// mol/L from g/cm3, and back.
+constexpr double molarFromMassDensity(double gramsPerCubicCentimetre) {
+  return 1000.0 * gramsPerCubicCentimetre / molarMass;
+}
+constexpr double massFromMolarDensity(double molesPerLitre) {
+  return molesPerLitre * molarMass / 1000.0;
+}
+
+}  // namespace helium::constants

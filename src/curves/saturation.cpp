@@ -1,12 +1,12 @@
-#include "phase/saturation.hpp"
+#include "curves/saturation.hpp"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 
-#include "constants.hpp"
+#include "constants/constants.hpp"
 
-namespace helium::phase {
+namespace helium::curves {
 
 namespace {
 
@@ -26,7 +26,8 @@ constexpr std::array<double, 14> lowerVapourCoefficients = {
 template <std::size_t N>
 constexpr std::array<double, N> roundedToSinglePrecision(const std::array<double, N>& values) {
   std::array<double, N> rounded{};
-  for (std::size_t i = 0; i < N; ++i) rounded[i] = singlePrecision(static_cast<float>(values[i]));
+  for (std::size_t i = 0; i < N; ++i)
+    rounded[i] = constants::singlePrecision(static_cast<float>(values[i]));
   return rounded;
 }
 constexpr auto upperVapourCoefficientsSingle = roundedToSinglePrecision(upperVapourCoefficients);
@@ -133,7 +134,7 @@ SaturationTemperature saturationTemperature(double pressure) {
     // Just below the branch pressure the first step from 2.172 K overshoots far beyond the
     // critical point, where the correlation turns over: the iteration then fails or settles on
     // a false root above 5.2014 K. The high-branch start reaches the true root.
-    if (!result.converged || result.temperature > criticalTemperature) {
+    if (!result.converged || result.temperature > constants::criticalTemperature) {
       result = iterateSaturationTemperature(pressure, highBranchStart,
                                             saturationPressure(highBranchStart));
     }
@@ -142,7 +143,7 @@ SaturationTemperature saturationTemperature(double pressure) {
 }
 
 double saturatedLiquidDensity(double temperature) {
-  const double x = 1.0 - temperature / criticalTemperature;
+  const double x = 1.0 - temperature / constants::criticalTemperature;
   const auto& c = liquidDensityCoefficients;
   if (x >= 0.0) {
     // The six powers x^(i/3) from one cube root: a sixth of the cost of six pow calls, and the
@@ -160,4 +161,4 @@ double saturatedLiquidDensity(double temperature) {
   return density;
 }
 
-}  // namespace helium::phase
+}  // namespace helium::curves

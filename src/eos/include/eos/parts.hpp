@@ -1,27 +1,13 @@
 #pragma once
-// The equation of state: pressure from molar density and temperature with three coefficient
-// regions, its two derivatives, the caloric quantities and the property functions.
-// Units: density mol/L, temperature K, pressure atm, energies J/mol and J/(mol K).
+// The parts of the equation of state below its property functions: the term tables, single
+// coefficient sets, the dense correction and the work shared at one temperature. The state
+// solvers, the fitter and the tests use them; the property functions are in eos.hpp.
 
 #include <array>
-#include <cstdint>
 
-#include "coefficients/coefficients.hpp"
+#include "eos/eos.hpp"
 
 namespace helium::eos {
-
-using coefficients::CoefficientSet;
-using coefficients::CoeffTable;
-
-// Quantity code of equationOfState. Any other value gives the pressure.
-enum EosQuantity : std::int32_t {
-  Pressure = 1,               // atm
-  DensityDerivative = 2,      // (dP/drho)_T, atm L/mol
-  TemperatureDerivative = 3,  // (dP/dT)_rho, atm/K
-  Entropy = 4,                // J/(mol K)
-  Enthalpy = 5,               // J/mol
-  IsochoricHeatCapacity = 6,  // J/(mol K)
-};
 
 // Term i of a set is a_i rho^n T^m, times exp(gamma rho^2) when damped. The pressure, its
 // derivatives and the caloric integrals all read this one table.
@@ -56,35 +42,8 @@ inline constexpr std::array<VirialTerm, 9> virialTerms{{
     {2.0804456338, -3.0},
 }};
 
-// Second virial coefficient B(T) in L/mol and its first and second temperature derivatives.
-double secondVirialCoefficient(double temperature);
-double secondVirialFirstDerivative(double temperature);
-double secondVirialSecondDerivative(double temperature);
-
-// Several quantities at one state, computed with the work shared. Each requested field equals
-// the value of its code to the last bit; fields not requested may hold NaN.
-struct EosValues {
-  double pressure;
-  double densityDerivative;
-  double temperatureDerivative;
-  double entropy;
-  double enthalpy;
-  double isochoricHeatCapacity;
-};
-using QuantityMask = unsigned;
-constexpr QuantityMask maskOf(EosQuantity quantity) {
-  return quantity >= Pressure && quantity <= IsochoricHeatCapacity ? 1u << quantity
-                                                                   : 1u << Pressure;
-}
-inline constexpr QuantityMask allQuantities = 0x7eu;  // codes 1..6
-
-// The field of `values` that code `quantity` names (the pressure for codes outside 1..6).
-double valueOf(const EosValues& values, EosQuantity quantity);
-
 EosValues evaluateSetValues(const CoefficientSet& set, double density, double temperature,
                             QuantityMask quantities = allQuantities);
-EosValues equationOfStateValues(const CoeffTable& table, double density, double temperature,
-                                QuantityMask quantities = allQuantities);
 
 // --- Work shared at one temperature ----------------------------------------------------------
 // Every term of a set with the same power of density and the same damping has its T factor
@@ -115,7 +74,6 @@ struct PreparedTemperature {
   EosValues anchored{};    // set 1 minus set 2 at the anchor density
 };
 
-PreparedSet prepareSet(const CoefficientSet& set, double temperature);
 // Prepares the composed equation at `temperature` for the given quantities. Evaluating it at a
 // density gives, to the last bit, what equationOfStateValues gives for that density.
 PreparedTemperature prepareTemperature(const CoeffTable& table, double temperature,
@@ -124,9 +82,6 @@ EosValues equationOfStateValues(const PreparedTemperature& prepared, double dens
 // One prepared set at a density (virial parts from `prepared`).
 EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& prepared,
                             double density);
-
-// Every quantity is NaN at a temperature that is not positive and finite, the entropy also at
-// a density <= 0. The enthalpy and Cp at zero density are their limits.
 
 // One quantity from one coefficient set (set = 1..3, NaN for another index), without region
 // logic.
@@ -137,27 +92,4 @@ double evaluateSet(const CoefficientSet& set, double density, double temperature
 // The value below 15 K from sets 1 and 2 (dense correction above 17.3987 mol/L).
 double lowTemperatureValue(const CoeffTable& table, double density, double temperature,
                            EosQuantity quantity);
-// The composed equation of state: region scheme over the three sets.
-double equationOfState(const CoeffTable& table, double density, double temperature,
-                       EosQuantity quantity);
-
-// Property functions of density and temperature.
-double isochoricHeatCapacity(const CoeffTable& table, double density, double temperature);
-double enthalpy(const CoeffTable& table, double density, double temperature);
-double entropy(const CoeffTable& table, double density, double temperature);
-double isobaricHeatCapacity(const CoeffTable& table, double density, double temperature);
-// m/s; NaN where (dP/drho)_T < 0 or the product under the root is negative.
-double soundSpeed(const CoeffTable& table, double density, double temperature);
-
-// The five caloric columns of a report line from one shared evaluation; each field equals
-// its property function above to the last bit.
-struct CaloricProperties {
-  double enthalpy;               // J/mol
-  double entropy;                // J/(mol K)
-  double isochoricHeatCapacity;  // J/(mol K)
-  double isobaricHeatCapacity;   // J/(mol K)
-  double soundSpeed;             // m/s
-};
-CaloricProperties caloricProperties(const CoeffTable& table, double density, double temperature);
-
 }  // namespace helium::eos

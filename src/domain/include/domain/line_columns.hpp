@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace helium::dialogue {
+namespace helium::domain {
 
 // A state in the report's own units: K, mol/L, J/mol, J/(mol K), m/s, micropoise, mW/(cm K).
 struct LineState {
@@ -30,4 +30,4 @@ std::array<double, 12> metricLineColumns(double pressureMPa, const LineState& s)
 // (ft/s), VISC (1e-5 lb/(ft s)), COND (BTU/(ft hr F)), DIEL.
 std::array<double, 12> engineeringLineColumns(double pressurePsia, const LineState& s);
 
-}  // namespace helium::dialogue
+}  // namespace helium::domain

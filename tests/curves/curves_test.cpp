@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "phase/melting.hpp"
-#include "phase/saturation.hpp"
+#include "curves/melting.hpp"
+#include "curves/saturation.hpp"
 
-namespace helium::phase {
+namespace helium::curves {
 namespace {
 
 // The temperature whose offset temperature T' - (0.002 T' + 0.001) is exactly 2.172 K.
@@ -218,4 +218,4 @@ TEST(MeltingTemperature, LiesOnTheFluidSideOfTheCurve) {
 }
 
 }  // namespace
-}  // namespace helium::phase
+}  // namespace helium::curves

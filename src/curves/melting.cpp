@@ -1,9 +1,9 @@
-#include "phase/melting.hpp"
+#include "curves/melting.hpp"
 
 #include <array>
 #include <cmath>
 
-namespace helium::phase {
+namespace helium::curves {
 
 namespace {
 
@@ -46,4 +46,4 @@ double meltingTemperature(double pressure) {
   return std::pow((kgf + highShift) / inverseFactor, 1.0 / highExponent);
 }
 
-}  // namespace helium::phase
+}  // namespace helium::curves

@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "coefficients/coefficients.hpp"
-#include "phase/saturation.hpp"
-#include "recordio/recordio.hpp"
+#include "curves/saturation.hpp"
+#include "domain/range.hpp"
+#include "domain/saturation_entry.hpp"
+#include "recordio/console.hpp"
 
 namespace helium::dialogue {
 
@@ -46,27 +48,14 @@ struct DialogueContext {
 
 // --- Input range guard ----------------------------------------------------------------------
 
-// Which check of the range guard a fluid state fails first.
-enum class RangeFault { none, pressureAboveLimit, temperatureOutOfRange, solid };
+// The guard's verdicts are the domain's; the dialogue prints their messages.
+using domain::checkStateRange;
+using domain::checkTemperatureRange;
+using domain::pressureLimitFault;
+using domain::RangeCheck;
+using domain::RangeFault;
+using domain::temperatureRangeFault;
 
-// The verdict of the range guard with the figures its message shows: for pressureAboveLimit
-// the highest pressure in MPa and psia; for temperatureOutOfRange the lowest and highest
-// temperature in K and then in degrees F; for solid the melting temperature in K and F.
-struct RangeCheck {
-  RangeFault fault = RangeFault::none;
-  std::array<double, 4> figures{};
-  int figureCount = 0;
-};
-
-// The range guard without output: pressure in MPa, temperature in K. A temperature or
-// pressure that is not finite (such as the result of a failed solve) fails its check.
-RangeCheck checkStateRange(double pressure, double temperature,
-                           const coefficients::FluidConstants& limits);
-// The failed verdicts themselves, with their figures from `limits`.
-RangeCheck pressureLimitFault(const coefficients::FluidConstants& limits);
-RangeCheck temperatureRangeFault(const coefficients::FluidConstants& limits);
-// The guard's verdict on the temperature alone.
-RangeCheck checkTemperatureRange(double temperature, const coefficients::FluidConstants& limits);
 // Prints the message of a failed check (nothing for RangeFault::none).
 void printRangeMessage(recordio::Console& console, const RangeCheck& check);
 // The dialogue's range guard: prints the message of the first failed check and returns the
@@ -86,11 +75,11 @@ void printPropertyReport(const DialogueContext& context, double pressure, double
 
 // The message of a saturation temperature that did not converge (nothing when it did).
 void printSaturationFailure(recordio::Console& console,
-                            const phase::SaturationTemperature& saturation);
+                            const curves::SaturationTemperature& saturation);
 
-// The saturation pressure at `temperature` (atm) moved 1e-5 atm towards the wanted phase:
-// up for liquid (phaseAnswer 0), down for vapour (1), not at all for any other answer.
-double shiftedSaturationPressure(double temperature, std::int32_t phaseAnswer);
+// The side of the saturation curve a phase answer asks for: liquid (0), vapour (1), and for
+// any other answer the curve itself.
+domain::SaturatedSide saturatedSideOf(std::int32_t phaseAnswer);
 
 // --- Driver and branches ----------------------------------------------------------------------
 

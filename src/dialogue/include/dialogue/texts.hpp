@@ -53,31 +53,12 @@ inline constexpr std::string_view engineeringSaturationTablePrompt =
 inline constexpr std::string_view saturationTableRangeFormat =
     R"fmt((' FOR SATURATION,  ',F6.2,' < TEMP < ',F6.2,' K',/,         ,13X,'OR, ',F7.1,' < TEMP < ',F7.1,' F.  TRY AGAIN.',/))fmt";
 inline constexpr std::string_view blankRecordFormat = R"fmt((' '))fmt";
-inline constexpr std::string_view metricHeaderNamesFormat =
-    R"fmt((3X,'P',5X,'T',6X,'DEN',5X,'E',6X,'H',6X,'S',4X,'CV',4X,     'CP',3X,'SOUND',2X,'VISC',2X,'COND',2X,'DIEL'))fmt";
-inline constexpr std::string_view engineeringHeaderNamesFormat =
-    R"fmt((3X,'P',5X,'T',7X,'DENS',3X,'E',8X,'H',5X,'S',5X,'CV',       4X,'CP',2X,'SOUND',1X,'VISC',2X,'COND',2X,'DIEL'))fmt";
-inline constexpr std::string_view metricHeaderUnitsFormat =
-    R"fmt((3X,'MPA',3X,'K',6X,'MOL/L',2X,'=== J/MOL ==',2X,'==== ',    'J/MOL-K ===',2X,'M/S',3X,'PA-S',1X,'MW/M-K',2X,'==',/,61X,'E+6'))fmt";
-inline constexpr std::string_view engineeringHeaderUnitsFormat =
-    R"fmt((3X,'PSIA',2X,'F',7X,'LB/',3X,'==== BTU/ ===',1X,'======',   ' BTU/ =====',2X,'F/S',3X,'LB/',2X,'BTU/',2X,'==',/,17X,'CU FT',  6X,'LB',14X,'LB-F',13X,'FT-S',1X,'FT-HR-F',/,62X,'E+5'))fmt";
-inline constexpr std::string_view metricLineFormat =
-    R"fmt((F8.3,F7.2,F7.3,2F7.0,F6.1,F5.1,F6.1,F6.0,F6.1,F6.1,F8.5))fmt";
-inline constexpr std::string_view engineeringLineFormat =
-    R"fmt((F8.1,F7.2,F7.3,2F7.1,3F6.3,F6.0,F5.2,F6.4,F8.5))fmt";
 inline constexpr std::string_view pressureRangeFormat =
     R"fmt((' THE INPUT PRESSURE IS OUT OF THE RANGE OF THIS EQUATION '/' THE RANGE FOR THIS EQUATION IS FROM 0 TO ',F6.0,' MPA'         /'                                       OR ',F7.0,' PSIA'))fmt";
 inline constexpr std::string_view temperatureRangeFormat =
     R"fmt((' THE INPUT TEMPERATURE IS OUT OF RANGE'                    /' THE RANGE FOR THIS EQUATION IS  ',F6.2,' K   TO ',F6.0,' K',/, 27X,' OR ',F8.2,' F   TO ',F6.0,' F'))fmt";
 inline constexpr std::string_view solidPhaseFormat =
     R"fmt((' SOLID PHASE DETECTED.',/,' FOR THIS PRESSURE,  TEMP'      ' SHOULD EXCEED ',F8.3,' K, OR',F9.3,' F'))fmt";
-
-// The line of a state whose density could not be found: P and T, then every other field
-// filled with asterisks in its own width.
-inline constexpr std::string_view metricFailedLineFormat =
-    R"fmt((F8.3,F7.2,'*******','*******','*******','******','*****','******','******','******','******','********'))fmt";
-inline constexpr std::string_view engineeringFailedLineFormat =
-    R"fmt((F8.1,F7.2,'*******','*******','*******','******','******','******','******','*****','******','********'))fmt";
 
 // A saturation temperature that did not converge, with its last iterate.
 inline constexpr std::string_view saturationFailureFormat =

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "coefficients/coefficients.hpp"
-#include "phase/saturation.hpp"
+#include "curves/saturation.hpp"
 
 namespace helium::phase {
 
@@ -37,7 +37,7 @@ struct TemperatureSolution {
   Coexistence coexistence;
   // Below CoexistencePressureLimit the coexistence test is made at the saturation temperature
   // of the pressure; this is that solve (its last iterate when it failed).
-  std::optional<SaturationTemperature> saturation;
+  std::optional<curves::SaturationTemperature> saturation;
 };
 // Temperature at pressure and density.
 TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, double pressure,

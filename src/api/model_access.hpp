@@ -1,0 +1,25 @@
+#pragma once
+// What a Model holds, for the library's own code and its tests; users see a Model only
+// through the public header.
+
+#include "coefficients/coefficients.hpp"
+#include "helium/properties.hpp"
+
+namespace helium {
+
+struct Model::Loaded {
+  coefficients::CoefficientFile file;
+};
+
+struct ModelAccess {
+  static const coefficients::CoefficientFile& file(const Model& model) {
+    return model.loaded_->file;
+  }
+};
+
+// The coefficient file `model` was loaded from.
+inline const coefficients::CoefficientFile& coefficientsOf(const Model& model) {
+  return ModelAccess::file(model);
+}
+
+}  // namespace helium

@@ -1,0 +1,68 @@
+#pragma once
+// Unit factors and conversions shared by the dialogue, the programming interface and
+// helium-props; installed with the public header, so that the library's users convert with
+// the same code. Several are taken in single precision (the nearest float to the decimal
+// written, widened to double), as the program has always used them; the digits they change
+// are part of its printed results. Self-contained: it installs alone.
+
+namespace helium::domain::units {
+
+inline constexpr double megapascalPerAtm = 0.101325;
+inline constexpr double psiaPerAtm = 14.695949;
+inline constexpr double joulesPerLiterAtm = 101.325;
+
+// MPa per atm as the dialogue, the range guard and the report convert with it.
+inline constexpr double megapascalPerAtmSingle = static_cast<double>(0.101325f);
+inline constexpr double molarMassSingle = static_cast<double>(4.0026f);  // g/mol
+// psia per atm of the range guard's message.
+inline constexpr double psiaPerAtmGuard = static_cast<double>(14.69595f);
+// psia per atm of the saturation pressure message.
+inline constexpr double psiaPerAtmSingle = static_cast<double>(14.695949f);
+
+inline constexpr double poundPerCubicFootInMolarUnits = 16.01846371;  // (g/L) per (lb/ft3)
+inline constexpr double joulePerGramPerBtuPerPound = 2.324445;
+inline constexpr double joulePerGramKelvinPerBtuPerPoundF = 4.184001;
+inline constexpr double feetPerMetre = 3.28084;
+inline constexpr double viscosityMicropoiseToEngineering = 0.0067196897;  // lb/(ft s) x 1e5
+inline constexpr double conductivityToEngineering = 0.000578176;  // mW/(m K) to BTU/(ft hr F)
+
+// Engineering entries to working units.
+inline constexpr double kelvinFromFahrenheit(double fahrenheit) {
+  return (fahrenheit - 32.0) / 1.8 + 273.15;
+}
+inline constexpr double fahrenheitFromKelvin(double kelvin) {
+  return (kelvin - 273.15) * 1.8 + 32.0;
+}
+// The report's engineering temperature column.
+inline constexpr double fahrenheitColumnFromKelvin(double kelvin) {
+  return kelvin * 1.8 - 459.67;
+}
+// The single-point branch converts with the single-precision MPa factor, the table and
+// saturation branches with the double one.
+inline constexpr double megapascalFromPsiaSinglePoint(double psia) {
+  return psia / psiaPerAtm * megapascalPerAtmSingle;
+}
+inline constexpr double megapascalFromPsia(double psia) {
+  return psia / psiaPerAtm * megapascalPerAtm;
+}
+
+// The working units of transport properties (micropoise, mW/(cm K)) and SI.
+inline constexpr double pascalSecondsFromMicropoise(double micropoise) {
+  return micropoise * 1e-7;
+}
+inline constexpr double micropoiseFromPascalSeconds(double pascalSeconds) {
+  return pascalSeconds * 1e7;
+}
+inline constexpr double wattsPerMetreKelvinFromWorkingUnit(double milliwattsPerCentimetreKelvin) {
+  return milliwattsPerCentimetreKelvin * 0.1;
+}
+inline constexpr double workingUnitFromWattsPerMetreKelvin(double wattsPerMetreKelvin) {
+  return wattsPerMetreKelvin * 10.0;
+}
+
+// The internal energy of a report line, from its enthalpy and its own pressure (atm).
+inline constexpr double internalEnergy(double enthalpy, double pressureAtm, double density) {
+  return enthalpy - joulesPerLiterAtm * pressureAtm / density;
+}
+
+}  // namespace helium::domain::units

@@ -1,0 +1,52 @@
+#include "domain/range.hpp"
+
+#include <cmath>
+
+#include "curves/melting.hpp"
+#include "helium/units.hpp"
+
+namespace helium::domain {
+
+RangeCheck pressureLimitFault(const coefficients::FluidConstants& limits) {
+  return {RangeFault::pressureAboveLimit,
+          {limits.highestPressure,
+           limits.highestPressure * units::psiaPerAtmGuard / units::megapascalPerAtmSingle},
+          2};
+}
+
+RangeCheck temperatureRangeFault(const coefficients::FluidConstants& limits) {
+  return {RangeFault::temperatureOutOfRange,
+          {limits.lowestTemperature, limits.highestTemperature,
+           units::fahrenheitFromKelvin(limits.lowestTemperature),
+           units::fahrenheitFromKelvin(limits.highestTemperature)},
+          4};
+}
+
+RangeCheck checkTemperatureRange(double temperature, const coefficients::FluidConstants& limits) {
+  // Written so that a NaN fails: the plain comparisons would let it through.
+  const bool inRange =
+      temperature <= limits.highestTemperature && temperature >= limits.lowestTemperature;
+  if (!inRange || !std::isfinite(temperature)) return temperatureRangeFault(limits);
+  return {};
+}
+
+RangeCheck checkStateRange(double pressure, double temperature,
+                           const coefficients::FluidConstants& limits) {
+  if (pressure > limits.highestPressure || !std::isfinite(pressure)) {
+    return pressureLimitFault(limits);
+  }
+  if (const RangeCheck check = checkTemperatureRange(temperature, limits);
+      check.fault != RangeFault::none) {
+    return check;
+  }
+  const double pressureAtm = pressure / units::megapascalPerAtmSingle;
+  if (pressureAtm > curves::meltingPressure(temperature)) {
+    const double meltingTemperature = curves::meltingTemperature(pressureAtm);
+    return {RangeFault::solid,
+            {meltingTemperature, units::fahrenheitFromKelvin(meltingTemperature)},
+            2};
+  }
+  return {};
+}
+
+}  // namespace helium::domain
