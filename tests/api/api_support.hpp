@@ -7,10 +7,11 @@
 
 #include "api/model_access.hpp"
 #include "helium/properties.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::testing {
 
-inline const std::string shippedFile = std::string(HELIUM_SOURCE_DIR) + "/data/HELIUM.COF";
+inline const std::string shippedFile = test_support::shippedCoefficientPath.string();
 inline const std::string idealGasFile = std::string(HELIUM_TEST_DATA_DIR) + "/ideal-gas.cof";
 
 inline Model loadedModel(const std::string& path) {

@@ -15,6 +15,7 @@
 #include "curves/saturation.hpp"
 #include "eos/eos.hpp"
 #include "phase/solvers.hpp"
+#include "support/fixtures.hpp"
 #include "transport/transport.hpp"
 
 namespace helium {
@@ -24,7 +25,7 @@ using testing::idealGasFile;
 using testing::loadedModel;
 using testing::shippedFile;
 
-constexpr double mpaPerAtm = 0.10132499784231186;  // 0.101325 in single precision
+constexpr double mpaPerAtm = test_support::megapascalPerAtmSingle;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 

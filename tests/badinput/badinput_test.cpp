@@ -419,7 +419,7 @@ class BadInput : public ::testing::TestWithParam<BadInputCase> {
   fs::path directory_;
 };
 
-TEST_P(BadInput, EndsAsSpecified) {
+TEST_P(BadInput, OutputTailAndExitStatusMatchTheCase) {
   const BadInputCase& c = GetParam();
   RunOptions options;
   if (c.coefficients == Coefficients::unreadable && ::geteuid() == 0) {

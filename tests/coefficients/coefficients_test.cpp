@@ -13,6 +13,7 @@
 
 #include "coefficients/coefficients.hpp"
 #include "recordio/console.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::coefficients {
 namespace {
@@ -190,13 +191,7 @@ class CoefficientFileOnDisk : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
   static recordio::IoError errorOf(const std::function<void()>& load) {
-    try {
-      load();
-    } catch (const recordio::IoError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "the file loaded";
-    return recordio::IoError(0, 0, "", "");
+    return test_support::ioErrorOf(load);
   }
 
   fs::path directory_;

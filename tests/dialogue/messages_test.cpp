@@ -6,15 +6,12 @@
 
 #include "curves/saturation.hpp"
 #include "dialogue/dialogue.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::dialogue {
 namespace {
 
-struct ConsoleFixture {
-  recordio::MemoryLineSource input{""};
-  recordio::MemoryByteSink output;
-  recordio::Console console{input, output};
-};
+using test_support::ConsoleFixture;
 
 TEST(SaturationFailureMessage, ShowsTheLastIterateOnlyWhenTheSolveFailed) {
   const struct {

@@ -9,12 +9,13 @@
 
 #include "curves/melting.hpp"
 #include "dialogue/dialogue.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::dialogue {
 namespace {
 
 const coefficients::FluidConstants limits{1500.0, 2.0, 100.0, 5.19, 0.0, 0.2270};
-constexpr double mpaPerAtm = 0.10132499784231186;  // 0.101325 in single precision
+constexpr double mpaPerAtm = test_support::megapascalPerAtmSingle;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 

@@ -11,11 +11,12 @@
 #include "curves/saturation.hpp"
 #include "dialogue/dialogue.hpp"
 #include "phase/solvers.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::dialogue {
 namespace {
 
-constexpr double mpaPerAtm = 0.10132499784231186;  // 0.101325 in single precision
+constexpr double mpaPerAtm = test_support::megapascalPerAtmSingle;
 
 coefficients::CoefficientFile idealGas() {
   coefficients::CoefficientFile file;

@@ -10,6 +10,7 @@
 #include "eos/eos.hpp"
 #include "eos/parts.hpp"
 #include "plain_evaluation.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::eos {
 namespace {
@@ -28,9 +29,7 @@ constexpr double temperatures[] = {2.0,  2.9,  4.2144, 5.2,  5.2014, 7.0,   10.0
 constexpr double densities[] = {0.0, 1e-4, 0.7, 9.0, 17.3987, 17.5, 26.0, 38.0, 45.0};
 
 const CoeffTable& fittedTable() {
-  static const CoeffTable table =
-      coefficients::loadCoefficientsFromPath(HELIUM_SOURCE_DIR "/data/HELIUM.COF").table;
-  return table;
+  return test_support::shippedCoefficients().table;
 }
 
 CoeffTable randomTable() {

@@ -7,12 +7,15 @@
 
 #include "coefficients/coefficients.hpp"
 #include "curves/saturation.hpp"
+#include "eos/eos.hpp"
 #include "phase/solvers.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::phase {
 namespace {
 
-constexpr double criticalDensity = 17.3987;  // mol/L, the side boundary of the saturated roots
+// The side boundary of the saturated roots.
+constexpr double criticalDensity = eos::boundaryDensity;
 
 // The two paths must switch at the same point of the curve: a saturated state below the
 // temperature limit is below the pressure limit, one at the limit is not.
@@ -31,8 +34,7 @@ TEST(CoexistenceLimits, ThePressureLimitIsTheSaturationPressureAtTheTemperatureL
 // Ps -+ 1e-4 atm: with the shipped file they must lie on their own sides, or a liquid density
 // between two liquid-side roots would be reported as two-phase.
 TEST(CoexistenceLimits, BelowTheLimitTheShippedFileHasOneRootOnEachSide) {
-  const auto file =
-      coefficients::loadCoefficientsFromPath(std::string(HELIUM_SOURCE_DIR) + "/data/HELIUM.COF");
+  const coefficients::CoefficientFile& file = test_support::shippedCoefficients();
   for (int step = 51000; step * 1e-4 < CoexistenceTemperatureLimit; ++step) {
     const double t = step * 1e-4;
     const double ps = curves::saturationPressure(t);

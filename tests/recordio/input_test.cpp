@@ -7,28 +7,16 @@
 #include <vector>
 
 #include "recordio/console.hpp"
+#include "support/fixtures.hpp"
 
 namespace helium::recordio {
 namespace {
 
-struct ConsoleFixture {
-  explicit ConsoleFixture(std::string_view text, bool echo = false)
-      : input(text), console{input, output, echo} {}
-  MemoryLineSource input;
-  MemoryByteSink output;
-  Console console;
-};
+using test_support::ConsoleFixture;
 
-// The error a read throws; fails the test when it throws nothing.
 template <typename Read>
 IoError errorOf(Read read) {
-  try {
-    read();
-  } catch (const IoError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no IoError thrown";
-  return IoError(0, 0, "", "");
+  return test_support::ioErrorOf(read);
 }
 
 TEST(MemoryLineSource, SplitsAtLineFeedsAndDropsCarriageReturns) {

@@ -8,6 +8,7 @@
 
 #include "coefficients/coefficients.hpp"
 #include "eos/eos.hpp"
+#include "support/fixtures.hpp"
 #include "transport/state_properties.hpp"
 #include "transport/transport.hpp"
 
@@ -21,10 +22,7 @@ bool same(double a, double b) {
 
 TEST(StatePropertiesAt, EveryColumnIsThatOfItsOwnPropertyFunction) {
   // The shipped equation: real liquid, vapour and near-critical states.
-  const coefficients::CoeffTable table =
-      coefficients::loadCoefficientsFromPath(std::filesystem::path(HELIUM_SOURCE_DIR) / "data" /
-                                             "HELIUM.COF")
-          .table;
+  const coefficients::CoeffTable& table = test_support::shippedCoefficients().table;
   int enhanced = 0;
   for (double t : {2.5, 4.2, 6.0, 9.5, 11.5, 12.0, 40.0, 300.0, 900.0}) {
     for (double density : {0.01, 1.0, 8.0, 20.0, 29.9, 35.0}) {

@@ -63,7 +63,19 @@ TEST(ThermalConductivity, MatchesPublishedValuesWithoutTheCriticalAddition) {
         << "D = " << c.density << ", T = " << c.temperature;
   }
   EXPECT_DOUBLE_EQ(thermalConductivity(unused, 0, 300), diluteGasConductivity(300));
-  EXPECT_NEAR(0.00781736 * diluteGasViscosity(300), 1.557702, 5e-7);
+}
+
+TEST(ThermalConductivity, FromThreeHundredKelvinRisesWithTheDiluteGasViscosity) {
+  // 0.00781736 mW/(cm K) per micropoise of the dilute gas, at every density.
+  const coefficients::CoeffTable unused{};
+  for (double density : {0.0, 10.0, 40.0}) {
+    const double at300 = thermalConductivity(unused, density, 300);
+    for (double t : {301.0, 650.0, 1500.0}) {
+      EXPECT_NEAR(thermalConductivity(unused, density, t) - at300,
+                  0.00781736 * (diluteGasViscosity(t) - diluteGasViscosity(300)), 1e-12)
+          << "D = " << density << ", T = " << t;
+    }
+  }
 }
 
 TEST(ThermalConductivity, IsContinuousAtThreeHundredKelvin) {
