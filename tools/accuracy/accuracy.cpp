@@ -9,6 +9,7 @@
 #include "constants/constants.hpp"
 #include "curves/melting.hpp"
 #include "curves/saturation.hpp"
+#include "domain/saturation_entry.hpp"
 #include "eos/eos.hpp"
 #include "eos/parts.hpp"
 #include "helium/units.hpp"
@@ -19,8 +20,7 @@ namespace {
 
 constexpr double phaseSplitTemperature = 5.2;  // K, the density solver's side decision
 constexpr double sideDensity = 17.4;           // mol/L, between vapour and liquid below 5.2 K
-constexpr double criticalDensity = 17.399;     // mol/L
-constexpr double saturationOffset = 1e-5;      // atm, as the saturation dialogue uses it
+constexpr double saturationOffset = domain::saturationPhaseShift;  // atm
 constexpr double wrongRootPercent = 10.0;
 constexpr double saturationBoundLow = 2.18;        // K, saturated-state bounds apply between
 constexpr double saturationBoundHigh = 5.10;       // these program temperatures

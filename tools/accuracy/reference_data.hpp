@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "helium/units.hpp"
+
 namespace helium::accuracy {
 
-inline constexpr double megapascalPerAtm = 0.101325;
+using domain::units::megapascalPerAtm;
 // Below this reference temperature (the lambda point) the reference equation is extrapolated.
 inline constexpr double lambdaTemperature = 2.1768;
 

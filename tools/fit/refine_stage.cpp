@@ -1,17 +1,50 @@
 #include <ceres/ceres.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "eos/eos.hpp"
 #include "stages.hpp"
 
 namespace helium::fit {
 namespace {
 
-constexpr double heatCapacityFactor = 101.3278;  // J per L atm, as the program's cp
-constexpr double soundSpeedFactor = 25311.0;     // atm L/mol to m2/s2, as the program's w
+// cp and w of the composed model from its codes 2, 3 and 6 (d = dP/drho, g = dP/dT, c = Cv)
+// with the program's factors, and their slopes in d, g and c. The products are grouped as the
+// fitted file was made with: eos::isobaricHeatCapacityFrom and eos::soundSpeedFrom give the
+// same values within a rounding, which is enough to move the fit's last digits. Not usable
+// where d or Cv is not positive, and w not where its product under the root is not.
+struct CaloricFromCodes {
+  bool usable = false;
+  bool soundSpeedUsable = false;
+  double isobaricHeatCapacity = NAN;
+  double soundSpeed = NAN;
+  std::array<double, 3> isobaricHeatCapacitySlope{};  // d/dd, d/dg, d/dc
+  std::array<double, 3> soundSpeedSlope{};
+};
+
+CaloricFromCodes caloricFromCodes(double d, double g, double c, double density,
+                                  double temperature) {
+  CaloricFromCodes out;
+  if (!(d > 0.0) || !(c > 0.0)) return out;
+  out.usable = true;
+  const double k = temperature * eos::heatCapacityJoulesPerLiterAtm / (density * density);
+  const double cp = k * g * g / d + c;
+  out.isobaricHeatCapacity = cp;
+  out.isobaricHeatCapacitySlope = {-k * g * g / (d * d), 2.0 * k * g / d, 1.0};
+  const double q = cp * d / c;
+  if (!(q > 0.0)) return out;
+  out.soundSpeedUsable = true;
+  const double w = std::sqrt(eos::soundSpeedFactor * q);
+  const double f = eos::soundSpeedFactor / (2.0 * w);
+  const auto& [dd, dg, dc] = out.isobaricHeatCapacitySlope;
+  out.soundSpeed = w;
+  out.soundSpeedSlope = {f * ((dd * d + cp) / c), f * (dg * d / c), f * (d * (c - cp) / (c * c))};
+  return out;
+}
 
 // scale * (value - reference) of one affine quantity, in the scaled coefficients x. A one-sided
 // residual (a hinge) is zero wherever the value is at or above the reference.
@@ -80,22 +113,13 @@ class CaloricResidual : public ceres::CostFunction {
       }
       return v;
     };
-    const double d = value(1), g = value(2), c = value(3);
-    if (!(d > 0.0) || !(c > 0.0)) return false;
-    const double k = temperature_ * heatCapacityFactor / (density_ * density_);
-    const double cp = k * g * g / d + c;
-    double result = cp, dd = -k * g * g / (d * d), dg = 2.0 * k * g / d, dc = 1.0;
-    if (kind_ == Kind::SoundSpeed) {
-      const double q = cp * d / c;
-      if (!(q > 0.0)) return false;
-      const double w = std::sqrt(soundSpeedFactor * q);
-      const double f = soundSpeedFactor / (2.0 * w);
-      result = w;
-      const double qd = (dd * d + cp) / c, qg = dg * d / c, qc = d * (c - cp) / (c * c);
-      dd = f * qd;
-      dg = f * qg;
-      dc = f * qc;
-    }
+    const CaloricFromCodes caloric =
+        caloricFromCodes(value(1), value(2), value(3), density_, temperature_);
+    const bool soundSpeed = kind_ == Kind::SoundSpeed;
+    if (!caloric.usable || (soundSpeed && !caloric.soundSpeedUsable)) return false;
+    const double result = soundSpeed ? caloric.soundSpeed : caloric.isobaricHeatCapacity;
+    const auto& [dd, dg, dc] =
+        soundSpeed ? caloric.soundSpeedSlope : caloric.isobaricHeatCapacitySlope;
     residuals[0] = scale_ * (result - reference_);
     if (jacobians != nullptr && jacobians[0] != nullptr) {
       for (std::size_t i = 0; i < columnScale_.size(); ++i) {
@@ -227,13 +251,11 @@ CaloricValues caloricValues(const StageProblem& problem, const std::vector<doubl
   for (std::size_t k = 0; k < problem.points.size(); ++k) {
     const FitPoint& p = *problem.points[k];
     const PointDesign& design = problem.designs[k];
-    const double d = design[1].valueAt(a), g = design[2].valueAt(a), c = design[3].valueAt(a);
     values.pressure.push_back(design[0].valueAt(a));
-    const double cp = p.temperature * heatCapacityFactor / (p.density * p.density) * g * g / d + c;
-    const double q = cp * d / c;
-    values.isobaricHeatCapacity.push_back(d > 0.0 && c > 0.0 ? cp : NAN);
-    values.soundSpeed.push_back(d > 0.0 && c > 0.0 && q > 0.0 ? std::sqrt(soundSpeedFactor * q)
-                                                              : NAN);
+    const CaloricFromCodes caloric = caloricFromCodes(
+        design[1].valueAt(a), design[2].valueAt(a), design[3].valueAt(a), p.density, p.temperature);
+    values.isobaricHeatCapacity.push_back(caloric.isobaricHeatCapacity);
+    values.soundSpeed.push_back(caloric.soundSpeed);
   }
   return values;
 }
