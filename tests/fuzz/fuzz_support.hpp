@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "recordio/console.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/records.hpp"
 
 namespace helium::fuzz {
 
