@@ -1,0 +1,86 @@
+#include "flash/polish.hpp"
+
+#include <algorithm>
+#include <boost/math/tools/toms748_solve.hpp>
+#include <cmath>
+#include <cstdint>
+
+#include "eos/eos.hpp"
+
+namespace helium::flash {
+namespace {
+
+constexpr std::uintmax_t rootIterationLimit = 200;
+
+// Narrows [a, b] (f(a) and f(b) of opposite signs) to adjacent doubles and returns the end whose
+// |f| is smaller.
+template <typename F>
+double narrowedRoot(F f, double a, double b, double fa, double fb) {
+  std::uintmax_t iterations = rootIterationLimit;
+  const auto closeEnough = [](double x, double y) {
+    return std::abs(x - y) <= 4.0 * std::numeric_limits<double>::epsilon() * std::abs(x);
+  };
+  try {
+    const auto [lo, hi] =
+        boost::math::tools::toms748_solve(f, a, b, fa, fb, closeEnough, iterations);
+    return std::abs(f(lo)) <= std::abs(f(hi)) ? lo : hi;
+  } catch (const std::exception&) {
+    // Only for a function that stops being finite inside the bracket: keep the better end.
+    return std::abs(fa) <= std::abs(fb) ? a : b;
+  }
+}
+
+double pressureAt(const coefficients::CoeffTable& table, double density, double temperature) {
+  return eos::equationOfState(table, density, temperature, eos::Pressure);
+}
+
+}  // namespace
+
+double relativePressureResidual(const coefficients::CoeffTable& table, double pressure,
+                                double density, double temperature) {
+  return std::abs(pressureAt(table, density, temperature) / pressure - 1.0);
+}
+
+double polishedDensity(const coefficients::CoeffTable& table, double pressure, double temperature,
+                       double start) {
+  if (!(start > 0.0) || !std::isfinite(start) || !(pressure > 0.0)) return start;
+  const auto f = [&](double rho) { return pressureAt(table, rho, temperature) / pressure - 1.0; };
+  const double f0 = f(start);
+  if (!(std::abs(f0) > pressureResidualTolerance)) return start;
+  for (double width = 1e-12; width <= 1e-3; width *= 10.0) {
+    const double a = start * (1.0 - width), b = start * (1.0 + width);
+    const double fa = f(a), fb = f(b);
+    if (!std::isfinite(fa) || !std::isfinite(fb)) break;
+    // The root on the side where the residual changes sign; the nearer one when both do.
+    if ((f0 < 0.0) != (fb < 0.0)) return narrowedRoot(f, start, b, f0, fb);
+    if ((f0 < 0.0) != (fa < 0.0)) return narrowedRoot(f, a, start, fa, f0);
+  }
+  return start;
+}
+
+std::optional<double> bracketedTemperature(const coefficients::CoeffTable& table, double pressure,
+                                           double density, double start, double lowest,
+                                           double highest) {
+  if (!(lowest < highest) || !(pressure > 0.0) || !(density > 0.0)) return std::nullopt;
+  const auto f = [&](double t) { return pressureAt(table, density, t) / pressure - 1.0; };
+  double t0 = std::isfinite(start) ? std::clamp(start, lowest, highest) : lowest;
+  double f0 = f(t0);
+  if (f0 == 0.0) return t0;
+  // Grow a bracket around t0 by factors of 1.001, 1.002, 1.004, ... on both sides, so that the
+  // root nearest the start is taken where P(T) folds back elsewhere.
+  for (double factor = 1e-3; factor < 2e3; factor *= 2.0) {
+    const double a = std::max(lowest, t0 / (1.0 + factor));
+    const double b = std::min(highest, t0 * (1.0 + factor));
+    const double fa = f(a), fb = f(b);
+    if (std::isfinite(fb) && std::isfinite(f0) && (f0 < 0.0) != (fb < 0.0)) {
+      return narrowedRoot(f, t0, b, f0, fb);
+    }
+    if (std::isfinite(fa) && std::isfinite(f0) && (f0 < 0.0) != (fa < 0.0)) {
+      return narrowedRoot(f, a, t0, fa, f0);
+    }
+    if (a == lowest && b == highest) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace helium::flash
