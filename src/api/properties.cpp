@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "coefficients/coefficients.hpp"
@@ -13,6 +14,8 @@
 #include "curves/saturation.hpp"
 #include "domain/range.hpp"
 #include "domain/saturation_entry.hpp"
+#include "eos/eos.hpp"
+#include "flash/polish.hpp"
 #include "helium/units.hpp"
 #include "model_access.hpp"
 #include "phase/solvers.hpp"
@@ -97,14 +100,79 @@ Error twoPhaseError(const phase::Coexistence& coexistence) {
                    coexistence.vaporDensity, coexistence.liquidDensity);
 }
 
+// The pressure the equation gives at a density and temperature that are no fluid state.
+Error computedPressureError(double pressureMPa, double densityMolPerL, double temperatureK,
+                            const coefficients::FluidConstants& limits) {
+  const std::string at = number(densityMolPerL) + " mol/L and " + number(temperatureK) + " K";
+  const std::string what = std::isfinite(pressureMPa)
+                               ? "gives the pressure " + number(pressureMPa) + " MPa at " + at +
+                                     ", which is not above 0 MPa"
+                               : "gives no finite pressure at " + at;
+  return makeError(ErrorKind::nonPositivePressure, "the equation of state " + what, 0.0,
+                   limits.highestPressure);
+}
+
+Error beyondFluidError(double densityMolPerL, double temperatureK, double densest) {
+  return makeError(ErrorKind::densityBeyondFluid,
+                   "density " + number(densityMolPerL) + " mol/L lies beyond the fluid at " +
+                       number(temperatureK) + " K, whose densest state in range is " +
+                       number(densest) + " mol/L",
+                   0.0, densest);
+}
+
+// A computed pressure or temperature counts as in range up to this share beyond a limit: a state
+// entered at a limit comes back from another entry within a few units of the last digit.
+constexpr double computedLimitTolerance = 1e-9;
+
+double withinLimit(double value, double lowest, double highest) {
+  if (value > highest && value <= highest * (1.0 + computedLimitTolerance)) return highest;
+  if (value < lowest && value >= lowest * (1.0 - computedLimitTolerance)) return lowest;
+  return value;
+}
+
+// A (rho, T) state of a solved or given density: refused where it lies beyond the densest fluid
+// state of its temperature.
+std::optional<Error> beyondFluid(const coefficients::CoefficientFile& file, double densityMolPerL,
+                                 double temperatureK) {
+  const double densest = flash::densestFluidDensity(
+      file.table, temperatureK, file.constants.highestPressure / megapascalPerAtmSingle);
+  if (densest > 0.0 && densityMolPerL > densest * (1.0 + computedLimitTolerance)) {
+    return beyondFluidError(densityMolPerL, temperatureK, densest);
+  }
+  return std::nullopt;
+}
+
 Error noDensityError(double pressureMPa, double temperatureK) {
   return makeError(ErrorKind::noConvergence, "no fluid density found at " + number(pressureMPa) +
                                                  " MPa and " + number(temperatureK) + " K");
 }
 
+// The console's density at (p, T), polished until the equation gives back p (0 where the console
+// finds none).
+double densityAt(const coefficients::CoeffTable& table, double pressureAtm, double temperature) {
+  return flash::polishedDensity(
+      table, pressureAtm, temperature,
+      phase::densityFromPressureTemperature(table, pressureAtm, temperature));
+}
+
 Phase fluidPhase(double temperatureK, double densityMolPerL) {
   if (temperatureK >= constants::criticalTemperature) return Phase::supercritical;
   return densityMolPerL > constants::criticalDensity ? Phase::liquid : Phase::vapour;
+}
+
+// A state of the equation that no fluid can have: its pressure falls as the density rises, or a
+// heat capacity or the sound speed is not positive.
+std::optional<Error> unstable(const coefficients::CoeffTable& table, const State& s) {
+  const double slope = flash::composedPressureDensitySlope(table, s.densityMolPerL, s.temperatureK);
+  if (slope > 0.0 && s.isochoricHeatCapacityJPerMolK > 0.0 &&
+      s.isobaricHeatCapacityJPerMolK > 0.0 && s.soundSpeedMPerS > 0.0) {
+    return std::nullopt;
+  }
+  return makeError(ErrorKind::mechanicallyUnstable,
+                   "the equation of state is not stable at " + number(s.densityMolPerL) +
+                       " mol/L and " + number(s.temperatureK) + " K: (dP/drho)_T " + number(slope) +
+                       " atm L/mol, cv " + number(s.isochoricHeatCapacityJPerMolK) + ", cp " +
+                       number(s.isobaricHeatCapacityJPerMolK) + " J/(mol K)");
 }
 
 // One line of the property report: the same properties from the same arguments.
@@ -131,12 +199,17 @@ State reportedState(const coefficients::CoeffTable& table, double reportPressure
   return s;
 }
 
+Result<State> stableState(const coefficients::CoeffTable& table, State s) {
+  if (auto fault = unstable(table, s)) return *fault;
+  return s;
+}
+
 Result<State> reportedFluidState(const coefficients::CoeffTable& table, double pressureMPa,
                                  double density, double temperature) {
   const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
   if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
-  return reportedState(table, reportPressureAtm, density, temperature,
-                       fluidPhase(temperature, density));
+  return stableState(table, reportedState(table, reportPressureAtm, density, temperature,
+                                          fluidPhase(temperature, density)));
 }
 
 domain::SaturatedSide sideOf(Saturated phase) {
@@ -149,11 +222,12 @@ Phase saturatedPhase(Saturated phase) {
 Result<State> saturatedStateAtShiftedPressure(const coefficients::CoeffTable& table,
                                               double pressureAtm, double temperature,
                                               Saturated phase) {
-  const double density = phase::densityFromPressureTemperature(table, pressureAtm, temperature);
+  const double density = densityAt(table, pressureAtm, temperature);
   if (!(density > 0.0)) {
     return noDensityError(pressureAtm * megapascalPerAtmSingle, temperature);
   }
-  return reportedState(table, pressureAtm, density, temperature, saturatedPhase(phase));
+  return stableState(
+      table, reportedState(table, pressureAtm, density, temperature, saturatedPhase(phase)));
 }
 
 // The saturated state at `temperature` as the saturation dialogue completes it: the shifted
@@ -161,11 +235,11 @@ Result<State> saturatedStateAtShiftedPressure(const coefficients::CoeffTable& ta
 Result<State> saturatedState(const coefficients::CoeffTable& table, double temperature,
                              Saturated phase) {
   const double pressureAtm = domain::shiftedSaturationPressure(temperature, sideOf(phase));
-  const double density = phase::densityFromPressureTemperature(table, pressureAtm, temperature);
+  const double density = densityAt(table, pressureAtm, temperature);
   const double pressureMPa = megapascalPerAtmSingle * pressureAtm;
   if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
-  return reportedState(table, pressureMPa / megapascalPerAtmSingle, density, temperature,
-                       saturatedPhase(phase));
+  return stableState(table, reportedState(table, pressureMPa / megapascalPerAtmSingle, density,
+                                          temperature, saturatedPhase(phase)));
 }
 
 bool isSaturationTemperature(double temperature, const coefficients::FluidConstants& limits) {
@@ -220,6 +294,12 @@ const char* errorKindName(ErrorKind kind) {
       return "invalid table";
     case ErrorKind::coefficientFile:
       return "coefficient file";
+    case ErrorKind::nonPositivePressure:
+      return "pressure not positive";
+    case ErrorKind::densityBeyondFluid:
+      return "density beyond the fluid";
+    case ErrorKind::mechanicallyUnstable:
+      return "mechanically unstable";
   }
   return "error";
 }
@@ -336,8 +416,7 @@ Result<State> fromPressureTemperature(const Model& model, double pressureMPa, do
   if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
-  const double density =
-      phase::densityFromPressureTemperature(file.table, pressureAtm, temperatureK);
+  const double density = densityAt(file.table, pressureAtm, temperatureK);
   return reportedFluidState(file.table, pressureMPa, density, temperatureK);
 }
 
@@ -351,8 +430,18 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
     return rangeError(domain::pressureLimitFault(file.constants), pressureMPa, 0.0);
   }
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
-  const phase::TemperatureSolution solution =
-      phase::temperatureFromPressureDensity(file.table, pressureAtm, densityMolPerL);
+  const double lowest = file.constants.lowestTemperature;
+  const double highest = file.constants.highestTemperature;
+  // Below the saturation pressure of the lowest temperature no state of the range is two-phase;
+  // there the console's coexistence test, made at a saturation temperature below the range,
+  // refuses dilute gases it cannot solve for. The solve starts from the ideal gas instead.
+  phase::TemperatureSolution solution;
+  if (pressureAtm < curves::saturationPressure(lowest)) {
+    solution.density = densityMolPerL;
+    solution.temperature = pressureAtm / (densityMolPerL * constants::gasConstant);
+  } else {
+    solution = phase::temperatureFromPressureDensity(file.table, pressureAtm, densityMolPerL);
+  }
   if (solution.coexistence.twoPhase) {
     // A two-phase point whose saturation temperature the range guard refuses is refused so.
     const domain::RangeCheck check =
@@ -362,21 +451,25 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
     }
     return twoPhaseError(solution.coexistence);
   }
-  if (!solution.converged) {
+  // The console's iterate, finished to the last double; where its steps did not converge, the
+  // bracketed solve from its last iterate over the whole temperature range.
+  const std::optional<double> temperature = flash::bracketedTemperature(
+      file.table, pressureAtm, densityMolPerL, solution.temperature,
+      lowest * (1.0 - computedLimitTolerance), highest * (1.0 + computedLimitTolerance));
+  if (!temperature) {
     return makeError(ErrorKind::noConvergence,
                      "no temperature found for " + number(pressureMPa) + " MPa and " +
-                         number(densityMolPerL) + " mol/L within " +
-                         number(file.constants.lowestTemperature) + " to " +
-                         number(file.constants.highestTemperature) + " K",
-                     file.constants.lowestTemperature, file.constants.highestTemperature);
+                         number(densityMolPerL) + " mol/L within " + number(lowest) + " to " +
+                         number(highest) + " K",
+                     lowest, highest);
   }
-  const double temperature = solution.temperature;
-  const domain::RangeCheck check =
-      domain::checkStateRange(pressureMPa, temperature, file.constants);
+  const domain::RangeCheck check = domain::checkStateRange(
+      pressureMPa, withinLimit(*temperature, lowest, highest), file.constants);
   if (check.fault != domain::RangeFault::none) {
-    return rangeError(check, pressureMPa, temperature);
+    return rangeError(check, pressureMPa, *temperature);
   }
-  return reportedFluidState(file.table, pressureMPa, solution.density, temperature);
+  if (auto beyond = beyondFluid(file, solution.density, *temperature)) return *beyond;
+  return reportedFluidState(file.table, pressureMPa, solution.density, *temperature);
 }
 
 Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
@@ -388,15 +481,34 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
       check.fault != domain::RangeFault::none) {
     return rangeError(check, 0.0, temperatureK);
   }
-  const phase::PressureSolution solution =
+  phase::PressureSolution solution =
       phase::pressureFromDensityTemperature(file.table, densityMolPerL, temperatureK);
+  if (solution.coexistence.twoPhase) {
+    // The console's test takes the saturated densities 1e-4 atm off the saturation pressure, so
+    // a vapour or liquid within that of the curve counts as two-phase there; the library takes
+    // them on the curve, where the (p, T) entry's states end.
+    const flash::SaturatedDensities exact = flash::saturatedDensities(file.table, temperatureK);
+    if (exact.vapor > 0.0 && exact.liquid > exact.vapor) {
+      solution.coexistence.vaporDensity = exact.vapor;
+      solution.coexistence.liquidDensity = exact.liquid;
+      if (!(densityMolPerL > exact.vapor && densityMolPerL < exact.liquid)) {
+        solution = {eos::equationOfState(file.table, densityMolPerL, temperatureK, eos::Pressure),
+                    densityMolPerL, phase::Coexistence{}};
+      }
+    }
+  }
   const double pressureMPa = megapascalPerAtmSingle * solution.pressure;
-  const domain::RangeCheck check =
-      domain::checkStateRange(pressureMPa, temperatureK, file.constants);
+  if (!(pressureMPa > 0.0) || !std::isfinite(pressureMPa)) {
+    if (auto beyond = beyondFluid(file, densityMolPerL, temperatureK)) return *beyond;
+    return computedPressureError(pressureMPa, densityMolPerL, temperatureK, file.constants);
+  }
+  const domain::RangeCheck check = domain::checkStateRange(
+      withinLimit(pressureMPa, 0.0, file.constants.highestPressure), temperatureK, file.constants);
   if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
   if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
+  if (auto beyond = beyondFluid(file, solution.density, temperatureK)) return *beyond;
   return reportedFluidState(file.table, pressureMPa, solution.density, temperatureK);
 }
 
@@ -441,8 +553,8 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
   Table rows;
   rows.reserve(temperatures->size());
   for (const double t : *temperatures) {
-    const double density = phase::densityFromPressureTemperature(file.table, pressureAtm, t);
-    rows.push_back(reportedFluidState(file.table, pressureMPa, density, t));
+    rows.push_back(
+        reportedFluidState(file.table, pressureMPa, densityAt(file.table, pressureAtm, t), t));
   }
   return rows;
 }

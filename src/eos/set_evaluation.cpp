@@ -324,15 +324,19 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& p
   if (wants(Entropy) && rho > 0.0) {
     const double residual =
         integralSum(set.temperatureSlope) + r * rho * (b + t * prepared.virialFirst);
-    out.entropy =
-        constants::molarMass *
-        (idealIsobaricHeatCapacity * std::log(t / referenceTemperature) -
-         caloricResidualFactor * (r * std::log(rho * r * t) + residual) + referenceEntropy);
+    // log(rho) + log(R T) where rho R T would underflow (the dilute gas at a few K).
+    const double rhoRT = rho * r * t;
+    const double logRhoRT = rhoRT >= std::numeric_limits<double>::min()
+                                ? std::log(rhoRT)
+                                : std::log(rho) + std::log(r * t);
+    out.entropy = constants::molarMass *
+                  (idealIsobaricHeatCapacity * std::log(t / referenceTemperature) -
+                   caloricResidualFactor * (r * logRhoRT + residual) + referenceEntropy);
   }
   if (wants(Enthalpy)) {
     const double residual = integralSum(set.enthalpy) - r * t * t * prepared.virialFirst * rho;
     // P/rho - R T tends to R T B rho, hence to 0, at zero density.
-    const double departure = rho == 0.0 ? 0.0 : pressure / rho - r * t;
+    const double departure = rho < dilutestNonIdealDensity ? 0.0 : pressure / rho - r * t;
     out.enthalpy =
         constants::molarMass * ((t - referenceTemperature) * idealIsobaricHeatCapacity +
                                 (departure + residual) * caloricResidualFactor + referenceEnthalpy);

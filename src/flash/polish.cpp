@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "curves/melting.hpp"
+#include "curves/saturation.hpp"
 #include "eos/eos.hpp"
+#include "phase/solvers.hpp"
 
 namespace helium::flash {
 namespace {
@@ -66,9 +69,9 @@ std::optional<double> bracketedTemperature(const coefficients::CoeffTable& table
   double t0 = std::isfinite(start) ? std::clamp(start, lowest, highest) : lowest;
   double f0 = f(t0);
   if (f0 == 0.0) return t0;
-  // Grow a bracket around t0 by factors of 1.001, 1.002, 1.004, ... on both sides, so that the
-  // root nearest the start is taken where P(T) folds back elsewhere.
-  for (double factor = 1e-3; factor < 2e3; factor *= 2.0) {
+  // Grow a bracket around t0 by factors of 1 + 1e-10, 1 + 2e-10, 1 + 4e-10, ... on both sides,
+  // so that the root nearest the start is taken where P(T) folds back elsewhere.
+  for (double factor = 1e-10; factor < 2e3; factor *= 2.0) {
     const double a = std::max(lowest, t0 / (1.0 + factor));
     const double b = std::min(highest, t0 * (1.0 + factor));
     const double fa = f(a), fb = f(b);
@@ -81,6 +84,31 @@ std::optional<double> bracketedTemperature(const coefficients::CoeffTable& table
     if (a == lowest && b == highest) break;
   }
   return std::nullopt;
+}
+
+double densestFluidDensity(const coefficients::CoeffTable& table, double temperature,
+                           double highestPressure) {
+  const double pressure = std::min(curves::meltingPressure(temperature), highestPressure);
+  return polishedDensity(table, pressure, temperature,
+                         phase::densityFromPressureTemperature(table, pressure, temperature));
+}
+
+double composedPressureDensitySlope(const coefficients::CoeffTable& table, double density,
+                                    double temperature) {
+  const double h = 1e-6 * density;
+  return (pressureAt(table, density + h, temperature) -
+          pressureAt(table, density - h, temperature)) /
+         (2.0 * h);
+}
+
+SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature) {
+  constexpr double sideOffset = 1e-5;  // atm, the start of each side's solve
+  const double ps = curves::saturationPressure(temperature);
+  const auto side = [&](double start) {
+    const double rho = phase::densityFromPressureTemperature(table, start, temperature);
+    return rho > 0.0 ? polishedDensity(table, ps, temperature, rho) : 0.0;
+  };
+  return {side(ps - sideOffset), side(ps + sideOffset)};
 }
 
 }  // namespace helium::flash

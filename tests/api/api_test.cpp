@@ -14,6 +14,7 @@
 #include "curves/melting.hpp"
 #include "curves/saturation.hpp"
 #include "eos/eos.hpp"
+#include "flash/polish.hpp"
 #include "phase/solvers.hpp"
 #include "support/fixtures.hpp"
 #include "transport/transport.hpp"
@@ -38,7 +39,9 @@ TEST(ApiStates, EqualTheInternalFunctionsExactly) {
     const Result<State> s = fromPressureTemperature(model, p, t);
     ASSERT_TRUE(s) << s.error().message;
     const double atm = p / mpaPerAtm;
-    const double d = phase::densityFromPressureTemperature(table, atm, t);
+    // The console's density, polished until the equation gives back the pressure.
+    const double d =
+        flash::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
     const double h = eos::enthalpy(table, d, t);
     EXPECT_EQ(s->densityMolPerL, d);
     EXPECT_EQ(s->pressureMPa, atm * mpaPerAtm);
@@ -64,7 +67,9 @@ TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
     const Result<State> s = saturatedAtTemperature(model, t, phase);
     ASSERT_TRUE(s) << s.error().message;
     const double atm = curves::saturationPressure(t) + shift;
-    EXPECT_EQ(s->densityMolPerL, phase::densityFromPressureTemperature(table, atm, t));
+    EXPECT_EQ(s->densityMolPerL,
+              flash::polishedDensity(table, atm, t,
+                                     phase::densityFromPressureTemperature(table, atm, t)));
     EXPECT_EQ(s->pressureMPa, (mpaPerAtm * atm) / mpaPerAtm * mpaPerAtm);
     EXPECT_EQ(s->phase,
               phase == Saturated::liquid ? Phase::saturatedLiquid : Phase::saturatedVapour);

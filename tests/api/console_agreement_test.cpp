@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "coefficients/coefficients.hpp"
 #include "dialogue/dialogue.hpp"
 #include "domain/report_layout.hpp"
+#include "phase/solvers.hpp"
 #include "recordio/console.hpp"
 #include "recordio/layout.hpp"
 
@@ -85,6 +88,42 @@ std::string metricLine(const State& s) {
   return recordio::formatRecords(domain::layout::metricLineFormat, values).front().substr(1);
 }
 
+// The digits after the decimal point of a printed field ("35.763": 3).
+int decimalsOf(const std::string& field) {
+  const auto point = field.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(field.size() - point - 1);
+}
+
+// A console line for a (p, T) state against the API's. The API polishes the console's density
+// until the equation gives back the pressure; where that moved the density (the console stops
+// at a step of 1e-7 rho, loose in the stiff liquid), a printed field may differ by one unit of
+// its last digit. Where it did not, the lines are the same byte for byte.
+void expectConsoleLineOfPolishedState(const std::string& consoleLine, const State& api,
+                                      double consoleDensity) {
+  const std::string apiLine = metricLine(api);
+  if (api.densityMolPerL == consoleDensity) {
+    EXPECT_EQ(consoleLine, apiLine);
+    return;
+  }
+  EXPECT_LE(std::abs(api.densityMolPerL / consoleDensity - 1.0), 1e-6);
+  std::istringstream a(consoleLine), b(apiLine);
+  std::string x, y;
+  while (a >> x) {
+    ASSERT_TRUE(b >> y) << apiLine;
+    if (x == y) continue;
+    const double unit = std::pow(10.0, -decimalsOf(x));
+    EXPECT_EQ(decimalsOf(x), decimalsOf(y)) << consoleLine << "\n" << apiLine;
+    EXPECT_LE(std::abs(std::stod(x) - std::stod(y)), 1.5 * unit) << consoleLine << "\n" << apiLine;
+  }
+  EXPECT_FALSE(b >> y) << apiLine;
+}
+
+double consoleDensityAt(const Model& model, double pressureMPa, double temperatureK) {
+  return phase::densityFromPressureTemperature(coefficientsOf(model).table,
+                                               pressureMPa / domain::units::megapascalPerAtmSingle,
+                                               temperatureK);
+}
+
 // The console's refusal message for an error kind of the range guard.
 const char* guardWords(ErrorKind kind) {
   switch (kind) {
@@ -107,8 +146,18 @@ void expectFluidAgreement(const Model& model, double p, double d, double t,
       runConsole(model, {"1", "1", "0", text(p) + "," + text(d) + "," + text(t), "0,0,0", "1"});
   const std::vector<std::string> lines = console.propertyLines();
   if (api) {
+    if (lines.empty() && t == 0.0) {
+      // A (p, rho) state whose temperature the console's ten Newton steps do not reach: the
+      // console refuses it, the library's bracketed solve finds it.
+      EXPECT_TRUE(console.says(guardWords(ErrorKind::temperatureOutOfRange))) << console.bytes;
+      return;
+    }
     ASSERT_EQ(lines.size(), 1u) << console.bytes;
-    EXPECT_EQ(lines[0], metricLine(*api));
+    if (d == 0.0) {
+      expectConsoleLineOfPolishedState(lines[0], *api, consoleDensityAt(model, p, t));
+    } else {
+      EXPECT_EQ(lines[0], metricLine(*api));
+    }
     return;
   }
   switch (api.error().kind) {
@@ -125,8 +174,15 @@ void expectFluidAgreement(const Model& model, double p, double d, double t,
         EXPECT_NE(lines[0].find("*******"), std::string::npos) << lines[0];
       }
       break;
+    case ErrorKind::mechanicallyUnstable:
+    case ErrorKind::densityBeyondFluid:
+    case ErrorKind::nonPositivePressure:
+      // States no fluid has, which the console prints as it computes them (a line, or a range
+      // refusal of the pressure it computes).
+      EXPECT_LE(lines.size(), 1u) << console.bytes;
+      break;
     default:
-      EXPECT_TRUE(lines.empty()) << console.bytes;
+      EXPECT_TRUE(lines.empty()) << api.error().message << "\n" << console.bytes;
       EXPECT_TRUE(console.says(guardWords(api.error().kind))) << api.error().message << "\n"
                                                               << console.bytes;
   }
@@ -179,7 +235,9 @@ TEST(ApiAgreesWithConsole, SaturationAtTemperatureAndPressure) {
           runConsole(model, {"1", "0", "0", phaseAnswer, "0", text(t), "0", "1"});
       if (api) {
         ASSERT_EQ(console.propertyLines().size(), 1u) << console.bytes;
-        EXPECT_EQ(console.propertyLines()[0], metricLine(*api));
+        expectConsoleLineOfPolishedState(
+            console.propertyLines()[0], *api,
+            consoleDensityAt(model, api->pressureMPa, api->temperatureK));
       } else {
         EXPECT_EQ(api.error().kind, ErrorKind::temperatureOutOfRange);
         EXPECT_TRUE(console.says("FOR SATURATION")) << console.bytes;
@@ -193,7 +251,9 @@ TEST(ApiAgreesWithConsole, SaturationAtTemperatureAndPressure) {
           runConsole(model, {"1", "0", "0", phaseAnswer, "1", text(p), "0", "1"});
       if (api) {
         ASSERT_EQ(console.propertyLines().size(), 1u) << console.bytes;
-        EXPECT_EQ(console.propertyLines()[0], metricLine(*api));
+        expectConsoleLineOfPolishedState(
+            console.propertyLines()[0], *api,
+            consoleDensityAt(model, api->pressureMPa, api->temperatureK));
       } else {
         EXPECT_EQ(api.error().kind, ErrorKind::pressureOutOfRange);
         EXPECT_TRUE(console.says("OUTSIDE THE RANGE OF SATURATION")) << console.bytes;
@@ -202,13 +262,18 @@ TEST(ApiAgreesWithConsole, SaturationAtTemperatureAndPressure) {
   }
 }
 
-void expectTableAgreement(const Result<Table>& api, const Transcript& console) {
+// Every row of a table is a (p, T) state of the console: an isobar's at its pressure, a
+// saturation table's at the shifted saturation pressure.
+void expectTableAgreement(const Model& model, const Result<Table>& api, const Transcript& console) {
   ASSERT_TRUE(api) << api.error().message;
   const std::vector<std::string> lines = console.propertyLines();
   ASSERT_EQ(lines.size(), api->size()) << console.bytes;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ASSERT_TRUE((*api)[i]) << "row " << i << ": " << (*api)[i].error().message;
-    EXPECT_EQ(lines[i], metricLine(*(*api)[i])) << "row " << i;
+    SCOPED_TRACE("row " + std::to_string(i));
+    const State& row = *(*api)[i];
+    expectConsoleLineOfPolishedState(lines[i], row,
+                                     consoleDensityAt(model, row.pressureMPa, row.temperatureK));
   }
 }
 
@@ -224,7 +289,7 @@ TEST(ApiAgreesWithConsole, IsobarTables) {
     SCOPED_TRACE("isobar " + text(c.p) + " MPa " + text(c.t0) + ":" + text(c.t1) + ":" +
                  text(c.dt));
     expectTableAgreement(
-        isobar(model, c.p, c.t0, c.t1, c.dt),
+        model, isobar(model, c.p, c.t0, c.t1, c.dt),
         runConsole(model, {"1", "1", "1",
                            text(c.p) + "," + text(c.t0) + "," + text(c.t1) + "," + text(c.dt),
                            "0,0,0,0", "1"}));
@@ -237,7 +302,7 @@ TEST(ApiAgreesWithConsole, SaturationTables) {
     const std::string phaseAnswer = phase == Saturated::liquid ? "0" : "1";
     SCOPED_TRACE("saturation table, answer " + phaseAnswer);
     expectTableAgreement(
-        saturationTable(model, 2.2, 5.1, 0.1, phase),
+        model, saturationTable(model, 2.2, 5.1, 0.1, phase),
         runConsole(model, {"1", "0", "1", phaseAnswer, "2.2,5.1,0.1", "0,0,0", "1"}));
   }
 }

@@ -29,6 +29,16 @@ enum class ErrorKind {
   nonPositiveDensity,     // a density of zero or below was given
   invalidTable,           // increment not finite and positive, or too many rows
   coefficientFile,        // the coefficient file could not be loaded
+  // The equation gives a pressure that is not positive, or none that is finite, at the density
+  // and temperature: no fluid state. Limits: 0 and the highest pressure, MPa.
+  nonPositivePressure,
+  // The density lies beyond the densest fluid state of the range at its temperature (at the
+  // melting pressure, or the highest pressure where that is lower), on the equation's branch
+  // past its fold. Limits: 0 and that densest fluid density, mol/L.
+  densityBeyondFluid,
+  // The equation of state is not stable at the state: (dP/drho)_T of its pressure, cv or cp is
+  // not positive (or the sound speed is not real), so it is no single-phase state. Limits: none.
+  mechanicallyUnstable,
 };
 
 // "pressure out of range", "two-phase", ...: a short name of the kind.

@@ -66,10 +66,15 @@ inline constexpr double heatCapacityJoulesPerLiterAtm = 101.3278;
 // atm L/mol to m^2/s^2 for helium, in the sound speed.
 inline constexpr double soundSpeedFactor = 25311.0;
 
+// Below this density the gas is ideal to the last bit of every property (the corrections are
+// B rho, about 1e-100 of the ideal values), and the caloric formulas take their zero-density
+// limits: rho^2 and P/rho would otherwise underflow into NaN or lose their digits.
+inline constexpr double dilutestNonIdealDensity = 1e-100;  // mol/L
+
 // Cp from the (dP/drho)_T, (dP/dT)_rho and Cv of `v` at (density, temperature). At zero
 // density T DT^2/(rho^2 Drho) tends to R, since DT/rho -> R and Drho -> R T.
 inline double isobaricHeatCapacityFrom(const EosValues& v, double density, double temperature) {
-  if (density == 0.0) {
+  if (density < dilutestNonIdealDensity) {
     return v.isochoricHeatCapacity + constants::gasConstant * heatCapacityJoulesPerLiterAtm;
   }
   const double dt = v.temperatureDerivative;

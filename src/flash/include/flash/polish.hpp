@@ -26,11 +26,33 @@ double polishedDensity(const coefficients::CoeffTable& table, double pressure, d
                        double start);
 
 // The temperature at which P(density, T) = pressure, bracketed from `start` outwards within
-// [lowest, highest] and narrowed to the last double; nothing when P - pressure does not change
-// sign there. For the states where the console's Newton steps do not converge (the 10-15 K
-// blend, whose weight their slope leaves out).
+// [lowest, highest] (the bracket grows from 1e-10 of `start`, so the root nearest it is taken)
+// and narrowed to the last double; nothing when P - pressure does not change sign there. It
+// finishes the console's temperature solve, and replaces it where its Newton steps do not
+// converge (the 10-15 K blend, whose weight their slope leaves out).
 std::optional<double> bracketedTemperature(const coefficients::CoeffTable& table, double pressure,
                                            double density, double start, double lowest,
                                            double highest);
+
+// The densest fluid state at `temperature`: the polished density at the melting pressure, or at
+// `highestPressure` (atm) where that is lower. A denser state of the equation lies beyond the
+// fluid: where its pressure is in range again, it is on the branch past the equation's fold,
+// where the pressure falls as the density rises. 0 when that density cannot be solved.
+double densestFluidDensity(const coefficients::CoeffTable& table, double temperature,
+                           double highestPressure);
+
+// (dP/drho)_T of the composed pressure itself, by a central difference over 1e-6 of the density
+// (quantity code 2 is not that derivative above the dense correction's boundary density).
+double composedPressureDensitySlope(const coefficients::CoeffTable& table, double density,
+                                    double temperature);
+
+// The saturated vapour and liquid densities at `temperature` on the program's saturation
+// pressure itself (not shifted off it as the console's coexistence tests take them), each
+// polished from the console's density a little to its own side. 0 for a root not found.
+struct SaturatedDensities {
+  double vapor = 0.0;
+  double liquid = 0.0;
+};
+SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature);
 
 }  // namespace helium::flash
