@@ -147,12 +147,12 @@ Error noDensityError(double pressureMPa, double temperatureK) {
                                                  " MPa and " + number(temperatureK) + " K");
 }
 
-// The console's density at (p, T), polished until the equation gives back p (0 where the console
-// finds none).
+// The console's density at (p, T), polished until the equation gives back p; where the console
+// finds none, the dilute gas's (0 where that is none either).
 double densityAt(const coefficients::CoeffTable& table, double pressureAtm, double temperature) {
-  return flash::polishedDensity(
-      table, pressureAtm, temperature,
-      phase::densityFromPressureTemperature(table, pressureAtm, temperature));
+  const double console = phase::densityFromPressureTemperature(table, pressureAtm, temperature);
+  if (!(console > 0.0)) return flash::dilutedGasDensity(table, pressureAtm, temperature);
+  return flash::polishedDensity(table, pressureAtm, temperature, console);
 }
 
 Phase fluidPhase(double temperatureK, double densityMolPerL) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "constants/constants.hpp"
 #include "curves/melting.hpp"
 #include "curves/saturation.hpp"
 #include "eos/eos.hpp"
@@ -84,6 +85,17 @@ std::optional<double> bracketedTemperature(const coefficients::CoeffTable& table
     if (a == lowest && b == highest) break;
   }
   return std::nullopt;
+}
+
+double dilutedGasDensity(const coefficients::CoeffTable& table, double pressure,
+                         double temperature) {
+  if (!(pressure > 0.0) || !(temperature > 0.0)) return 0.0;
+  const auto f = [&](double rho) { return pressureAt(table, rho, temperature) / pressure - 1.0; };
+  const double ideal = pressure / (constants::gasConstant * temperature);
+  const double a = 0.5 * ideal, b = 2.0 * ideal;
+  const double fa = f(a), fb = f(b);
+  if (!(fa < 0.0 && fb > 0.0)) return 0.0;
+  return narrowedRoot(f, a, b, fa, fb);
 }
 
 double densestFluidDensity(const coefficients::CoeffTable& table, double temperature,

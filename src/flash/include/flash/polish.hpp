@@ -34,6 +34,12 @@ std::optional<double> bracketedTemperature(const coefficients::CoeffTable& table
                                            double density, double start, double lowest,
                                            double highest);
 
+// The gas density at (pressure, T) bracketed from the ideal gas's p / (R T) within a factor of
+// two of it, for the dilute gases whose pressure is too small for the console's iteration (at
+// 2 K below about 1e-20 MPa); 0 when there is no root there.
+double dilutedGasDensity(const coefficients::CoeffTable& table, double pressure,
+                         double temperature);
+
 // The densest fluid state at `temperature`: the polished density at the melting pressure, or at
 // `highestPressure` (atm) where that is lower. A denser state of the equation lies beyond the
 // fluid: where its pressure is in range again, it is on the branch past the equation's fold,
