@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -85,6 +86,29 @@ Error positivePressureError(double pressureMPa, const coefficients::FluidConstan
 Error positiveDensityError(double densityMolPerL) {
   return makeError(ErrorKind::nonPositiveDensity,
                    "density " + number(densityMolPerL) + " mol/L is not above 0 mol/L", 0.0);
+}
+
+// Below these the gas's pressure or density would come near the subnormal doubles, with too few
+// digits for the solves to give back the state they were given. Every density of a state at
+// 1e-300 MPa or more lies above the density limit; a (rho, T) state is held to the pressure's.
+constexpr double lowestComputablePressure = 1e-300;  // MPa
+constexpr double lowestComputableDensity = 1e-305;   // mol/L
+
+std::optional<Error> tooDilute(double pressureMPa, double densityMolPerL,
+                               const coefficients::FluidConstants& limits) {
+  if (pressureMPa > 0.0 && pressureMPa < lowestComputablePressure) {
+    return makeError(ErrorKind::pressureOutOfRange,
+                     "pressure " + number(pressureMPa) + " MPa is below " +
+                         number(lowestComputablePressure) + " MPa, the lowest the library solves",
+                     lowestComputablePressure, limits.highestPressure);
+  }
+  if (densityMolPerL > 0.0 && densityMolPerL < lowestComputableDensity) {
+    return makeError(ErrorKind::nonPositiveDensity,
+                     "density " + number(densityMolPerL) + " mol/L is below " +
+                         number(lowestComputableDensity) + " mol/L, the lowest the library solves",
+                     lowestComputableDensity);
+  }
+  return std::nullopt;
 }
 
 Error nonFiniteDensityError(double densityMolPerL) {
@@ -410,6 +434,7 @@ FluidLimits Model::limits() const {
 Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK) {
   const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
+  if (auto dilute = tooDilute(pressureMPa, 1.0, file.constants)) return *dilute;
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
   const domain::RangeCheck check =
       domain::checkStateRange(pressureMPa, temperatureK, file.constants);
@@ -424,6 +449,7 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
   const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
   if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
+  if (auto dilute = tooDilute(pressureMPa, densityMolPerL, file.constants)) return *dilute;
   if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
   // The guard's first check needs no temperature; made here, the solver sees finite input.
   if (!(pressureMPa <= file.constants.highestPressure)) {
@@ -477,6 +503,7 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
   if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
+  if (auto dilute = tooDilute(1.0, densityMolPerL, file.constants)) return *dilute;
   if (const domain::RangeCheck check = domain::checkTemperatureRange(temperatureK, file.constants);
       check.fault != domain::RangeFault::none) {
     return rangeError(check, 0.0, temperatureK);
@@ -501,6 +528,11 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   if (!(pressureMPa > 0.0) || !std::isfinite(pressureMPa)) {
     if (auto beyond = beyondFluid(file, densityMolPerL, temperatureK)) return *beyond;
     return computedPressureError(pressureMPa, densityMolPerL, temperatureK, file.constants);
+  }
+  if (auto dilute = tooDilute(withinLimit(pressureMPa, lowestComputablePressure,
+                                          std::numeric_limits<double>::infinity()),
+                              densityMolPerL, file.constants)) {
+    return *dilute;
   }
   const domain::RangeCheck check = domain::checkStateRange(
       withinLimit(pressureMPa, 0.0, file.constants.highestPressure), temperatureK, file.constants);
@@ -545,6 +577,7 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
       tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
   if (!temperatures) return temperatures.error();
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
+  if (auto dilute = tooDilute(pressureMPa, 1.0, file.constants)) return *dilute;
   for (const double end : {startTemperatureK, finalTemperatureK}) {
     const domain::RangeCheck check = domain::checkStateRange(pressureMPa, end, file.constants);
     if (check.fault != domain::RangeFault::none) return rangeError(check, pressureMPa, end);

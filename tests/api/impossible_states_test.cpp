@@ -103,7 +103,7 @@ TEST(DiluteGas, TakesTheIdealGasLimitsDownToTheSmallestPressures) {
     const double entropyGasConstant =
         (tenth->entropyJPerMolK - reference->entropyJPerMolK) / std::log(1e10);
     EXPECT_NEAR(entropyGasConstant, gasConstantJ, 1e-4 * gasConstantJ);
-    for (const double p : {1e-150, 4e-162, 1e-200, 1e-300, 1e-310}) {
+    for (const double p : {1e-150, 4e-162, 1e-200, 1e-299}) {
       SCOPED_TRACE(std::to_string(std::log10(p)) + " decades");
       const Result<State> s = fromPressureTemperature(model, p, t);
       ASSERT_TRUE(s) << s.error().message;
@@ -113,12 +113,17 @@ TEST(DiluteGas, TakesTheIdealGasLimitsDownToTheSmallestPressures) {
       EXPECT_NEAR(s->enthalpyJPerMol, reference->enthalpyJPerMol, 1e-9);
       const double entropyDrop = entropyGasConstant * std::log(1e-90 / p);
       EXPECT_NEAR(s->entropyJPerMolK - reference->entropyJPerMolK, entropyDrop,
-                  p < 1e-300 ? 1e-6 * entropyDrop : 1e-10 * entropyDrop);
+                  1e-10 * entropyDrop);
       // And back through the other entries.
       const Result<State> byDensity = fromPressureDensity(model, s->pressureMPa, s->densityMolPerL);
       ASSERT_TRUE(byDensity) << byDensity.error().message;
-      EXPECT_NEAR(byDensity->temperatureK, t, (p < 1e-300 ? 1e-6 : 1e-12) * t);
+      EXPECT_NEAR(byDensity->temperatureK, t, 1e-12 * t);
     }
+    // Below 1e-300 the gas's numbers would be subnormal doubles: refused, with the limit.
+    const Result<State> subnormal = fromPressureTemperature(model, 1e-310, t);
+    ASSERT_FALSE(subnormal);
+    EXPECT_EQ(subnormal.error().kind, ErrorKind::pressureOutOfRange);
+    EXPECT_EQ(subnormal.error().lowerLimit, 1e-300);
   }
 }
 

@@ -21,22 +21,7 @@ using namespace helium;
 
 namespace {
 
-struct Grid {
-  scan::Entry entry;
-  scan::LogAxis first, second;
-};
-
-// (p, T) from 1e-4 to 100 MPa and 2 to 1500 K with its round trips; (rho, T) from 1e-3 to 1e5
-// mol/L; (p, rho) over the same pressures and densities; and the dilute gas down to the
-// smallest doubles.
-const std::vector<Grid> standardGrids = {
-    {scan::Entry::pressureTemperature, {1e-4, 100.0, 300}, {2.0, 1500.0, 400}},
-    {scan::Entry::densityTemperature, {1e-3, 1e5, 300}, {2.0, 1500.0, 400}},
-    {scan::Entry::pressureDensity, {1e-4, 100.0, 300}, {1e-3, 1e5, 300}},
-    {scan::Entry::pressureTemperature, {1e-320, 1e-100, 60}, {2.0, 1500.0, 20}},
-};
-
-bool parseGrid(const std::string& text, Grid& grid) {
+bool parseGrid(const std::string& text, scan::Grid& grid) {
   std::vector<std::string> parts;
   for (std::size_t at = 0; at <= text.size();) {
     const std::size_t colon = std::min(text.find(':', at), text.size());
@@ -70,11 +55,11 @@ int main(int argc, char** argv) {
   std::string cof;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   scan::ScanRules rules;
-  std::vector<Grid> grids;
+  std::vector<scan::Grid> grids;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    Grid grid{};
+    scan::Grid grid{};
     if (arg == "--cof" && hasValue) {
       cof = argv[++i];
     } else if (arg == "--threads" && hasValue) {
@@ -91,14 +76,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (grids.empty()) grids = standardGrids;
+  if (grids.empty()) grids = scan::standardGrids();
   const Result<Model> model = cof.empty() ? Model::standard() : Model::fromFile(cof);
   if (!model) {
     std::fprintf(stderr, "helium-scan: %s\n", model.error().message.c_str());
     return 2;
   }
   std::size_t faults = 0;
-  for (const Grid& g : grids) {
+  for (const scan::Grid& g : grids) {
     std::printf("%s grid %g..%g (%zu) x %g..%g (%zu):\n", scan::entryName(g.entry), g.first.low,
                 g.first.high, g.first.count, g.second.low, g.second.high, g.second.count);
     const scan::ScanReport report =

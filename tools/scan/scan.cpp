@@ -183,6 +183,16 @@ ScanReport scanGrid(const Model& model, Entry entry, const LogAxis& first, const
   return report;
 }
 
+const std::vector<Grid>& standardGrids() {
+  static const std::vector<Grid> grids = {
+      {Entry::pressureTemperature, {1e-4, 100.0, 300}, {2.0, 1500.0, 400}},
+      {Entry::densityTemperature, {1e-3, 1e5, 300}, {2.0, 1500.0, 400}},
+      {Entry::pressureDensity, {1e-4, 100.0, 300}, {1e-3, 1e5, 300}},
+      {Entry::pressureTemperature, {1e-320, 1e-100, 60}, {2.0, 1500.0, 20}},
+  };
+  return grids;
+}
+
 std::string formatScanReport(const ScanReport& r) {
   std::ostringstream out;
   char line[200];

@@ -55,6 +55,17 @@ std::vector<std::string> faultsOfState(const State& state);
 ScanReport scanGrid(const Model& model, Entry entry, const LogAxis& first, const LogAxis& second,
                     const ScanRules& rules = {}, unsigned threads = 1);
 
+// One grid: an entry and its two axes.
+struct Grid {
+  Entry entry;
+  LogAxis first, second;
+};
+
+// (p, T) from 1e-4 to 100 MPa and 2 to 1500 K with its round trips; (rho, T) from 1e-3 to 1e5
+// mol/L; (p, rho) over the same pressures and densities; and the dilute gas down to the
+// smallest doubles.
+const std::vector<Grid>& standardGrids();
+
 // The report as lines of text.
 std::string formatScanReport(const ScanReport& report);
 

@@ -21,12 +21,12 @@ namespace units = domain::units;
 
 // Why a request gave no state.
 enum class ErrorKind {
-  pressureOutOfRange,     // limits: lowest and highest pressure, MPa
+  pressureOutOfRange,     // limits: lowest and highest pressure, MPa (from 1e-300 MPa)
   temperatureOutOfRange,  // limits: lowest and highest temperature, K
   solid,                  // limits: lower = the melting temperature the state must exceed, K
   twoPhase,               // limits: saturated vapour and saturated liquid density, mol/L
   noConvergence,          // a solver found no state; limits as the request's range, if any
-  nonPositiveDensity,     // a density of zero or below was given
+  nonPositiveDensity,     // a density of zero or below, or below 1e-305 mol/L, was given
   invalidTable,           // increment not finite and positive, or too many rows
   coefficientFile,        // the coefficient file could not be loaded
   // The equation gives a pressure that is not positive, or none that is finite, at the density
