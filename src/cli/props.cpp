@@ -5,8 +5,10 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -263,6 +265,26 @@ Result<Model> loadModel(const Options& o) {
   return Model::standard(noPackageFile);
 }
 
+// The output stream refused a write (a full disk, a closed pipe or descriptor); `error` is the
+// system's errno at that moment, 0 when it set none.
+struct OutputFailed {
+  int error = 0;
+};
+
+// Writes `text`, and stops the run at the first write the stream refuses: a batch read from an
+// endless pipe must not go on computing rows nobody receives.
+void writeOrStop(std::ostream& out, const std::string& text) {
+  errno = 0;
+  out << text;
+  if (!out) throw OutputFailed{errno};
+}
+
+std::string outputFailureMessage(const OutputFailed& failure) {
+  std::string message = std::string(programName) + ": cannot write the output";
+  if (failure.error != 0) message += std::string(": ") + std::strerror(failure.error);
+  return message + '\n';
+}
+
 // Writes rows and remembers whether any failed.
 struct RowWriter {
   std::ostream& out;
@@ -270,13 +292,13 @@ struct RowWriter {
   OutputFormat format;
   bool anyFailed = false;
 
-  void header() { out << headerText(units, format); }
+  void header() { writeOrStop(out, headerText(units, format)); }
   void state(const State& s) {
-    out << rowText({columnsOf(s, units), phaseName(s.phase), {}}, units, format);
+    writeOrStop(out, rowText({columnsOf(s, units), phaseName(s.phase), {}}, units, format));
   }
   void failure(const Error& e, double p, double d, double t) {
     anyFailed = true;
-    out << rowText({inputColumns(p, d, t, units), {}, e.message}, units, format);
+    writeOrStop(out, rowText({inputColumns(p, d, t, units), {}, e.message}, units, format));
   }
   void result(const Result<State>& r, double p, double d, double t) {
     if (r) {
@@ -429,17 +451,19 @@ void runBatch(const Model& model, const std::vector<Quantity>& columns, std::ist
 
 }  // namespace
 
-int runProps(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+namespace {
+
+int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
   Options options;
   Request request{};
   try {
     options = parseOptions(argc, argv);
     if (options.help) {
-      out << helpText;
+      writeOrStop(out, helpText);
       return exitAllComputed;
     }
     if (options.version) {
-      out << programName << ' ' << versionString() << '\n';
+      writeOrStop(out, std::string(programName) + ' ' + versionString() + '\n');
       return exitAllComputed;
     }
     request = requestFrom(options);
@@ -485,6 +509,20 @@ int runProps(int argc, char** argv, std::istream& in, std::ostream& out, std::os
       break;
   }
   return writer.anyFailed ? exitSomeRowsFailed : exitAllComputed;
+}
+
+}  // namespace
+
+int runProps(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  try {
+    const int status = runRequest(argc, argv, in, out, err);
+    errno = 0;
+    if (!out.flush()) throw OutputFailed{errno};
+    return status;
+  } catch (const OutputFailed& failure) {
+    err << outputFailureMessage(failure);
+    return exitOutputFailed;
+  }
 }
 
 }  // namespace helium::cli

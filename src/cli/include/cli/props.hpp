@@ -10,6 +10,8 @@ namespace helium::cli {
 inline constexpr int exitAllComputed = 0;
 inline constexpr int exitSomeRowsFailed = 1;
 inline constexpr int exitUsageOrCoefficientFile = 2;
+// The output could not be written: the same status, with its one-line message.
+inline constexpr int exitOutputFailed = exitUsageOrCoefficientFile;
 
 // Runs the command with argv as main() receives it. Batch input comes from `in`, rows go to
 // `out`, the one-line messages of usage and loading errors to `err`. Returns the exit status.
