@@ -3,6 +3,7 @@
 #include "coefficients/coefficients.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -33,6 +34,56 @@ void checkIndex(int j, int k) {
   const std::string name = path.string();
   throw recordio::IoError(recordio::fileNotFoundErrorClass, recordio::fileNotOpenedCode, name,
                           "while opening " + name + " (" + why + ")");
+}
+
+std::string shown(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", x);
+  return text;
+}
+
+// The five constants the program uses must describe a range: blank fields read as zero, so a
+// record cut short would otherwise load a range of 0 K and 0 MPa. FluidConstants(5) is unused
+// and may hold any number.
+void checkFluidConstants(const FluidConstants& c, std::string_view unitName) {
+  const auto fail = [&](int index, const std::string& why) {
+    throw recordio::IoError(recordio::dataFormatErrorClass, recordio::impossibleConstantCode,
+                            std::string(unitName),
+                            "while checking FluidConstants(" + std::to_string(index) +
+                                ") in record 82 of " + std::string(unitName) + " (" + why + ")");
+  };
+  const struct {
+    int index;
+    double value;
+    const char* name;
+  } used[] = {{1, c.highestTemperature, "highest temperature"},
+              {2, c.lowestTemperature, "lowest temperature"},
+              {3, c.highestPressure, "highest pressure"},
+              {4, c.highestSaturationTemperature, "highest saturation temperature"},
+              {6, c.highestSaturationPressure, "highest saturation pressure"}};
+  for (const auto& u : used) {
+    if (!std::isfinite(u.value)) fail(u.index, std::string("the ") + u.name + " is not finite");
+  }
+  if (!(c.lowestTemperature > 0.0)) {
+    fail(2, "the lowest temperature, " + shown(c.lowestTemperature) + " K, is not above 0 K");
+  }
+  if (!(c.highestTemperature > c.lowestTemperature)) {
+    fail(1, "the highest temperature, " + shown(c.highestTemperature) +
+                " K, is not above the lowest, " + shown(c.lowestTemperature) + " K");
+  }
+  if (!(c.highestPressure > 0.0)) {
+    fail(3, "the highest pressure, " + shown(c.highestPressure) + " MPa, is not above 0 MPa");
+  }
+  if (!(c.highestSaturationTemperature >= c.lowestTemperature &&
+        c.highestSaturationTemperature <= c.highestTemperature)) {
+    fail(4, "the highest saturation temperature, " + shown(c.highestSaturationTemperature) +
+                " K, lies outside the range " + shown(c.lowestTemperature) + " to " +
+                shown(c.highestTemperature) + " K");
+  }
+  if (!(c.highestSaturationPressure > 0.0 && c.highestSaturationPressure <= c.highestPressure)) {
+    fail(6, "the highest saturation pressure, " + shown(c.highestSaturationPressure) +
+                " MPa, lies outside the range 0 to " + shown(c.highestPressure) + " MPa");
+  }
 }
 
 }  // namespace
@@ -69,12 +120,18 @@ CoefficientFile loadCoefficientsFromText(std::string_view fileContents, std::str
   const std::string names[] = {"FluidConstants(1)", "FluidConstants(2)", "FluidConstants(3)",
                                "FluidConstants(4)", "FluidConstants(5)", "FluidConstants(6)"};
   recordio::readFormatted(constantsFormat, source, targets, names);
+  checkFluidConstants(c, unitName);
   return file;
 }
 
 CoefficientFile loadCoefficientsFromPath(const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
+  // A path the system cannot follow (a loop of links, a name too long) has its own reason.
+  if (error && error != std::errc::no_such_file_or_directory &&
+      error != std::errc::not_a_directory) {
+    failOpen(path, "it cannot be opened: " + error.message());
+  }
   if (!std::filesystem::exists(status)) {
     failOpen(path, path.has_parent_path() ? "there is no such file"
                                           : "there is no such file in the current directory");

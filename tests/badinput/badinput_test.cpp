@@ -65,6 +65,8 @@ enum class Coefficients {
   ctrlZInField,   // Ctrl-Z inside the field of record 1
   badField,       // a letter in the field of record 28, CoeffTable(1,2)
   fifo,           // a named pipe nobody writes to
+  constantsCut,   // record 82 cut after FluidConstants(1): the rest would read as 0
+  linkLoop,       // HELIUM.COF a link to itself
 };
 
 void prepare(const fs::path& directory, Coefficients coefficients) {
@@ -113,6 +115,12 @@ void prepare(const fs::path& directory, Coefficients coefficients) {
       break;
     case Coefficients::fifo:
       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      break;
+    case Coefficients::constantsCut:
+      writeFile(file, firstRecords(81) + fittedFile().substr(firstRecords(81).size(), 10) + "\r\n");
+      break;
+    case Coefficients::linkLoop:
+      fs::create_symlink("HELIUM.COF", file);
       break;
   }
 }
@@ -362,6 +370,11 @@ const BadInputCase cases[] = {
      "CoeffTable(1,1) from record 1"},
     {"FileBadField", Coefficients::badField, "1\n", 1, helpEnd, 14, 1236, "HELIUM.COF",
      "CoeffTable(1,2) from record 28 of HELIUM.COF, columns 1 to 20 (\" 1.2x\" is not a number)"},
+    {"FileConstantsCutShort", Coefficients::constantsCut, "1\n", 1, helpEnd, 14, 1237, "HELIUM.COF",
+     "while checking FluidConstants(2) in record 82 of HELIUM.COF (the lowest temperature, 0 K, "
+     "is not above 0 K)"},
+    {"FileLinkLoop", Coefficients::linkLoop, "1\n", 1, helpEnd, 10, 1004, "HELIUM.COF",
+     "(it cannot be opened: Too many levels of symbolic links)"},
     {"FileLfOnly", Coefficients::lfOnly, toPoint + "0.1,0,300\n0,0,0\n1\n", 0,
      typed("0,0,0", moreQuestion) + typed("1", stop), 0, 0, "", "", line300K, 1},
     {"FileCrOnly", Coefficients::crOnly, toPoint + "0.1,0,300\n0,0,0\n1\n", 0,

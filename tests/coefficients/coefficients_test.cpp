@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -116,14 +119,45 @@ TEST(LoadCoefficientsFromText, ReadsOnlyTheFieldsOfEachRecord) {
   EXPECT_EQ(file.constants.highestSaturationPressure, 0.2245);
 }
 
-TEST(LoadCoefficientsFromText, ShortConstantsRecordReadsMissingColumnsAsNothing) {
-  auto records = coefficientRecords();
-  records.push_back(constantsRecord.substr(0, 38));  // ends inside FluidConstants(4): "  5.19"
-  const CoefficientFile file = loadCoefficientsFromText(joined(records, "\n"));
-  EXPECT_EQ(file.constants.highestPressure, 100.0);
-  EXPECT_EQ(file.constants.highestSaturationTemperature, 5.19);
-  EXPECT_EQ(file.constants.unusedConstant, 0.0);
-  EXPECT_EQ(file.constants.highestSaturationPressure, 0.0);
+// Record 82 must describe a range: a record cut short (its missing fields read as 0), limits
+// swapped or not positive are refused, naming the field. FluidConstants(5) may hold anything.
+TEST(LoadCoefficientsFromText, ConstantsThatDescribeNoRangeAreRefused) {
+  struct Case {
+    std::string record;
+    std::string where;  // empty: loads
+  };
+  const Case cases[] = {
+      {constantsRecord.substr(0, 38),
+       "FluidConstants(6) in record 82 of HELIUM.COF (the highest "
+       "saturation pressure, 0 MPa, lies outside the range 0 to "
+       "100 MPa)"},
+      {constantsRecord.substr(0, 10),
+       "FluidConstants(2) in record 82 of HELIUM.COF (the lowest "
+       "temperature, 0 K, is not above 0 K)"},
+      {"       2.0        1500.0   100.0  5.1953   99.99  0.2245", "FluidConstants(1)"},
+      {"    1500.0       -2.1768   100.0  5.1953   99.99  0.2245", "FluidConstants(2)"},
+      {"    1500.0        2.1768  -100.0  5.1953   99.99  0.2245", "FluidConstants(3)"},
+      {"    1500.0        2.1768   100.0  1.9000   99.99  0.2245", "FluidConstants(4)"},
+      {"    1500.0        2.1768   100.0  1600.0   99.99  0.2245", "FluidConstants(4)"},
+      {"    1500.0        2.1768   100.0  5.1953   99.99 -0.2245", "FluidConstants(6)"},
+      {"    1500.0        2.1768   100.0  5.1953   99.99  200.00", "FluidConstants(6)"},
+      {"    1500.0        2.1768   100.0  5.1953  -1e300  0.2245", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    auto records = coefficientRecords();
+    records.push_back(c.record);
+    const std::string text = joined(records, "\r\n");
+    if (c.where.empty()) {
+      EXPECT_NO_THROW(loadCoefficientsFromText(text));
+      continue;
+    }
+    const recordio::IoError e = test_support::ioErrorOf([&] { loadCoefficientsFromText(text); });
+    EXPECT_EQ(e.errorClass, recordio::dataFormatErrorClass);
+    EXPECT_EQ(e.code, 1237);
+    EXPECT_EQ(e.where.rfind("while checking ", 0), 0u) << e.where;
+    EXPECT_NE(e.where.find(c.where), std::string::npos) << e.where;
+  }
 }
 
 TEST(LoadCoefficientsFromText, EndOfDataBeforeRecord82) {
@@ -197,6 +231,16 @@ class CoefficientFileOnDisk : public ::testing::Test {
   fs::path directory_;
   fs::path previous_;
 };
+
+// A loop of links is not "no such file": the report gives the system's reason.
+TEST_F(CoefficientFileOnDisk, ALoopOfLinksIsReportedWithTheSystemsReason) {
+  fs::create_symlink("HELIUM.COF", directory_ / "HELIUM.COF");
+  const recordio::IoError e = errorOf([] { loadCoefficients(); });
+  EXPECT_EQ(e.errorClass, recordio::fileNotFoundErrorClass);
+  EXPECT_EQ(e.code, recordio::fileNotOpenedCode);
+  EXPECT_EQ(e.where, "while opening HELIUM.COF (it cannot be opened: " +
+                         std::error_code(ELOOP, std::generic_category()).message() + ")");
+}
 
 TEST_F(CoefficientFileOnDisk, LoadsFromTheCurrentDirectory) {
   write("HELIUM.COF", validFile("\r\n"));

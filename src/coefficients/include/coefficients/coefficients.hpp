@@ -48,8 +48,12 @@ inline constexpr std::string_view coefficientFileName = "HELIUM.COF";
 // Parses the bytes of a coefficient file (81 records "(D20.13)", set by set, record
 // 27(k-1)+j holding CoeffTable(j, k); then record 82 "(F10.8,E14.8,3F8.2,2F8.4)"; later
 // records are not read). Throws recordio::IoError naming `unitName`: class 3 / 1298 when the
-// data ends before record 82, class 14 / 1236 for a field that is not a number. Nothing is
-// returned on failure, so no partly loaded table can be used.
+// data ends before record 82, class 14 / 1236 for a field that is not a number, class 14 / 1237
+// for fluid constants that describe no range (not finite; lowest temperature not above 0 or
+// not below the highest; highest pressure not above 0; the highest saturation temperature
+// outside the temperature range or the highest saturation pressure outside 0 to the highest
+// pressure; FluidConstants(5) is not checked). Nothing is returned on failure, so no partly
+// loaded table can be used.
 CoefficientFile loadCoefficientsFromText(std::string_view fileContents,
                                          std::string_view unitName = coefficientFileName);
 

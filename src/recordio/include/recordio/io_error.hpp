@@ -14,9 +14,10 @@ inline constexpr int dataFormatErrorClass = 14;    // "Data format"
 inline constexpr int listDirectedErrorClass = 17;  // "List directed"
 
 // Error codes of the error report, each with the class it comes with.
-inline constexpr int fileNotOpenedCode = 1004;  // class 10: a file that cannot be read
-inline constexpr int notANumberCode = 1236;     // class 14: an F, E or D field, a list value
-inline constexpr int notADigitCode = 1274;      // class 14: an I field, an answer
+inline constexpr int fileNotOpenedCode = 1004;       // class 10: a file that cannot be read
+inline constexpr int notANumberCode = 1236;          // class 14: an F, E or D field, a list value
+inline constexpr int notADigitCode = 1274;           // class 14: an I field, an answer
+inline constexpr int impossibleConstantCode = 1237;  // class 14: a fluid constant no fluid has
 inline constexpr int moreThanOneRepeatCountCode = 1282;  // class 17
 inline constexpr int badListItemCode = 1283;  // class 17: a quoted text or a bad repeat count
 inline constexpr int endOfDataCode = 1298;    // class 3: end of input, or of a file's data
@@ -38,6 +39,8 @@ inline constexpr int endOfDataCode = 1298;    // class 3: end of input, or of a 
 //   "while reading CoeffTable(1,2) from record 28 of HELIUM.COF, columns 1 to 20
 //    (\"1.2x\" is not a number)"
 //   "while reading record 82 of HELIUM.COF (the data ends after record 81)"
+//   "while checking FluidConstants(2) in record 82 of HELIUM.COF (the lowest temperature, 0 K,
+//    is not above 0 K)"
 // Opening (the loader): "while opening HELIUM.COF (there is no such file in the current
 // directory)", "... (it is a directory)", "... (permission denied)",
 // "... (it could not be read: <system reason>)".
