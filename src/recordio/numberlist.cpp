@@ -12,8 +12,10 @@ namespace helium::recordio {
 
 namespace {
 
-bool isQuote(char c) {
-  return c == '\'' || c == '"';
+// A text in apostrophes is a list item of its own kind; a double quote is just a character
+// that no number has.
+bool isApostrophe(char c) {
+  return c == '\'';
 }
 bool endsValue(char c) {
   return c == ' ' || c == ',' || c == '/';
@@ -88,7 +90,7 @@ void readNumberList(Console& console, std::span<double* const> targets, std::str
       target += count;
       continue;
     }
-    if (isQuote(valueText.front())) {
+    if (isApostrophe(valueText.front())) {
       fail(listDirectedErrorClass, badListItemCode, where, token,
            "is a text in quotes, not a number");
     }
