@@ -85,6 +85,13 @@ BranchOutcome runFluidPointDialogue(DialogueState& s, const DialogueContext& con
       s.density = solution.density;
       s.pressureAtm = solution.pressure;
       s.pressure = units::megapascalPerAtmSingle * s.pressureAtm;
+      if (!(s.pressure > 0.0)) {
+        // A density past the equation's fold gives a pressure of zero or below (or none): the
+        // state lies outside the pressure range, which starts at 0, and is refused as such.
+        s.rangeFlag = 0;
+        printRangeMessage(console, pressureLimitFault(file.constants));
+        continue;
+      }
       s.rangeFlag = checkInputRange(console, s.pressure, s.temperature, file.constants);
       if (s.rangeFlag <= 0) continue;
     }

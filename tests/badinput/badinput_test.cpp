@@ -313,6 +313,11 @@ const BadInputCase cases[] = {
     // Just outside every limit.
     {"PressureAboveLimit", Coefficients::fitted, toPoint + "100.000001,0,300\n", 1,
      typed("100.000001,0,300", pressureMessage) + pointPrompt, 3, 1298, "USER", ended},
+    // A density past the equation's fold: its pressure (-53,696 MPa) is refused by the range.
+    {"DensityPastTheFold", Coefficients::fitted, toPoint + "0,300,10\n", 1,
+     pressureMessage + pointPrompt, 3, 1298, "USER", ended},
+    {"DensityWithNoFinitePressure", Coefficients::fitted, toPoint + "0,1e308,300\n", 1,
+     pressureMessage + pointPrompt, 3, 1298, "USER", ended},
     {"TemperatureAboveLimit", Coefficients::fitted, toPoint + "0.1,0,1500.0001\n", 1,
      temperatureMessage + pointPrompt, 3, 1298, "USER", ended},
     {"TemperatureBelowLimit", Coefficients::fitted, toPoint + "0.1,0,1.9999\n", 1,
