@@ -19,7 +19,11 @@ TEST(ScanOfTheShippedFile, FindsNoImpossibleStateOnTheStandardGrids) {
   ASSERT_TRUE(model) << model.error().message;
   ScanRules rules;
   rules.returnTolerance = 1e-9;
-  for (const Grid& grid : standardGrids()) {
+  for (Grid grid : standardGrids()) {
+#ifdef HELIUM_SCAN_THINNED
+    grid.first.count = grid.first.count / HELIUM_SCAN_THINNED + 1;
+    grid.second.count = grid.second.count / HELIUM_SCAN_THINNED + 1;
+#endif
     const ScanReport report = scanGrid(*model, grid.entry, grid.first, grid.second, rules, 2);
     EXPECT_EQ(report.faultCount(), 0u) << formatScanReport(report);
     EXPECT_GT(report.successes, report.states / 5) << entryName(grid.entry);
