@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     file = coefficients::loadCoefficientsFromText(contents);
   } catch (const helium::recordio::IoError& error) {
-    helium::fuzz::requireReport(error, {{3, 1298}, {14, 1236}}, "HELIUM.COF");
+    helium::fuzz::requireReport(error, {{3, 1298}, {14, 1236}, {14, 1237}}, "HELIUM.COF");
     return 0;
   }
   for (int k = 1; k <= 3; ++k) {
@@ -50,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.highestSaturationTemperature, c.unusedConstant, c.highestSaturationPressure}) {
     require(std::isfinite(value), "finite constants");
   }
+  // A loaded file describes a range.
+  require(c.lowestTemperature > 0.0 && c.lowestTemperature < c.highestTemperature,
+          "a temperature range");
+  require(c.highestPressure > 0.0, "a pressure range");
+  require(c.highestSaturationTemperature >= c.lowestTemperature &&
+              c.highestSaturationTemperature <= c.highestTemperature &&
+              c.highestSaturationPressure > 0.0 && c.highestSaturationPressure <= c.highestPressure,
+          "saturation limits inside the range");
   // Records after the 82nd are never read.
   if (!contents.empty() && (contents.back() == '\n' || contents.back() == '\r')) {
     const auto longer = coefficients::loadCoefficientsFromText(contents + "\nnot a number\n");
