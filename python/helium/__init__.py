@@ -1,0 +1,289 @@
+"""Thermodynamic and transport properties of helium-4, 2 to 1500 K, up to 100 MPa.
+
+    >>> import helium
+    >>> model = helium.Model.standard()
+    >>> helium.state(model, p=0.1, T=300).density        # mol/L
+    >>> helium.state(model, p=[0.1, 1, 10], T=300)        # a columnar States
+
+Inputs and outputs are in one unit system, chosen per call (units=) or per model
+(Model(path, units=...), model.with_units(...)):
+
+    metric (default)  MPa, K, mol/L, J/mol, J/(mol K), m/s, uPa s, mW/(m K)
+    si                Pa, K, kg/m3, J/kg, J/(kg K), m/s, Pa s, W/(m K)
+    engineering       psia, F, lb/ft3, BTU/lb, BTU/(lb F), ft/s, 1e-5 lb/(ft s), BTU/(ft hr F)
+
+helium.unit_labels(units) names the unit of every property. The numbers are the C++ library's
+(helium/properties.hpp), converted as helium-props converts its columns.
+"""
+
+import enum
+import numbers
+
+import numpy as np
+
+from ._errors import CoefficientFileError, StateError
+from . import _core
+from ._core import Model, State, unit_labels
+
+__version__ = _core.__version__
+
+__all__ = [
+    "CoefficientFileError",
+    "ERROR_KINDS",
+    "Model",
+    "PROPERTIES",
+    "Phase",
+    "State",
+    "StateError",
+    "States",
+    "UNIT_SYSTEMS",
+    "isobar",
+    "saturated",
+    "saturation_table",
+    "state",
+    "unit_labels",
+]
+
+PROPERTIES = _core._fields
+"""The property names, in the order of helium-props' columns."""
+UNIT_SYSTEMS = _core._unit_systems
+ERROR_KINDS = _core._error_kind_names
+_PHASE_NAMES = np.array(_core._phase_names + ("",))
+_KIND_NAMES = np.array(ERROR_KINDS + ("",))
+
+
+class Phase(str, enum.Enum):
+    """The phase of a state; each member equals its name as a string (State.phase)."""
+
+    LIQUID = "liquid"
+    VAPOUR = "vapour"
+    SUPERCRITICAL = "supercritical"
+    SATURATED_LIQUID = "saturated liquid"
+    SATURATED_VAPOUR = "saturated vapour"
+
+    def __str__(self):
+        return self.value
+
+
+# (keywords in the order given, saturated) -> (entry index, first keyword, second keyword).
+_DISPATCH = {}
+for _index, (_first, _second, _saturated) in enumerate(_core._entries):
+    _names = (_first,) if _second is None else (_first, _second)
+    for _order in {_names, _names[::-1]}:
+        _DISPATCH[(_order, _saturated)] = (_index, _first, _second)
+    if _saturated == "vapour":
+        for _order in {_names, _names[::-1]}:
+            _DISPATCH[(_order, "vapor")] = (_index, _first, _second)
+
+
+def _entry_list():
+    lines = []
+    for first, second, saturated in _core._entries:
+        given = f"{first}=..." if second is None else f"{first}=..., {second}=..."
+        lines.append(given + (f", saturated={saturated!r}" if saturated else ""))
+    return "; ".join(lines)
+
+
+def _threads(threads):
+    if threads is None:
+        return 1
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
+        raise TypeError(f"threads must be an int, not {type(threads).__name__}")
+    if threads < 1:
+        raise ValueError(f"threads must be at least 1, not {threads}")
+    return int(threads)
+
+
+def _is_scalar(value):
+    return type(value) in (float, int) or isinstance(value, (np.floating, np.integer))
+
+
+def _as_array(name, value):
+    """A numeric input as a float array, or a clear TypeError/ValueError."""
+    if value is None or isinstance(value, (str, bytes, bool, np.bool_)):
+        raise TypeError(f"{name} must be a number or an array of numbers, not {type(value).__name__}")
+    try:
+        array = np.asarray(value)
+    except (TypeError, ValueError) as error:
+        raise TypeError(f"{name} must be a number or an array of numbers: {error}") from None
+    if array.dtype.kind not in "iuf":
+        raise TypeError(f"{name} must hold real numbers, not {array.dtype}")
+    if array.ndim == 0:
+        raise ValueError(f"{name} is a 0-d array: pass a number (float(x)) or a 1-d array")
+    if array.size == 0:
+        raise ValueError(f"{name} is an empty array")
+    return array.astype(np.float64, copy=False)
+
+
+class States:
+    """Many states in columns: one numpy array per property, in the shape of the inputs.
+
+    Attributes: every name of helium.PROPERTIES (NaN in failed rows), phase (strings, "" in
+    failed rows), error (the error kind, "" in computed rows), ok (bool), units, shape.
+    errors is a dict {index: StateError} of the failed rows. to_pandas() gives a DataFrame
+    (needs pandas).
+    """
+
+    def __init__(self, columns, phase_codes, error_codes, failures, shape, units):
+        self._columns = {name: column.reshape(shape) for name, column in columns.items()}
+        self._phase_codes = phase_codes.reshape(shape)
+        self._error_codes = error_codes.reshape(shape)
+        self._failures = failures
+        self.shape = tuple(shape)
+        self.units = units
+
+    def __getattr__(self, name):
+        columns = self.__dict__.get("_columns", {})
+        if name in columns:
+            return columns[name]
+        raise AttributeError(f"'States' object has no attribute {name!r}")
+
+    def __getitem__(self, name):
+        if name in self._columns:
+            return self._columns[name]
+        if name in ("phase", "error"):
+            return getattr(self, name)
+        raise KeyError(name)
+
+    def __dir__(self):
+        return sorted(set(super().__dir__()) | set(self._columns))
+
+    def __len__(self):
+        return self.shape[0] if self.shape else 1
+
+    @property
+    def size(self):
+        return int(np.prod(self.shape, dtype=np.int64))
+
+    @property
+    def phase(self):
+        return _PHASE_NAMES[self._phase_codes]
+
+    @property
+    def error(self):
+        return _KIND_NAMES[self._error_codes]
+
+    @property
+    def ok(self):
+        return self._error_codes < 0
+
+    @property
+    def errors(self):
+        """{index: StateError} of the failed rows (index a tuple for multi-dimensional results)."""
+        if len(self.shape) <= 1:
+            return dict(self._failures.items())
+        return {
+            tuple(int(i) for i in np.unravel_index(row, self.shape)): error
+            for row, error in self._failures.items()
+        }
+
+    def as_dict(self):
+        """The columns, phase and error as a dict of arrays."""
+        result = dict(self._columns)
+        result["phase"] = self.phase
+        result["error"] = self.error
+        return result
+
+    def to_pandas(self):
+        """A pandas DataFrame with a column per property, phase and error (1-d results are
+        rows; others are flattened)."""
+        try:
+            import pandas
+        except ImportError as error:
+            raise ImportError(
+                "States.to_pandas() needs pandas, which is not installed; "
+                "as_dict() gives the same columns as numpy arrays"
+            ) from error
+        return pandas.DataFrame({name: np.ravel(column) for name, column in self.as_dict().items()})
+
+    def __repr__(self):
+        failed = len(self._failures)
+        return f"<States shape={self.shape} units={self.units!r}, {failed} failed>"
+
+
+def _units_name(model, units):
+    return model.units if units is None else units
+
+
+def state(model, *, units=None, threads=None, saturated=None, **inputs):
+    """A state, or many, from two properties given by keyword.
+
+    helium.state(model, p=0.1, T=300)                 pressure and temperature
+    helium.state(model, p=1, rho=10)                  pressure and density
+    helium.state(model, rho=10, T=20)                 density and temperature
+    helium.state(model, T=4.2, saturated="liquid")    saturated liquid (or "vapour") at T
+    helium.state(model, p=0.1, saturated="vapour")    saturated vapour (or "liquid") at p
+
+    Inputs are in the call's unit system (units=, else the model's; metric by default: p in
+    MPa, T in K, rho in mol/L). Numbers give a State, or raise helium.StateError. Arrays (or
+    lists) broadcast like numpy and give a States: failed rows hold NaN and their error, and
+    no exception is raised for them. threads=N splits large arrays over N threads.
+    """
+    if not isinstance(model, Model):
+        raise TypeError(f"the first argument must be a helium.Model, not {type(model).__name__}")
+    if saturated is not None and not isinstance(saturated, str):
+        raise TypeError(f"saturated must be 'liquid' or 'vapour', not {type(saturated).__name__}")
+    found = _DISPATCH.get((tuple(inputs), saturated))
+    if found is None:
+        given = ", ".join(f"{name}=" for name in inputs) or "no inputs"
+        if saturated is not None:
+            given += f", saturated={saturated!r}"
+        raise TypeError(f"helium.state takes one of: {_entry_list()}; got {given}")
+    index, first, second = found
+    a = inputs[first]
+    b = 0.0 if second is None else inputs[second]
+    if _is_scalar(a) and _is_scalar(b):
+        return _core._state(model, index, a, b, units)
+    first_array = _as_array(first, a)
+    if second is None:
+        shape = first_array.shape
+        arrays = (np.ascontiguousarray(first_array.ravel()), None)
+    else:
+        second_array = _as_array(second, b)
+        try:
+            shape = np.broadcast_shapes(first_array.shape, second_array.shape)
+        except ValueError:
+            raise ValueError(
+                f"{first} and {second} cannot be broadcast together: shapes "
+                f"{first_array.shape} and {second_array.shape}"
+            ) from None
+        arrays = tuple(
+            np.ascontiguousarray(np.broadcast_to(x, shape).ravel()) for x in (first_array, second_array)
+        )
+    result = _core._states(model, index, arrays[0], arrays[1], units, _threads(threads))
+    return States(*result, shape, _units_name(model, units))
+
+
+def saturated(model, *, T=None, p=None, phase="liquid", units=None):
+    """The saturated liquid or vapour (phase="liquid" or "vapour") at a temperature T or a
+    pressure p (exactly one; numbers or arrays), as helium.state(model, T=..., saturated=phase)."""
+    if (T is None) == (p is None):
+        raise TypeError("helium.saturated takes exactly one of T= and p=")
+    given = {"T": T} if p is None else {"p": p}
+    return state(model, saturated=phase, units=units, **given)
+
+
+def _number(name, value):
+    if not _is_scalar(value) or isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
+    return float(value)
+
+
+def isobar(model, p, T_start, T_stop, T_step, *, units=None):
+    """The isobar at p from T_start in steps of T_step while the temperature does not pass
+    T_stop (by more than 0.01 K); the first row is always there. Numbers in the call's units.
+    Returns a States (failed rows NaN); a step that is not positive or more than 1,000,000 rows
+    raise helium.StateError (kind "invalid table")."""
+    values = [_number(n, v) for n, v in (("p", p), ("T_start", T_start), ("T_stop", T_stop), ("T_step", T_step))]
+    result = _core._isobar(model, *values, units)
+    return States(*result, (len(result[1]),), _units_name(model, units))
+
+
+def saturation_table(model, T_start, T_stop, T_step, *, saturated="liquid", units=None):
+    """The saturated liquid (or vapour: saturated="vapour") from T_start in steps of T_step while
+    the temperature does not pass T_stop, as isobar() steps. Returns a States."""
+    if not isinstance(saturated, str):
+        raise TypeError(f"saturated must be 'liquid' or 'vapour', not {type(saturated).__name__}")
+    values = [_number(n, v) for n, v in (("T_start", T_start), ("T_stop", T_stop), ("T_step", T_step))]
+    result = _core._saturation_table(model, *values, saturated, units)
+    return States(*result, (len(result[1]),), _units_name(model, units))

@@ -1,0 +1,101 @@
+#include "compute.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace helium::python {
+
+namespace {
+
+// The rows a thread takes at a time: enough that taking them costs nothing, few enough that
+// the threads finish together.
+constexpr std::size_t rowsPerBlock = 512;
+
+void computeRange(const Model& model, const Entry& entry, UnitSystem units,
+                  std::span<const double> first, std::span<const double> second, const Columns& out,
+                  std::size_t begin, std::size_t end, std::vector<RowError>& errors) {
+  const Quantity firstQuantity = quantityOf(entry.first);
+  const Quantity secondQuantity =
+      entry.second != nullptr ? quantityOf(entry.second) : Quantity::dimensionless;
+  for (std::size_t i = begin; i < end; ++i) {
+    const double a = toLibrary(firstQuantity, first[i], units, entry.pressureEntry);
+    const double b =
+        second.empty() ? 0.0 : toLibrary(secondQuantity, second[i], units, entry.pressureEntry);
+    storeRow(entry.solve(model, a, b), i, units, out, errors);
+  }
+}
+
+}  // namespace
+
+Quantity quantityOf(std::string_view keyword) {
+  for (const Keyword& k : keywords) {
+    if (keyword == k.name) return k.quantity;
+  }
+  throw std::logic_error("no quantity for keyword " + std::string(keyword));
+}
+
+std::int8_t phaseCode(Phase phase) {
+  const auto at = std::find(phases.begin(), phases.end(), phase);
+  return static_cast<std::int8_t>(at - phases.begin());
+}
+
+std::int8_t errorCode(ErrorKind kind) {
+  const auto at = std::find(errorKinds.begin(), errorKinds.end(), kind);
+  return static_cast<std::int8_t>(at - errorKinds.begin());
+}
+
+void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, const Columns& out,
+              std::vector<RowError>& errors) {
+  if (result.ok()) {
+    const Values values = valuesOf(result.value(), units);
+    for (std::size_t j = 0; j < fieldCount; ++j) out.values[j][row] = values[j];
+    out.phase[row] = phaseCode(result.value().phase);
+    out.error[row] = -1;
+    return;
+  }
+  for (std::size_t j = 0; j < fieldCount; ++j) {
+    out.values[j][row] = std::numeric_limits<double>::quiet_NaN();
+  }
+  out.phase[row] = -1;
+  out.error[row] = errorCode(result.error().kind);
+  errors.push_back({row, result.error()});
+}
+
+std::vector<RowError> computeRows(const Model& model, const Entry& entry, UnitSystem units,
+                                  std::span<const double> first, std::span<const double> second,
+                                  const Columns& out, unsigned threads) {
+  const std::size_t rows = first.size();
+  const std::size_t blocks = (rows + rowsPerBlock - 1) / rowsPerBlock;
+  const std::size_t workerCount = std::clamp<std::size_t>(blocks, 1, std::max(threads, 1u));
+  if (workerCount == 1) {
+    std::vector<RowError> errors;
+    computeRange(model, entry, units, first, second, out, 0, rows, errors);
+    return errors;
+  }
+  // States differ in cost, so the workers take blocks of rows as they finish the previous one.
+  std::vector<std::vector<RowError>> errors(blocks);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t block; (block = next.fetch_add(1)) < blocks;) {
+      const std::size_t begin = block * rowsPerBlock;
+      computeRange(model, entry, units, first, second, out, begin,
+                   std::min(rows, begin + rowsPerBlock), errors[block]);
+    }
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(workerCount - 1);
+  for (std::size_t k = 1; k < workerCount; ++k) workers.emplace_back(work);
+  work();
+  for (auto& worker : workers) worker.join();
+  std::vector<RowError> all;
+  for (auto& block : errors) {
+    for (auto& e : block) all.push_back(std::move(e));
+  }
+  return all;
+}
+
+}  // namespace helium::python
