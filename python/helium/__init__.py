@@ -108,7 +108,7 @@ def _as_array(name, value):
         raise TypeError(f"{name} must be a number or an array of numbers: {error}") from None
     if array.dtype.kind not in "iuf":
         raise TypeError(f"{name} must hold real numbers, not {array.dtype}")
-    if array.ndim == 0:
+    if array.ndim == 0 and isinstance(value, np.ndarray):
         raise ValueError(f"{name} is a 0-d array: pass a number (float(x)) or a 1-d array")
     if array.size == 0:
         raise ValueError(f"{name} is an empty array")

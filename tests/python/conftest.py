@@ -1,0 +1,63 @@
+"""Shared fixtures: the model, and helium-props as the C++ interface's independent voice."""
+
+import csv
+import io
+import os
+import subprocess
+from pathlib import Path
+
+import pytest
+
+import helium
+
+SOURCE_DIR = Path(os.environ.get("HELIUM_SOURCE_DIR", Path(__file__).resolve().parents[2]))
+COF = SOURCE_DIR / "data" / "HELIUM.COF"
+
+
+@pytest.fixture(scope="session")
+def model():
+    return helium.Model(COF)
+
+
+def run_props(*args, stdin=None):
+    """helium-props --format csv with args: its rows as dicts of floats (None where empty)."""
+    program = os.environ.get("HELIUM_PROPS")
+    if not program:
+        pytest.skip("HELIUM_PROPS is not set (run the suite through ctest)")
+    done = subprocess.run(
+        [program, "--cof", str(COF), "--format", "csv", *args],
+        input=stdin,
+        capture_output=True,
+        text=True,
+        check=False,
+    )
+    assert done.returncode in (0, 1), done.stderr
+    rows = list(csv.reader(io.StringIO(done.stdout)))
+    header, rows = rows[0], rows[1:]
+    assert [h.split(" (")[0] for h in header[:12]] == CSV_NAMES
+    return [
+        {
+            "values": [float(x) if x else None for x in row[:12]],
+            "phase": row[12],
+            "error": row[13],
+        }
+        for row in rows
+    ]
+
+
+CSV_NAMES = ["P", "T", "DEN", "E", "H", "S", "CV", "CP", "SOUND", "VISC", "COND", "DIEL"]
+
+
+def props_units(units):
+    """The unit of each helium-props csv column in a unit system, from its header."""
+    header = subprocess.run(
+        [os.environ["HELIUM_PROPS"], "--cof", str(COF), "--format", "csv", "--units", units,
+         "-p", "0.1", "-T", "300"],
+        capture_output=True, text=True, check=True,
+    ).stdout.splitlines()[0]
+    return [h[h.index("(") + 1 : -1] for h in next(csv.reader([header]))[:12]]
+
+
+@pytest.fixture
+def props():
+    return run_props

@@ -1,0 +1,119 @@
+"""Errors: StateError with its kind and limits, loading errors, and bad arguments raising clear
+TypeErrors and ValueErrors before any state is computed."""
+
+import math
+
+import numpy as np
+import pytest
+
+import helium
+
+
+def test_state_errors_are_value_errors_with_kind_and_limits(model):
+    with pytest.raises(helium.StateError) as raised:
+        helium.state(model, p=150.0, T=300.0)
+    error = raised.value
+    assert isinstance(error, ValueError)
+    assert error.kind == "pressure out of range" and error.kind in helium.ERROR_KINDS
+    assert error.upper_limit == model.highest_pressure_mpa == error.limits[1]
+    with pytest.raises(helium.StateError) as raised:
+        helium.state(model, p=0.1, T=model.highest_temperature_k * 2)
+    assert raised.value.limits == (model.lowest_temperature_k, model.highest_temperature_k)
+    with pytest.raises(helium.StateError) as raised:
+        helium.state(model, rho=20.0, T=4.0)
+    vapour, liquid = raised.value.limits
+    assert raised.value.kind == "two-phase" and 0 < vapour < 20.0 < liquid
+    with pytest.raises(helium.StateError, match="invalid table|increment") as raised:
+        helium.isobar(model, 0.1, 4.0, 10.0, 0.0)
+    assert raised.value.kind == "invalid table"
+
+
+def test_the_range_is_the_models(model):
+    assert (model.lowest_temperature_k, model.highest_temperature_k) == (2.0, 1500.0)
+    assert model.highest_pressure_mpa == 100.0
+    assert model.lowest_saturation_pressure_mpa < model.highest_saturation_pressure_mpa
+
+
+def test_loading_errors(tmp_path):
+    with pytest.raises(helium.CoefficientFileError) as raised:
+        helium.Model(tmp_path / "missing.cof")
+    assert raised.value.kind == "coefficient file" and "missing.cof" in raised.value.message
+    assert isinstance(raised.value, helium.StateError)
+    broken = tmp_path / "broken.cof"
+    broken.write_text("not a coefficient file\n")
+    with pytest.raises(helium.CoefficientFileError) as raised:
+        helium.Model(broken)
+    assert raised.value.error_class != 0
+    with pytest.raises(ValueError, match="unit system"):
+        helium.Model.standard(units="imperial")
+
+
+def test_standard_model_follows_helium_cof(monkeypatch, tmp_path):
+    monkeypatch.setenv("HELIUM_COF", str(tmp_path / "elsewhere.cof"))
+    with pytest.raises(helium.CoefficientFileError, match="elsewhere.cof"):
+        helium.Model.standard()
+    monkeypatch.delenv("HELIUM_COF")
+    assert helium.state(helium.Model.standard(), p=0.1, T=300.0).density > 0
+
+
+@pytest.mark.parametrize(
+    "arguments, error, message",
+    [
+        ({"p": 0.1}, TypeError, "takes one of"),
+        ({"p": 0.1, "T": 300.0, "rho": 1.0}, TypeError, "takes one of"),
+        ({"x": 0.5, "T": 4.0}, TypeError, "takes one of"),
+        ({"T": 4.0, "rho": 1.0, "saturated": "liquid"}, TypeError, "takes one of"),
+        ({}, TypeError, "no inputs"),
+        ({"T": 4.0, "saturated": "gas"}, TypeError, "takes one of"),
+        ({"T": 4.0, "saturated": 1}, TypeError, "saturated must be"),
+        ({"p": "0.1", "T": 300.0}, TypeError, "p must be a number"),
+        ({"p": 0.1, "T": None}, TypeError, "T must be a number"),
+        ({"p": True, "T": 300.0}, TypeError, "p must be a number"),
+        ({"p": ["a", "b"], "T": 300.0}, TypeError, "real numbers"),
+        ({"p": [1 + 2j], "T": 300.0}, TypeError, "real numbers"),
+        ({"p": np.array(0.1), "T": 300.0}, ValueError, "0-d"),
+        ({"p": [], "T": 300.0}, ValueError, "empty"),
+        ({"p": [0.1, 1.0], "T": [1.0, 2.0, 3.0]}, ValueError, "cannot be broadcast"),
+        ({"p": 0.1, "T": 300.0, "units": "imperial"}, ValueError, "unknown unit system"),
+        ({"p": 0.1, "T": 300.0, "units": 3}, TypeError, "units must be"),
+        ({"p": [0.1], "T": [300.0], "threads": 0}, ValueError, "threads"),
+        ({"p": [0.1], "T": [300.0], "threads": 2.5}, TypeError, "threads"),
+    ],
+)
+def test_bad_arguments_raise_clear_errors(model, arguments, error, message):
+    with pytest.raises(error, match=message):
+        helium.state(model, **arguments)
+
+
+@pytest.mark.parametrize(
+    "call, error",
+    [
+        (lambda m: helium.state("HELIUM.COF", p=0.1, T=300.0), TypeError),
+        (lambda m: helium.isobar(m, "0.1", 4.0, 10.0, 1.0), TypeError),
+        (lambda m: helium.isobar(m, [0.1], 4.0, 10.0, 1.0), TypeError),
+        (lambda m: helium.saturation_table(m, 2.5, 4.0, 0.5, saturated="solid"), ValueError),
+        (lambda m: helium.saturated(m, T=4.0, p=0.1), TypeError),
+        (lambda m: helium.saturated(m), TypeError),
+        (lambda m: helium.saturated(m, T=4.0, phase="plasma"), TypeError),
+        (lambda m: m.with_units("cgs"), ValueError),
+    ],
+)
+def test_bad_arguments_of_the_other_entries(model, call, error):
+    with pytest.raises(error):
+        call(model)
+
+
+def test_state_objects(model):
+    state = helium.state(model, T=4.2, saturated="liquid")
+    assert state.phase == helium.Phase.SATURATED_LIQUID == "saturated liquid"
+    assert helium.Phase(state.phase) is helium.Phase.SATURATED_LIQUID
+    text = repr(state)
+    assert text.startswith("State(pressure=") and "mol/L" in text and "saturated liquid" in text
+    assert f"density={state.density!r} mol/L" in text
+    as_dict = state.as_dict()
+    assert list(as_dict) == list(helium.PROPERTIES) + ["phase"]
+    assert all(as_dict[name] == getattr(state, name) for name in helium.PROPERTIES)
+    assert helium.saturated(model, T=4.2).density == state.density
+    assert helium.saturated(model, p=state.pressure, phase="vapour").temperature == pytest.approx(4.2, abs=1e-4)
+    assert not math.isnan(state.viscosity)
+    assert "Model(" in repr(model) and "units='metric'" in repr(model)

@@ -1,0 +1,112 @@
+"""The module's numbers are the C++ interface's, to the last bit: compared with helium-props'
+csv rows (shortest round-trip text, so equal text is equal bits), for every entry, table and
+unit system."""
+
+import math
+
+import numpy as np
+import pytest
+
+import helium
+from conftest import props_units
+
+# (helium.state keywords, the same state as helium-props arguments).
+ENTRIES = [
+    ({"p": 0.1, "T": 300.0}, ["-p", "0.1", "-T", "300"]),
+    ({"p": 2.5, "T": 3.1}, ["-p", "2.5", "-T", "3.1"]),
+    ({"p": 1.0, "rho": 10.0}, ["-p", "1", "-d", "10"]),
+    ({"rho": 37.0, "T": 3.0}, ["-d", "37", "-T", "3"]),
+    ({"T": 4.2, "saturated": "liquid"}, ["--sat-T", "4.2", "--liquid"]),
+    ({"T": 3.3, "saturated": "vapour"}, ["--sat-T", "3.3", "--vapour"]),
+    ({"p": 0.05, "saturated": "liquid"}, ["--sat-p", "0.05", "--liquid"]),
+    ({"p": 0.15, "saturated": "vapour"}, ["--sat-p", "0.15", "--vapour"]),
+]
+
+
+def values_of(state):
+    return [getattr(state, name) for name in helium.PROPERTIES]
+
+
+@pytest.mark.parametrize("inputs, arguments", ENTRIES, ids=[" ".join(a) for _, a in ENTRIES])
+@pytest.mark.parametrize("units", helium.UNIT_SYSTEMS)
+def test_scalar_states_equal_helium_props_in_every_unit_system(model, props, inputs, arguments, units):
+    (row,) = props(*arguments, "--units", units)
+    state = helium.state(model, **inputs)  # metric inputs, as helium-props takes them
+    assert values_of(state.in_units(units)) == row["values"]
+    assert state.phase == row["phase"]
+
+
+def test_unit_labels_are_the_helium_props_column_units():
+    for units in helium.UNIT_SYSTEMS:
+        labels = helium.unit_labels(units)
+        assert [labels[name] for name in helium.PROPERTIES] == props_units(units)
+
+
+def test_batches_equal_helium_props_row_by_row_including_failures(model, props):
+    p = np.array([0.1, 1.0, 5.0, 100.0, 150.0, 0.001, 2.0, 0.02])
+    T = np.array([300.0, 4.0, 2.5, 1500.0, 20.0, 2.0, 1.0, 3.0])
+    rows = props("--batch", stdin="".join(f"{a!r} {b!r}\n" for a, b in zip(p, T)))
+    states = helium.state(model, p=p, T=T)
+    assert not states.ok.all() and states.ok.any()
+    errors = states.errors
+    for i, row in enumerate(rows):
+        if row["error"]:
+            assert math.isnan(states.density[i]) and states.phase[i] == ""
+            assert errors[i].message == row["error"]
+        else:
+            assert [states[name][i] for name in helium.PROPERTIES] == row["values"]
+            assert states.phase[i] == row["phase"] and states.error[i] == ""
+
+
+@pytest.mark.parametrize(
+    "call, arguments",
+    [
+        (lambda m: helium.isobar(m, 0.5, 3.0, 40.0, 1.5), ["-p", "0.5", "-T", "3:40:1.5"]),
+        (lambda m: helium.saturation_table(m, 2.2, 5.0, 0.2), ["--sat-T", "2.2:5:0.2", "--liquid"]),
+        (
+            lambda m: helium.saturation_table(m, 2.2, 5.0, 0.2, saturated="vapour"),
+            ["--sat-T", "2.2:5:0.2", "--vapour"],
+        ),
+    ],
+    ids=["isobar", "saturated liquid", "saturated vapour"],
+)
+def test_tables_equal_helium_props(model, props, call, arguments):
+    rows = props(*arguments)
+    table = call(model)
+    assert table.shape == (len(rows),)
+    for i, row in enumerate(rows):
+        assert [table[name][i] for name in helium.PROPERTIES] == row["values"]
+        assert table.phase[i] == row["phase"]
+
+
+def test_engineering_inputs_convert_as_the_console_converts():
+    model = helium.Model.standard(units="engineering")
+    # 14.695949 psia is one atmosphere, taken as the console's single-precision 0.101325 MPa;
+    # 32 F is 273.15 K; 2.496 lb/ft3 at 16.01846371 (g/L)/(lb/ft3) and 4.0026 g/mol (single).
+    state = helium.state(model, p=14.695949, T=32.0).in_units("metric")
+    assert state.pressure == float(np.float32(0.101325))
+    assert state.temperature == 273.15
+    dense = helium.state(model, rho=2.496, T=32.0).in_units("metric")
+    assert dense.density == pytest.approx(2.496 * 16.01846371 / float(np.float32(4.0026)), rel=1e-15)
+
+
+@pytest.mark.parametrize("units", ["si", "engineering"])
+@pytest.mark.parametrize("keys", [("p", "T"), ("p", "rho"), ("rho", "T")])
+def test_inputs_in_a_unit_system_give_back_the_state_of_its_outputs(model, units, keys):
+    metric = helium.state(model, p=1.0, T=30.0)
+    given = metric.in_units(units)
+    names = {"p": "pressure", "T": "temperature", "rho": "density"}
+    again = helium.state(model, units=units, **{k: getattr(given, names[k]) for k in keys})
+    assert again.units == units
+    np.testing.assert_allclose(values_of(again.in_units("metric")), values_of(metric), rtol=1e-9)
+
+
+def test_units_per_model_and_per_call_agree(model):
+    si_model = model.with_units("si")
+    assert si_model.units == "si" and model.units == "metric"
+    by_model = helium.state(si_model, p=1e5, T=300.0)
+    by_call = helium.state(model, p=1e5, T=300.0, units="si")
+    assert values_of(by_model) == values_of(by_call)
+    assert values_of(by_model.in_units("metric")) == values_of(helium.state(model, p=0.1, T=300.0))
+    arrays = helium.state(si_model, p=[1e5], T=[300.0])
+    assert arrays.units == "si" and arrays.density[0] == by_model.density
