@@ -23,7 +23,7 @@ import numpy as np
 
 from ._errors import CoefficientFileError, StateError
 from . import _core
-from ._core import Model, State, unit_labels
+from ._core import Model, State, convert, unit_labels
 
 __version__ = _core.__version__
 
@@ -37,6 +37,7 @@ __all__ = [
     "StateError",
     "States",
     "UNIT_SYSTEMS",
+    "convert",
     "isobar",
     "saturated",
     "saturation_table",

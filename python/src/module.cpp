@@ -162,6 +162,16 @@ py::tuple tableRows(UnitSystem units, Result<Table> table) {
   });
 }
 
+Quantity quantityNamed(const std::string& name) {
+  for (const Field& f : fields) {
+    if (name == f.name) return f.quantity;
+  }
+  for (const Keyword& k : keywords) {
+    if (name == k.name) return k.quantity;
+  }
+  throw py::value_error("no property named '" + name + "'");
+}
+
 Saturated saturatedNamed(const std::string& name) {
   if (name == "liquid") return Saturated::liquid;
   if (name == "vapour" || name == "vapor") return Saturated::vapour;
@@ -358,5 +368,23 @@ units.)");
       },
       py::arg("units") = "metric",
       R"(The unit of every property (and input keyword) in a unit system, e.g. {"pressure": "MPa", ...}.)");
+  m.def(
+      "convert",
+      [](const std::string& property, const Input& values, const std::string& from,
+         const std::string& to) {
+        const Quantity quantity = quantityNamed(property);
+        const UnitSystem source = unitsNamed(from);
+        const UnitSystem target = unitsNamed(to);
+        py::array_t<double> result(values.request().shape);
+        const double* in = values.data();
+        double* out = result.mutable_data();
+        for (py::ssize_t i = 0; i < values.size(); ++i) {
+          out[i] = fromLibrary(quantity, toLibrary(quantity, in[i], source), target);
+        }
+        return result;
+      },
+      py::arg("property"), py::arg("values"), py::arg("from_units"), py::arg("to_units"),
+      R"(Numbers of a property (a name of helium.PROPERTIES, or p, T, rho) from one unit system
+to another, through the library's units, as the module converts inputs and outputs.)");
   m.attr("__version__") = versionString();
 }

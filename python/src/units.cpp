@@ -18,6 +18,8 @@ constexpr double btuPerPoundFFactor = u::molarMassSingle * u::joulePerGramKelvin
 constexpr double micropascalSecondsPerMicropoise = 0.1;
 constexpr double perMetrePerPerCentimetre = 100.0;
 
+}  // namespace
+
 double fromLibrary(Quantity quantity, double x, UnitSystem units) {
   switch (units) {
     case UnitSystem::metric:
@@ -69,8 +71,6 @@ double fromLibrary(Quantity quantity, double x, UnitSystem units) {
   }
   return x;
 }
-
-}  // namespace
 
 const char* unitSystemName(UnitSystem units) {
   switch (units) {

@@ -40,6 +40,8 @@ enum class PressureEntry { singleState, saturationOrTable };
 // An input in `units` to the library's units (MPa, K, mol/L, J/mol, J/(mol K)).
 double toLibrary(Quantity quantity, double value, UnitSystem units,
                  PressureEntry entry = PressureEntry::singleState);
+// A number in the library's units to `units`.
+double fromLibrary(Quantity quantity, double value, UnitSystem units);
 // The unit label of a quantity, as helium-props heads its csv columns.
 const char* unitLabel(Quantity quantity, UnitSystem units);
 
