@@ -197,8 +197,8 @@ def _isobar_line(model, units, p, T):
 
 def ts_diagram(model=None, *, pressures=(0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 5.0), T_max=20.0, ax=None,
                units=None, size=(7, 5)):
-    """Temperature against entropy: the saturation dome and isobars (pressures in `units`;
-    T_max in K... in `units` too), computed by helium.state."""
+    """Temperature against entropy: the saturation dome and isobars up to T_max (pressures and
+    T_max in `units`), computed by helium.state."""
     model = _model(model)
     units = _units(model, units)
     figure, ax = _axes(ax, size)
