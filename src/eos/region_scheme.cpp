@@ -13,7 +13,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-constexpr double upperBlendTemperature = 15.0;  // K: at and above, set 3 alone
 constexpr double lowerBlendTemperature = 10.0;  // K: at and below, sets 1 and 2 alone
 constexpr double blendWidth = 5.0;              // K
 

@@ -4,6 +4,7 @@
 #include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "constants/constants.hpp"
 #include "curves/melting.hpp"
@@ -48,18 +49,36 @@ double relativePressureResidual(const coefficients::CoeffTable& table, double pr
 double polishedDensity(const coefficients::CoeffTable& table, double pressure, double temperature,
                        double start) {
   if (!(start > 0.0) || !std::isfinite(start) || !(pressure > 0.0)) return start;
-  const auto f = [&](double rho) { return pressureAt(table, rho, temperature) / pressure - 1.0; };
-  const double f0 = f(start);
-  if (!(std::abs(f0) > pressureResidualTolerance)) return start;
+  // Newton steps on quantity code 2 reach the last digits from the console's root in one or two
+  // steps; a step is kept only while it lowers the residual, and a bracket takes over where
+  // they stall (code 2 is not the pressure's own slope above the boundary density).
+  constexpr eos::QuantityMask pressureAndSlope =
+      eos::maskOf(eos::Pressure) | eos::maskOf(eos::DensityDerivative);
+  double best = start;
+  double bestResidual = std::numeric_limits<double>::infinity();
+  double rho = start;
+  for (int step = 0; step < 5; ++step) {
+    const eos::EosValues v = eos::equationOfStateValues(table, rho, temperature, pressureAndSlope);
+    const double residual = v.pressure / pressure - 1.0;
+    if (!(std::abs(residual) < std::abs(bestResidual))) break;
+    best = rho;
+    bestResidual = residual;
+    if (!(std::abs(residual) > pressureResidualTolerance)) return rho;
+    if (!(v.densityDerivative > 0.0)) break;
+    rho -= (v.pressure - pressure) / v.densityDerivative;
+    if (!(rho > 0.0) || std::abs(rho / start - 1.0) > 1e-3) break;
+  }
+  const auto f = [&](double r) { return pressureAt(table, r, temperature) / pressure - 1.0; };
+  const double f0 = bestResidual;
   for (double width = 1e-12; width <= 1e-3; width *= 10.0) {
-    const double a = start * (1.0 - width), b = start * (1.0 + width);
+    const double a = best * (1.0 - width), b = best * (1.0 + width);
     const double fa = f(a), fb = f(b);
     if (!std::isfinite(fa) || !std::isfinite(fb)) break;
     // The root on the side where the residual changes sign; the nearer one when both do.
-    if ((f0 < 0.0) != (fb < 0.0)) return narrowedRoot(f, start, b, f0, fb);
-    if ((f0 < 0.0) != (fa < 0.0)) return narrowedRoot(f, a, start, fa, f0);
+    if ((f0 < 0.0) != (fb < 0.0)) return narrowedRoot(f, best, b, f0, fb);
+    if ((f0 < 0.0) != (fa < 0.0)) return narrowedRoot(f, a, best, fa, f0);
   }
-  return start;
+  return best;
 }
 
 std::optional<double> bracketedTemperature(const coefficients::CoeffTable& table, double pressure,

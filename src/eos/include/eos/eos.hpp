@@ -57,6 +57,15 @@ EosValues equationOfStateValues(const CoeffTable& table, double density, double 
 
 // Below 15 K, above this density set 2 corrects set 1 from its value at the anchor density.
 inline constexpr double boundaryDensity = 17.3987;  // mol/L
+// At and above this temperature set 3 alone gives every quantity.
+inline constexpr double upperBlendTemperature = 15.0;  // K
+
+// Whether (dP/drho)_T, quantity code 2, is the density derivative of the composed pressure
+// itself: everywhere but above the boundary density below 15 K, where the dense correction
+// takes its value at the anchor density and so leaves out how that moves with the density.
+inline bool densityDerivativeIsPressureSlope(double density, double temperature) {
+  return temperature >= upperBlendTemperature || density <= boundaryDensity;
+}
 // The anchor density: the saturated liquid's below the critical temperature, the boundary
 // density from there up.
 double anchorDensity(double temperature);
