@@ -49,25 +49,27 @@ double relativePressureResidual(const coefficients::CoeffTable& table, double pr
 double polishedDensity(const coefficients::CoeffTable& table, double pressure, double temperature,
                        double start) {
   if (!(start > 0.0) || !std::isfinite(start) || !(pressure > 0.0)) return start;
-  // Newton steps on quantity code 2 reach the last digits from the console's root in one or two
-  // steps; a step is kept only while it lowers the residual, and a bracket takes over where
-  // they stall (code 2 is not the pressure's own slope above the boundary density).
+  // Newton steps on quantity code 2 reach the last digits from the console's root in two or
+  // three steps; they go on while they lower the residual, so that the density is smooth in
+  // (p, T) to the last digits and not just within the tolerance. A bracket takes over where
+  // they stall above the tolerance (code 2 is not the pressure's own slope above the boundary
+  // density).
   constexpr eos::QuantityMask pressureAndSlope =
       eos::maskOf(eos::Pressure) | eos::maskOf(eos::DensityDerivative);
   double best = start;
   double bestResidual = std::numeric_limits<double>::infinity();
   double rho = start;
-  for (int step = 0; step < 5; ++step) {
+  for (int step = 0; step < 6; ++step) {
     const eos::EosValues v = eos::equationOfStateValues(table, rho, temperature, pressureAndSlope);
     const double residual = v.pressure / pressure - 1.0;
     if (!(std::abs(residual) < std::abs(bestResidual))) break;
     best = rho;
     bestResidual = residual;
-    if (!(std::abs(residual) > pressureResidualTolerance)) return rho;
-    if (!(v.densityDerivative > 0.0)) break;
+    if (residual == 0.0 || !(v.densityDerivative > 0.0)) break;
     rho -= (v.pressure - pressure) / v.densityDerivative;
     if (!(rho > 0.0) || std::abs(rho / start - 1.0) > 1e-3) break;
   }
+  if (!(std::abs(bestResidual) > pressureResidualTolerance)) return best;
   const auto f = [&](double r) { return pressureAt(table, r, temperature) / pressure - 1.0; };
   const double f0 = bestResidual;
   for (double width = 1e-12; width <= 1e-3; width *= 10.0) {
