@@ -2,6 +2,7 @@
 
 #include "helium/properties.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,10 +13,12 @@
 
 #include "coefficients/coefficients.hpp"
 #include "constants/constants.hpp"
+#include "curves/melting.hpp"
 #include "curves/saturation.hpp"
 #include "domain/range.hpp"
 #include "domain/saturation_entry.hpp"
 #include "eos/eos.hpp"
+#include "flash/pairs.hpp"
 #include "flash/polish.hpp"
 #include "helium/units.hpp"
 #include "model_access.hpp"
@@ -116,14 +119,6 @@ Error nonFiniteDensityError(double densityMolPerL) {
                    "density " + number(densityMolPerL) + " mol/L is not a finite number");
 }
 
-Error twoPhaseError(const phase::Coexistence& coexistence) {
-  return makeError(ErrorKind::twoPhase,
-                   "two-phase: the density lies between the saturated vapour (" +
-                       number(coexistence.vaporDensity) + " mol/L) and the saturated liquid (" +
-                       number(coexistence.liquidDensity) + " mol/L)",
-                   coexistence.vaporDensity, coexistence.liquidDensity);
-}
-
 // The pressure the equation gives at a density and temperature that are no fluid state.
 Error computedPressureError(double pressureMPa, double densityMolPerL, double temperatureK,
                             const coefficients::FluidConstants& limits) {
@@ -179,15 +174,21 @@ double densityAt(const coefficients::CoeffTable& table, double pressureAtm, doub
   return flash::polishedDensity(table, pressureAtm, temperature, console);
 }
 
-Phase fluidPhase(double temperatureK, double densityMolPerL) {
-  if (temperatureK >= constants::criticalTemperature) return Phase::supercritical;
-  return densityMolPerL > constants::criticalDensity ? Phase::liquid : Phase::vapour;
+// By the program's critical point: below its temperature the side of the saturation curve,
+// from it up the critical pressure.
+Phase fluidPhase(double pressureAtm, double temperatureK) {
+  if (temperatureK >= constants::criticalTemperature) {
+    return pressureAtm >= constants::criticalPressure ? Phase::supercritical : Phase::gas;
+  }
+  return pressureAtm >= curves::saturationPressure(temperatureK) ? Phase::liquid : Phase::vapour;
 }
 
 // A state of the equation that no fluid can have: its pressure falls as the density rises, or a
 // heat capacity or the sound speed is not positive.
-std::optional<Error> unstable(const coefficients::CoeffTable& table, const State& s) {
-  const double slope = flash::composedPressureDensitySlope(table, s.densityMolPerL, s.temperatureK);
+std::optional<Error> unstable(const State& s) {
+  // (dP/drho)_T in atm L/mol, from the compressibility it was formed into.
+  const double slope =
+      1.0 / (s.densityMolPerL * s.isothermalCompressibilityPerMPa * megapascalPerAtmSingle);
   if (slope > 0.0 && s.isochoricHeatCapacityJPerMolK > 0.0 &&
       s.isobaricHeatCapacityJPerMolK > 0.0 && s.soundSpeedMPerS > 0.0) {
     return std::nullopt;
@@ -220,11 +221,26 @@ State reportedState(const coefficients::CoeffTable& table, double reportPressure
   s.temperatureK = temperature;
   s.densityMolPerL = density;
   s.phase = phase;
+  // The slopes of the composed pressure itself, so that the derivatives agree with the
+  // differences of the density and the pressure the solvers give.
+  const eos::DerivedProperties d =
+      eos::derivedProperties(reportPressureAtm, density, temperature,
+                             flash::composedPressureDensitySlope(table, density, temperature),
+                             flash::composedPressureTemperatureSlope(table, density, temperature),
+                             s.isobaricHeatCapacityJPerMolK);
+  s.compressibilityFactor = d.compressibilityFactor;
+  s.jouleThomsonKPerMPa = d.jouleThomson / megapascalPerAtmSingle;
+  s.isothermalCompressibilityPerMPa = d.isothermalCompressibility / megapascalPerAtmSingle;
+  s.volumeExpansivityPerK = d.volumeExpansivity;
+  s.thermalDiffusivityM2PerS =
+      transport::thermalDiffusivity(p.thermalConductivity, density, s.isobaricHeatCapacityJPerMolK);
+  s.prandtlNumber =
+      transport::prandtlNumber(p.viscosity, p.thermalConductivity, s.isobaricHeatCapacityJPerMolK);
   return s;
 }
 
-Result<State> stableState(const coefficients::CoeffTable& table, State s) {
-  if (auto fault = unstable(table, s)) return *fault;
+Result<State> stableState(const coefficients::CoeffTable&, State s) {
+  if (auto fault = unstable(s)) return *fault;
   return s;
 }
 
@@ -233,7 +249,7 @@ Result<State> reportedFluidState(const coefficients::CoeffTable& table, double p
   const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
   if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
   return stableState(table, reportedState(table, reportPressureAtm, density, temperature,
-                                          fluidPhase(temperature, density)));
+                                          fluidPhase(reportPressureAtm, temperature)));
 }
 
 domain::SaturatedSide sideOf(Saturated phase) {
@@ -298,6 +314,287 @@ Result<std::vector<double>> tableTemperatures(double start, double final, double
   return temperatures;
 }
 
+// --- Saturated pairs and mixtures --------------------------------------------------------
+
+struct SaturatedPair {
+  Result<State> liquid;
+  Result<State> vapour;
+};
+
+// Both saturated states of one temperature with their qualities and the latent heat.
+SaturatedPair withLatentHeat(Result<State> liquid, Result<State> vapour) {
+  if (!liquid || !vapour) return {std::move(liquid), std::move(vapour)};
+  State l = *liquid, v = *vapour;
+  l.quality = 0.0;
+  v.quality = 1.0;
+  l.latentHeatJPerMol = v.latentHeatJPerMol = v.enthalpyJPerMol - l.enthalpyJPerMol;
+  return {l, v};
+}
+
+SaturatedPair saturatedPair(const coefficients::CoeffTable& table, double temperature) {
+  return withLatentHeat(saturatedState(table, temperature, Saturated::liquid),
+                        saturatedState(table, temperature, Saturated::vapour));
+}
+
+flash::LeverColumns leverColumnsOf(const State& s) {
+  return {s.densityMolPerL, s.internalEnergyJPerMol, s.enthalpyJPerMol, s.entropyJPerMolK};
+}
+
+// The mixture of quality x (0..1) of a saturated pair, at the saturation pressure itself. At 0
+// and 1 the saturated state, with that pressure.
+Result<State> mixtureOf(const SaturatedPair& pair, double quality, double pressureMPa) {
+  if (!pair.liquid) return pair.liquid.error();
+  if (!pair.vapour) return pair.vapour.error();
+  if (quality == 0.0 || quality == 1.0) {
+    State s = quality == 0.0 ? *pair.liquid : *pair.vapour;
+    s.pressureMPa = pressureMPa;
+    return s;
+  }
+  const State& l = *pair.liquid;
+  const flash::LeverColumns m =
+      flash::leverRule(leverColumnsOf(l), leverColumnsOf(*pair.vapour), quality);
+  const double notGiven = std::numeric_limits<double>::quiet_NaN();
+  State s;
+  s.pressureMPa = pressureMPa;
+  s.temperatureK = l.temperatureK;
+  s.densityMolPerL = m.density;
+  s.internalEnergyJPerMol = m.internalEnergy;
+  s.enthalpyJPerMol = m.enthalpy;
+  s.entropyJPerMolK = m.entropy;
+  s.isochoricHeatCapacityJPerMolK = s.isobaricHeatCapacityJPerMolK = notGiven;
+  s.soundSpeedMPerS = s.viscosityPaS = s.thermalConductivityWPerMK = notGiven;
+  s.dielectricConstant = notGiven;
+  s.phase = Phase::mixture;
+  s.quality = quality;
+  s.compressibilityFactor = eos::derivedProperties(pressureMPa / megapascalPerAtmSingle, m.density,
+                                                   l.temperatureK, notGiven, notGiven, notGiven)
+                                .compressibilityFactor;
+  s.jouleThomsonKPerMPa = s.isothermalCompressibilityPerMPa = s.volumeExpansivityPerK = notGiven;
+  s.thermalDiffusivityM2PerS = s.prandtlNumber = notGiven;
+  s.latentHeatJPerMol = l.latentHeatJPerMol;
+  return s;
+}
+
+Error mixtureRangeError(const std::string& what, double temperatureK,
+                        const coefficients::FluidConstants& limits) {
+  return makeError(ErrorKind::mixtureOutOfRange,
+                   what + " lies between the liquid and the vapour at " + number(temperatureK) +
+                       " K, where no mixture is given (saturated states from " +
+                       number(limits.lowestTemperature) + " to " +
+                       number(limits.highestSaturationTemperature) + " K)",
+                   limits.lowestTemperature, limits.highestSaturationTemperature);
+}
+
+// The saturation temperature of a pressure (atm) where the saturated entries give the pair:
+// from the saturation pressure of the lowest temperature to the highest saturation pressure.
+std::optional<double> mixtureTemperature(double pressureAtm,
+                                         const coefficients::FluidConstants& limits) {
+  if (!(pressureAtm >= curves::saturationPressure(limits.lowestTemperature)) ||
+      !(pressureAtm * megapascalPerAtmSingle <= limits.highestSaturationPressure)) {
+    return std::nullopt;
+  }
+  const curves::SaturationTemperature t = curves::saturationTemperature(pressureAtm);
+  if (!t.converged || !isSaturationTemperature(t.temperature, limits)) return std::nullopt;
+  return t.temperature;
+}
+
+// --- Inputs -------------------------------------------------------------------------------
+
+std::optional<Error> pressureInputError(double pressureMPa,
+                                        const coefficients::FluidConstants& limits) {
+  if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, limits);
+  if (auto dilute = tooDilute(pressureMPa, 1.0, limits)) return dilute;
+  if (!(pressureMPa <= limits.highestPressure)) {
+    return rangeError(domain::pressureLimitFault(limits), pressureMPa, 0.0);
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> qualityInputError(double quality) {
+  if (quality >= 0.0 && quality <= 1.0) return std::nullopt;
+  return makeError(ErrorKind::qualityOutOfRange,
+                   "quality " + number(quality) + " is outside the range 0 to 1", 0.0, 1.0);
+}
+
+// The lowest fluid temperature of an isobar: the range's, or just above the melting
+// temperature where the melting pressure there is lower.
+double lowestTemperatureAt(double pressureMPa, const coefficients::FluidConstants& limits) {
+  const auto fluid = [&](double t) {
+    return domain::checkStateRange(pressureMPa, t, limits).fault != domain::RangeFault::solid;
+  };
+  double solid = limits.lowestTemperature, t = limits.highestTemperature;
+  if (fluid(solid)) return solid;
+  // The lowest temperature the range guard's melting test lets through, to the last double
+  // (the melting curve's inverse is a correlation of its own, a little off the guard's).
+  while (true) {
+    const double middle = 0.5 * (solid + t);
+    if (!(middle > solid && middle < t)) return t;
+    (fluid(middle) ? t : solid) = middle;
+  }
+}
+
+// What a caloric input is called, and its error kind.
+struct CaloricInput {
+  flash::Caloric quantity;
+  ErrorKind kind;
+  const char* name;
+  const char* unit;
+};
+constexpr CaloricInput enthalpyInput{flash::Caloric::enthalpy, ErrorKind::enthalpyOutOfRange,
+                                     "enthalpy", "J/mol"};
+constexpr CaloricInput entropyInput{flash::Caloric::entropy, ErrorKind::entropyOutOfRange,
+                                    "entropy", "J/(mol K)"};
+constexpr CaloricInput energyInput{flash::Caloric::internalEnergy,
+                                   ErrorKind::internalEnergyOutOfRange, "internal energy", "J/mol"};
+
+std::string valueText(const CaloricInput& input, double value) {
+  return std::string(input.name) + " " + number(value) + " " + input.unit;
+}
+
+double caloricOf(const State& s, flash::Caloric quantity) {
+  switch (quantity) {
+    case flash::Caloric::enthalpy:
+      return s.enthalpyJPerMol;
+    case flash::Caloric::entropy:
+      return s.entropyJPerMolK;
+    case flash::Caloric::internalEnergy:
+      break;
+  }
+  return s.internalEnergyJPerMol;
+}
+
+// The state at the temperature a solve found on the isobar, or why there is none: where the
+// isobar's states jump across the value (at the saturation curve above the mixtures' range, or
+// where the equation's density changes branch), the solve ends next to the jump.
+Result<State> isobarSolution(const coefficients::CoefficientFile& file, double pressureMPa,
+                             const CaloricInput& input, double value,
+                             const flash::IsobarPoint& point) {
+  const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
+  if (!flash::reachesTarget(point.value, value, point.temperature)) {
+    if (point.temperature < constants::criticalTemperature &&
+        pressureAtm < constants::criticalPressure) {
+      return mixtureRangeError(valueText(input, value) + " at " + number(pressureMPa) + " MPa",
+                               point.temperature, file.constants);
+    }
+    return makeError(ErrorKind::noConvergence,
+                     "no state of the " + number(pressureMPa) + " MPa isobar has the " +
+                         valueText(input, value) + ": its states jump across it at " +
+                         number(point.temperature) + " K");
+  }
+  return reportedFluidState(file.table, pressureMPa, point.density, point.temperature);
+}
+
+Error caloricRangeError(const CaloricInput& input, double value, double pressureMPa,
+                        const flash::IsobarPoint& low, const flash::IsobarPoint& high,
+                        const coefficients::FluidConstants& limits) {
+  const bool below = value < low.value;
+  const flash::IsobarPoint& bound = below ? low : high;
+  const std::string end = below && low.temperature > limits.lowestTemperature
+                              ? "the melting state (" + number(low.temperature) + " K)"
+                              : "the " + number(bound.temperature) + " K state";
+  return makeError(input.kind,
+                   valueText(input, value) + " at " + number(pressureMPa) + " MPa is " +
+                       (below ? "below " : "above ") + number(bound.value) + " " + input.unit +
+                       ", that of " + end,
+                   low.value, high.value);
+}
+
+// A state from a pressure and a caloric quantity: on the liquid side of the saturation
+// temperature, in the mixture between the saturated pair, or on the vapour side.
+Result<State> pressureCaloricState(const coefficients::CoefficientFile& file, double pressureMPa,
+                                   double value, const CaloricInput& input) {
+  const coefficients::FluidConstants& limits = file.constants;
+  if (auto fault = pressureInputError(pressureMPa, limits)) return *fault;
+  if (!std::isfinite(value)) {
+    return makeError(input.kind, valueText(input, value) + " is not a finite number");
+  }
+  const coefficients::CoeffTable& table = file.table;
+  const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
+  const flash::CaloricTarget target{input.quantity, value, &domain::units::internalEnergy};
+  const auto point = [&](double t, double start = 0.0) {
+    return flash::isobarPoint(table, pressureAtm, t, target, start);
+  };
+  const flash::IsobarPoint high = point(limits.highestTemperature);
+  if (!high.found) return noDensityError(pressureMPa, limits.highestTemperature);
+  const auto lowest = [&]() {
+    flash::IsobarPoint low = point(lowestTemperatureAt(pressureMPa, limits));
+    // Where the internal energy falls with T in the compressed liquid (p (dv/dT)_p > cp), the
+    // isobar's lowest value lies at the end of that fall: the branch from there up is taken.
+    if (low.found && input.quantity == flash::Caloric::internalEnergy && low.slope < 0.0) {
+      low = flash::lowestValueOnIsobar(table, pressureAtm, target, low, high);
+    }
+    return low;
+  };
+  // A (p, T) state at an end of the range gives its value to within the last digits of its
+  // polished density: that is the end itself.
+  const auto atEnd = [&](const flash::IsobarPoint& end) {
+    return flash::reachesTarget(end.value, value, end.temperature);
+  };
+  if (value > high.value) {
+    if (atEnd(high)) return isobarSolution(file, pressureMPa, input, high.value, high);
+    return caloricRangeError(input, value, pressureMPa, lowest(), high, limits);
+  }
+  const auto solve = [&](const flash::IsobarPoint& a, const flash::IsobarPoint& b) {
+    return isobarSolution(file, pressureMPa, input, value,
+                          flash::temperatureOnIsobar(table, pressureAtm, target, a, b));
+  };
+  const auto belowLowest = [&](const flash::IsobarPoint& low) -> std::optional<Result<State>> {
+    if (!(value < low.value)) return std::nullopt;
+    if (atEnd(low)) return isobarSolution(file, pressureMPa, input, low.value, low);
+    return caloricRangeError(input, value, pressureMPa, low, high, limits);
+  };
+  if (const std::optional<double> ts = mixtureTemperature(pressureAtm, limits)) {
+    // The liquid and the vapour on the curve itself, each on its own side's root.
+    const auto edge = [&](domain::SaturatedSide side) {
+      return point(*ts, phase::densityFromPressureTemperature(
+                            table, domain::shiftedSaturationPressure(*ts, side), *ts));
+    };
+    const flash::IsobarPoint vapourEdge = edge(domain::SaturatedSide::vapour);
+    if (vapourEdge.found && value >= vapourEdge.value) return solve(vapourEdge, high);
+    const flash::IsobarPoint liquidEdge = edge(domain::SaturatedSide::liquid);
+    if (vapourEdge.found && liquidEdge.found && value > liquidEdge.value) {
+      // Between the curve's own states and the saturated entries' (1e-5 atm off the curve) the
+      // quality is held to 0..1: those few digits are the saturated state itself.
+      const SaturatedPair pair = saturatedPair(table, *ts);
+      if (!pair.liquid || !pair.vapour) return mixtureOf(pair, 0.0, pressureMPa);
+      const double x = flash::qualityFrom(value, caloricOf(*pair.liquid, input.quantity),
+                                          caloricOf(*pair.vapour, input.quantity));
+      return mixtureOf(pair, std::clamp(x, 0.0, 1.0), pressureMPa);
+    }
+    const flash::IsobarPoint low = lowest();
+    if (!low.found) return noDensityError(pressureMPa, low.temperature);
+    if (auto refused = belowLowest(low)) return *refused;
+    if (liquidEdge.found) return solve(low, liquidEdge);
+  }
+  const flash::IsobarPoint low = lowest();
+  if (!low.found) return noDensityError(pressureMPa, low.temperature);
+  if (auto refused = belowLowest(low)) return *refused;
+  return solve(low, high);
+}
+
+// The mixture at (rho, T) or (p, rho) when rho lies strictly between the saturated densities
+// on the curve at the saturation temperature; nothing when it does not.
+std::optional<Result<State>> densityMixture(const coefficients::CoefficientFile& file,
+                                            double densityMolPerL, double temperatureK,
+                                            double pressureMPa, const std::string& what) {
+  const flash::SaturatedDensities exact = flash::saturatedDensities(file.table, temperatureK);
+  const bool known = exact.vapor > 0.0 && exact.liquid > exact.vapor;
+  if (known && !(densityMolPerL > exact.vapor && densityMolPerL < exact.liquid)) {
+    return std::nullopt;
+  }
+  if (!known || !isSaturationTemperature(temperatureK, file.constants)) {
+    return Result<State>(mixtureRangeError(what, temperatureK, file.constants));
+  }
+  const SaturatedPair pair = saturatedPair(file.table, temperatureK);
+  if (!pair.liquid || !pair.vapour) return mixtureOf(pair, 0.0, pressureMPa);
+  const double x = flash::qualityFromDensity(densityMolPerL, pair.liquid->densityMolPerL,
+                                             pair.vapour->densityMolPerL);
+  Result<State> mixture = mixtureOf(pair, std::clamp(x, 0.0, 1.0), pressureMPa);
+  if (!mixture || mixture->phase != Phase::mixture) return mixture;
+  State s = *mixture;
+  s.densityMolPerL = densityMolPerL;  // the lever rule's, to its last digit
+  return Result<State>(s);
+}
 }  // namespace
 
 const char* errorKindName(ErrorKind kind) {
@@ -324,6 +621,16 @@ const char* errorKindName(ErrorKind kind) {
       return "density beyond the fluid";
     case ErrorKind::mechanicallyUnstable:
       return "mechanically unstable";
+    case ErrorKind::enthalpyOutOfRange:
+      return "enthalpy out of range";
+    case ErrorKind::entropyOutOfRange:
+      return "entropy out of range";
+    case ErrorKind::internalEnergyOutOfRange:
+      return "internal energy out of range";
+    case ErrorKind::qualityOutOfRange:
+      return "quality out of range";
+    case ErrorKind::mixtureOutOfRange:
+      return "mixture out of range";
   }
   return "error";
 }
@@ -340,6 +647,10 @@ const char* phaseName(Phase phase) {
       return "saturated liquid";
     case Phase::saturatedVapour:
       return "saturated vapour";
+    case Phase::gas:
+      return "gas";
+    case Phase::mixture:
+      return "mixture";
   }
   return "unknown";
 }
@@ -431,6 +742,18 @@ FluidLimits Model::limits() const {
           c.highestSaturationTemperature, lowestSaturationPressure, c.highestSaturationPressure};
 }
 
+FixedPoint Model::criticalPoint() const {
+  return {constants::criticalTemperature, constants::criticalPressure * megapascalPerAtmSingle,
+          constants::criticalDensity};
+}
+
+FixedPoint Model::lambdaPoint() const {
+  const double t = curves::lambdaTemperature();
+  const Result<State> liquid = saturatedState(loaded_->file.table, t, Saturated::liquid);
+  return {t, curves::saturationPressure(t) * megapascalPerAtmSingle,
+          liquid ? liquid->densityMolPerL : std::numeric_limits<double>::quiet_NaN()};
+}
+
 Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK) {
   const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
@@ -475,7 +798,20 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
     if (check.fault != domain::RangeFault::none) {
       return rangeError(check, pressureMPa, solution.temperature);
     }
-    return twoPhaseError(solution.coexistence);
+    // The console's test takes its saturated densities off the curve; the mixture lies between
+    // those on it. A density between the two is a liquid or vapour near the saturation
+    // temperature, found by the bracketed solve from there.
+    if (pressureAtm * megapascalPerAtmSingle > file.constants.highestSaturationPressure) {
+      return mixtureRangeError(
+          "density " + number(densityMolPerL) + " mol/L at " + number(pressureMPa) + " MPa",
+          solution.temperature, file.constants);
+    }
+    if (auto mixture = densityMixture(
+            file, densityMolPerL, solution.temperature, pressureMPa,
+            "density " + number(densityMolPerL) + " mol/L at " + number(pressureMPa) + " MPa")) {
+      return *mixture;
+    }
+    solution.density = densityMolPerL;
   }
   // The console's iterate, finished to the last double; where its steps did not converge, the
   // bracketed solve from its last iterate over the whole temperature range.
@@ -513,16 +849,15 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   if (solution.coexistence.twoPhase) {
     // The console's test takes the saturated densities 1e-4 atm off the saturation pressure, so
     // a vapour or liquid within that of the curve counts as two-phase there; the library takes
-    // them on the curve, where the (p, T) entry's states end.
-    const flash::SaturatedDensities exact = flash::saturatedDensities(file.table, temperatureK);
-    if (exact.vapor > 0.0 && exact.liquid > exact.vapor) {
-      solution.coexistence.vaporDensity = exact.vapor;
-      solution.coexistence.liquidDensity = exact.liquid;
-      if (!(densityMolPerL > exact.vapor && densityMolPerL < exact.liquid)) {
-        solution = {eos::equationOfState(file.table, densityMolPerL, temperatureK, eos::Pressure),
-                    densityMolPerL, phase::Coexistence{}};
-      }
+    // them on the curve, where the (p, T) entry's states end, and between them the mixture.
+    const double saturationMPa = megapascalPerAtmSingle * curves::saturationPressure(temperatureK);
+    if (auto mixture = densityMixture(
+            file, densityMolPerL, temperatureK, saturationMPa,
+            "density " + number(densityMolPerL) + " mol/L at " + number(temperatureK) + " K")) {
+      return *mixture;
     }
+    solution = {eos::equationOfState(file.table, densityMolPerL, temperatureK, eos::Pressure),
+                densityMolPerL, phase::Coexistence{}};
   }
   const double pressureMPa = megapascalPerAtmSingle * solution.pressure;
   if (!(pressureMPa > 0.0) || !std::isfinite(pressureMPa)) {
@@ -539,7 +874,6 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
-  if (solution.coexistence.twoPhase) return twoPhaseError(solution.coexistence);
   if (auto beyond = beyondFluid(file, solution.density, temperatureK)) return *beyond;
   return reportedFluidState(file.table, pressureMPa, solution.density, temperatureK);
 }
@@ -549,7 +883,8 @@ Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Sa
   if (!isSaturationTemperature(temperatureK, file.constants)) {
     return saturationTemperatureError(temperatureK, file.constants);
   }
-  return saturatedState(file.table, temperatureK, phase);
+  const SaturatedPair pair = saturatedPair(file.table, temperatureK);
+  return phase == Saturated::liquid ? pair.liquid : pair.vapour;
 }
 
 Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase) {
@@ -567,7 +902,8 @@ Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Satura
     return makeError(ErrorKind::noConvergence,
                      "no saturation temperature found for " + number(pressureMPa) + " MPa");
   }
-  return saturatedState(file.table, t.temperature, phase);
+  const SaturatedPair pair = saturatedPair(file.table, t.temperature);
+  return phase == Saturated::liquid ? pair.liquid : pair.vapour;
 }
 
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
@@ -608,12 +944,260 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
   rows.reserve(temperatures->size());
   // The first row is the state the saturation dialogue completes; the report then steps
   // along the curve with the shifted pressure in atm as it stands.
-  rows.push_back(saturatedState(file.table, startTemperatureK, phase));
+  const auto chosen = [phase](SaturatedPair pair) {
+    return phase == Saturated::liquid ? pair.liquid : pair.vapour;
+  };
+  rows.push_back(chosen(saturatedPair(file.table, startTemperatureK)));
   for (std::size_t i = 1; i < temperatures->size(); ++i) {
     const double t = (*temperatures)[i];
-    const double pressureAtm = domain::shiftedSaturationPressure(t, sideOf(phase));
-    rows.push_back(saturatedStateAtShiftedPressure(file.table, pressureAtm, t, phase));
+    const auto at = [&](Saturated side) {
+      return saturatedStateAtShiftedPressure(
+          file.table, domain::shiftedSaturationPressure(t, sideOf(side)), t, side);
+    };
+    rows.push_back(chosen(withLatentHeat(at(Saturated::liquid), at(Saturated::vapour))));
   }
+  return rows;
+}
+
+Result<State> fromPressureEnthalpy(const Model& model, double pressureMPa, double enthalpyJPerMol) {
+  return pressureCaloricState(coefficientsOf(model), pressureMPa, enthalpyJPerMol, enthalpyInput);
+}
+
+Result<State> fromPressureEntropy(const Model& model, double pressureMPa, double entropyJPerMolK) {
+  return pressureCaloricState(coefficientsOf(model), pressureMPa, entropyJPerMolK, entropyInput);
+}
+
+Result<State> fromPressureInternalEnergy(const Model& model, double pressureMPa,
+                                         double internalEnergyJPerMol) {
+  return pressureCaloricState(coefficientsOf(model), pressureMPa, internalEnergyJPerMol,
+                              energyInput);
+}
+
+Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPerL,
+                                        double internalEnergyJPerMol) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const coefficients::FluidConstants& limits = file.constants;
+  if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
+  if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
+  if (auto dilute = tooDilute(1.0, densityMolPerL, limits)) return *dilute;
+  if (!std::isfinite(internalEnergyJPerMol)) {
+    return makeError(ErrorKind::internalEnergyOutOfRange,
+                     valueText(energyInput, internalEnergyJPerMol) + " is not a finite number");
+  }
+  const double lowest = limits.lowestTemperature, highest = limits.highestTemperature;
+  const flash::CaloricTarget target{flash::Caloric::internalEnergy, internalEnergyJPerMol,
+                                    &domain::units::internalEnergy};
+  // The single phase on the isochore first: where the (rho, T) entry gives that state back, it
+  // is the answer (the internal energy rises with T through the mixtures too, cv > 0).
+  const flash::IsochorePoint single =
+      flash::temperatureOnIsochore(file.table, densityMolPerL, target, lowest, highest);
+  if (single.found) {
+    Result<State> s = fromDensityTemperature(model, densityMolPerL, single.temperature);
+    if (s && s->phase != Phase::mixture &&
+        flash::reachesTarget(s->internalEnergyJPerMol, internalEnergyJPerMol, s->temperatureK)) {
+      return s;
+    }
+  }
+  // Otherwise the states of the (rho, T) entry itself, mixtures included, bisected in T.
+  struct Found {
+    double temperature = 0.0;
+    std::optional<Result<State>> state;
+  };
+  const auto at = [&](double t) {
+    Result<State> s = fromDensityTemperature(model, densityMolPerL, t);
+    const double e = s ? s->internalEnergyJPerMol : 0.0;
+    return flash::RootSample<Found>{t, e - internalEnergyJPerMol, 0.0, s.ok(), {t, s}};
+  };
+  const flash::RootSample<Found> low = at(lowest), high = at(highest);
+  if (!high.found) return *high.state.state;
+  if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
+    const double lowEnergy = low.found ? low.residual + internalEnergyJPerMol : std::nan("");
+    const double highEnergy = high.residual + internalEnergyJPerMol;
+    return makeError(
+        ErrorKind::internalEnergyOutOfRange,
+        valueText(energyInput, internalEnergyJPerMol) + " at " + number(densityMolPerL) +
+            " mol/L is outside the range " + number(lowEnergy) + " to " + number(highEnergy) +
+            " J/mol of its states from " + number(lowest) + " to " + number(highest) + " K",
+        lowEnergy, highEnergy);
+  }
+  flash::RootSample<Found> a = low;
+  if (!a.found) {
+    a.residual = -std::numeric_limits<double>::infinity();
+    a.found = true;
+  }
+  const flash::RootSample<Found> root = flash::safeguardedRoot(at, a, high, true);
+  if (root.state.state && *root.state.state &&
+      flash::reachesTarget((*root.state.state)->internalEnergyJPerMol, internalEnergyJPerMol,
+                           root.x)) {
+    return *root.state.state;
+  }
+  return makeError(ErrorKind::noConvergence, "no state at " + number(densityMolPerL) +
+                                                 " mol/L has the " +
+                                                 valueText(energyInput, internalEnergyJPerMol) +
+                                                 " (nearest at " + number(root.x) + " K)");
+}
+
+Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
+                                  double entropyJPerMolK) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const coefficients::FluidConstants& limits = file.constants;
+  if (!std::isfinite(enthalpyJPerMol)) {
+    return makeError(ErrorKind::enthalpyOutOfRange,
+                     valueText(enthalpyInput, enthalpyJPerMol) + " is not a finite number");
+  }
+  if (!std::isfinite(entropyJPerMolK)) {
+    return makeError(ErrorKind::entropyOutOfRange,
+                     valueText(entropyInput, entropyJPerMolK) + " is not a finite number");
+  }
+  // On an isentrope the enthalpy rises with the pressure, (dh/dp)_s = v: a solve in log p
+  // whose every step is a (p, s) state. Where s lies below the isobar's states the pressure
+  // is too low for it, above them too high.
+  struct Found {
+    std::optional<Result<State>> state;
+  };
+  const double lowLog = std::log(lowestComputablePressure);
+  const double highLog = std::log(limits.highestPressure);
+  const auto at = [&](double logPressure) {
+    // The range's own ends exactly, not their logarithms' round trips.
+    const double p = logPressure == highLog  ? limits.highestPressure
+                     : logPressure == lowLog ? lowestComputablePressure
+                                             : std::exp(logPressure);
+    Result<State> s = pressureCaloricState(file, p, entropyJPerMolK, entropyInput);
+    flash::RootSample<Found> sample{logPressure, 0.0, 0.0, true, {s}};
+    if (s) {
+      sample.residual = s->enthalpyJPerMol - enthalpyJPerMol;
+      // J/mol per unit of log p: p v, with v in L/mol and p in MPa (1000 J per MPa L).
+      sample.slope = 1000.0 * p / s->densityMolPerL;
+    } else if (s.error().kind == ErrorKind::entropyOutOfRange) {
+      // Below the isobar's states: the isentrope lies below 2 K there (too low a pressure) or,
+      // where the isobar starts at the melting line, in the solid (too high a pressure).
+      const bool entropyBelow = entropyJPerMolK < s.error().lowerLimit;
+      const bool melting = lowestTemperatureAt(p, limits) > limits.lowestTemperature;
+      sample.residual =
+          (entropyBelow && !melting ? -1.0 : 1.0) * std::numeric_limits<double>::infinity();
+    } else {
+      sample.found = false;
+    }
+    return sample;
+  };
+  const auto atEnd = [&](const flash::RootSample<Found>& end) {
+    return end.state.state && *end.state.state &&
+           flash::reachesTarget((*end.state.state)->enthalpyJPerMol, enthalpyJPerMol,
+                                (*end.state.state)->temperatureK);
+  };
+  const flash::RootSample<Found> high = at(highLog);
+  if (!high.found) return *high.state.state;
+  if (atEnd(high)) return *high.state.state;
+  if (high.residual < 0.0) {
+    return makeError(ErrorKind::enthalpyOutOfRange,
+                     valueText(enthalpyInput, enthalpyJPerMol) + " is above " +
+                         number(enthalpyJPerMol + high.residual) + " J/mol, that of the " +
+                         valueText(entropyInput, entropyJPerMolK) + " at " +
+                         number(limits.highestPressure) + " MPa",
+                     std::nan(""), enthalpyJPerMol + high.residual);
+  }
+  const flash::RootSample<Found> low = at(lowLog);
+  if (atEnd(low)) return *low.state.state;
+  if (low.found && low.residual > 0.0) {
+    return makeError(ErrorKind::enthalpyOutOfRange,
+                     valueText(enthalpyInput, enthalpyJPerMol) + " is below " +
+                         number(enthalpyJPerMol + low.residual) + " J/mol, that of the " +
+                         valueText(entropyInput, entropyJPerMolK) + " at " +
+                         number(lowestComputablePressure) + " MPa",
+                     enthalpyJPerMol + low.residual);
+  }
+  flash::RootSample<Found> a = low;
+  if (!a.found) {
+    a.found = true;
+    a.residual = -std::numeric_limits<double>::infinity();
+  }
+  // The first pressure from the ideal gas through a nearly ideal state at 300 K: T from h with
+  // cp = 5/2 R, then p from s.
+  const double referenceDensity = 1e-6, referenceTemperature = 300.0;
+  const eos::EosValues reference =
+      eos::equationOfStateValues(file.table, referenceDensity, referenceTemperature);
+  const double r = constants::gasConstant * eos::heatCapacityJoulesPerLiterAtm;
+  const double t =
+      std::clamp(referenceTemperature + (enthalpyJPerMol - reference.enthalpy) / (2.5 * r),
+                 limits.lowestTemperature, limits.highestTemperature);
+  const double start =
+      std::log(reference.pressure * megapascalPerAtmSingle) +
+      (2.5 * r * std::log(t / referenceTemperature) - (entropyJPerMolK - reference.entropy)) / r;
+  const flash::RootSample<Found> root =
+      flash::safeguardedRoot(at, a, high, false, std::clamp(start, lowLog + 1.0, highLog - 1e-9));
+  if (root.state.state && *root.state.state &&
+      flash::reachesTarget((*root.state.state)->enthalpyJPerMol, enthalpyJPerMol,
+                           (*root.state.state)->temperatureK)) {
+    return *root.state.state;
+  }
+  if (root.state.state && !*root.state.state) return *root.state.state;
+  return makeError(ErrorKind::noConvergence,
+                   "no state has the " + valueText(enthalpyInput, enthalpyJPerMol) + " and the " +
+                       valueText(entropyInput, entropyJPerMolK));
+}
+
+Result<State> fromPressureQuality(const Model& model, double pressureMPa, double quality) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  if (auto fault = qualityInputError(quality)) return *fault;
+  const double highest = file.constants.highestSaturationPressure;
+  if (!(pressureMPa >= lowestSaturationPressure && pressureMPa <= highest)) {
+    return makeError(ErrorKind::pressureOutOfRange,
+                     "pressure " + number(pressureMPa) + " MPa is outside the saturation range " +
+                         number(lowestSaturationPressure) + " to " + number(highest) + " MPa",
+                     lowestSaturationPressure, highest);
+  }
+  const curves::SaturationTemperature t =
+      curves::saturationTemperature(pressureMPa / megapascalPerAtmSingle);
+  if (!t.converged) {
+    return makeError(ErrorKind::noConvergence,
+                     "no saturation temperature found for " + number(pressureMPa) + " MPa");
+  }
+  return mixtureOf(saturatedPair(file.table, t.temperature), quality, pressureMPa);
+}
+
+Result<State> fromTemperatureQuality(const Model& model, double temperatureK, double quality) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  if (auto fault = qualityInputError(quality)) return *fault;
+  if (!isSaturationTemperature(temperatureK, file.constants)) {
+    return saturationTemperatureError(temperatureK, file.constants);
+  }
+  return mixtureOf(saturatedPair(file.table, temperatureK), quality,
+                   megapascalPerAtmSingle * curves::saturationPressure(temperatureK));
+}
+
+Result<double> saturationPressure(const Model& model, double temperatureK) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  if (!isSaturationTemperature(temperatureK, file.constants)) {
+    return saturationTemperatureError(temperatureK, file.constants);
+  }
+  return megapascalPerAtmSingle * curves::saturationPressure(temperatureK);
+}
+
+Result<Table> isotherm(const Model& model, double temperatureK, double startPressureMPa,
+                       double finalPressureMPa, double pressureIncrementMPa) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  if (!(std::isfinite(pressureIncrementMPa) && pressureIncrementMPa > 0.0)) {
+    return makeError(ErrorKind::invalidTable, "pressure increment " + number(pressureIncrementMPa) +
+                                                  " MPa is not finite and above 0 MPa");
+  }
+  for (const double end : {startPressureMPa, finalPressureMPa}) {
+    if (auto fault = pressureInputError(end, file.constants)) return *fault;
+    const domain::RangeCheck check = domain::checkStateRange(end, temperatureK, file.constants);
+    if (check.fault != domain::RangeFault::none) return rangeError(check, end, temperatureK);
+  }
+  std::vector<double> pressures{startPressureMPa};
+  const double last = finalPressureMPa * (1.0 + 1e-9);
+  for (double p = startPressureMPa + pressureIncrementMPa; !(p > last); p += pressureIncrementMPa) {
+    if (pressures.size() == maxTableRows) {
+      return makeError(ErrorKind::invalidTable,
+                       "the table would have more than " + std::to_string(maxTableRows) + " rows",
+                       1.0, static_cast<double>(maxTableRows));
+    }
+    pressures.push_back(p);
+  }
+  Table rows;
+  rows.reserve(pressures.size());
+  for (const double p : pressures) rows.push_back(fromPressureTemperature(model, p, temperatureK));
   return rows;
 }
 

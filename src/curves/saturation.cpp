@@ -33,7 +33,7 @@ constexpr std::array<double, N> roundedToSinglePrecision(const std::array<double
 constexpr auto upperVapourCoefficientsSingle = roundedToSinglePrecision(upperVapourCoefficients);
 constexpr auto lowerVapourCoefficientsSingle = roundedToSinglePrecision(lowerVapourCoefficients);
 
-constexpr double lambdaTemperature = 2.172;  // K on the offset scale
+constexpr double lambdaScaleTemperature = 2.172;  // K on the offset scale
 constexpr double micrometresHgPerAtm = 760000.0;
 
 // Saturated-liquid density: c_i multiplies (1 - T/Tc)^(i/3), added to the critical density.
@@ -78,9 +78,15 @@ double temperatureScaleOffset(double temperature) {
   return 0.002 * temperature + 0.001;
 }
 
+double lambdaTemperature() {
+  // T - (0.002 T + 0.001) = T' at the offset scale's lambda temperature.
+  const double slope = temperatureScaleOffset(1.0) - temperatureScaleOffset(0.0);
+  return (lambdaScaleTemperature + temperatureScaleOffset(0.0)) / (1.0 - slope);
+}
+
 double saturationPressure(double temperature) {
   const double t = temperature - temperatureScaleOffset(temperature);
-  const double logarithm = t - lambdaTemperature <= 0.0
+  const double logarithm = t - lambdaScaleTemperature <= 0.0
                                ? vapourLogarithm(lowerVapourCoefficientsSingle, t)
                                : vapourLogarithm(upperVapourCoefficientsSingle, t);
   return std::exp(logarithm) / micrometresHgPerAtm;
@@ -88,7 +94,7 @@ double saturationPressure(double temperature) {
 
 double saturationPressureSlope(double temperature) {
   const double t = temperature - temperatureScaleOffset(temperature);
-  const double slope = t - lambdaTemperature <= 0.0
+  const double slope = t - lambdaScaleTemperature <= 0.0
                            ? vapourLogarithmSlope(lowerVapourCoefficients, t)
                            : vapourLogarithmSlope(upperVapourCoefficients, t);
   // The pressure factor is taken at T', which offsets the temperature a second time; the
@@ -128,9 +134,9 @@ SaturationTemperature saturationTemperature(double pressure) {
                                           saturationPressure(highBranchStart));
   } else {
     if (std::abs(pressure - lambdaPressure) - saturationTolerance * pressure <= 0.0) {
-      return {lambdaTemperature, true};
+      return {lambdaScaleTemperature, true};
     }
-    result = iterateSaturationTemperature(pressure, lambdaTemperature, lambdaPressure);
+    result = iterateSaturationTemperature(pressure, lambdaScaleTemperature, lambdaPressure);
     // Just below the branch pressure the first step from 2.172 K overshoots far beyond the
     // critical point, where the correlation turns over: the iteration then fails or settles on
     // a false root above 5.2014 K. The high-branch start reaches the true root.

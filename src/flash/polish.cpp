@@ -134,6 +134,14 @@ double composedPressureDensitySlope(const coefficients::CoeffTable& table, doubl
          (2.0 * h);
 }
 
+double composedPressureTemperatureSlope(const coefficients::CoeffTable& table, double density,
+                                        double temperature) {
+  const double h = 1e-6 * temperature;
+  return (pressureAt(table, density, temperature + h) -
+          pressureAt(table, density, temperature - h)) /
+         (2.0 * h);
+}
+
 SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature) {
   constexpr double sideOffset = 1e-5;  // atm, the start of each side's solve
   const double ps = curves::saturationPressure(temperature);

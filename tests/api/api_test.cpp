@@ -82,19 +82,37 @@ TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
   EXPECT_LT(byPressure->densityMolPerL, 17.399);
 }
 
-TEST(ApiStates, PhaseFollowsTemperatureAndDensity) {
+TEST(ApiStates, PhaseFollowsTheSaturationCurveAndTheCriticalPoint) {
   const Model model = loadedModel(shippedFile);
+  const double criticalMPa = 2.2449 * mpaPerAtm;
   struct Case {
     double p, t;
     Phase phase;
   };
-  for (const Case& c : {Case{0.1, 4.0, Phase::liquid}, Case{0.1, 4.5, Phase::vapour},
-                        Case{0.1, 5.2014, Phase::supercritical},
-                        Case{0.1, 300.0, Phase::supercritical}, Case{1.0, 5.0, Phase::liquid}}) {
+  for (const Case& c :
+       {Case{0.1, 4.0, Phase::liquid}, Case{0.1, 4.5, Phase::vapour},
+        Case{1.0, 5.0, Phase::liquid},  // compressed liquid above Pc
+        Case{0.1, 5.2014, Phase::gas}, Case{0.1, 6.0, Phase::gas}, Case{0.1, 300.0, Phase::gas},
+        Case{criticalMPa, 300.0, Phase::supercritical},
+        Case{criticalMPa * (1.0 - 1e-9), 300.0, Phase::gas},
+        Case{1.0, 5.2014, Phase::supercritical}}) {
     const Result<State> s = fromPressureTemperature(model, c.p, c.t);
     ASSERT_TRUE(s) << s.error().message;
     EXPECT_EQ(s->phase, c.phase) << c.p << " MPa " << c.t << " K: " << phaseName(s->phase) << " at "
                                  << s->densityMolPerL << " mol/L";
+  }
+  // Within 1e-5 MPa of the saturation pressure: the side of the curve names the phase, and the
+  // state's own density entered with T is the same state, not a mixture.
+  const double t = 2.10207;
+  const double saturation = curves::saturationPressure(t) * mpaPerAtm;
+  for (const double p : {saturation * (1.0 + 1e-7), saturation * (1.0 - 1e-7)}) {
+    const Result<State> s = fromPressureTemperature(model, p, t);
+    ASSERT_TRUE(s) << s.error().message;
+    EXPECT_EQ(s->phase, p > saturation ? Phase::liquid : Phase::vapour);
+    const Result<State> back = fromDensityTemperature(model, s->densityMolPerL, t);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(back->phase, s->phase);
+    EXPECT_NEAR(back->pressureMPa, p, 1e-9 * p);
   }
 }
 
@@ -153,21 +171,35 @@ TEST(ApiErrors, SayWhyWithTheLimits) {
   }
 }
 
-TEST(ApiErrors, TwoPhaseGivesBothSaturatedDensities) {
+TEST(ApiMixtures, TwoPhaseDensitiesAreMixturesOnTheSaturationCurve) {
   const Model model = loadedModel(shippedFile);
-  // At 4 K: between the saturated vapour and liquid, by density and temperature and by
-  // pressure and density (0.1 MPa boils at about 4.2 K).
-  for (const Result<State>& r :
-       {fromDensityTemperature(model, 10.0, 4.0), fromPressureDensity(model, 0.1, 10.0)}) {
-    ASSERT_FALSE(r);
-    const Error& e = r.error();
-    ASSERT_EQ(e.kind, ErrorKind::twoPhase) << e.message;
-    EXPECT_GT(e.lowerLimit, 0.0);
-    EXPECT_LT(e.lowerLimit, 10.0);
-    EXPECT_GT(e.upperLimit, 10.0);
+  // At 4 K by density and temperature, and at 0.1 MPa (boiling at about 4.2 K) by pressure and
+  // density: the lever rule between the saturated states of that temperature.
+  const Result<State> byTemperature = fromDensityTemperature(model, 10.0, 4.0);
+  ASSERT_TRUE(byTemperature) << byTemperature.error().message;
+  EXPECT_EQ(byTemperature->phase, Phase::mixture);
+  EXPECT_EQ(byTemperature->pressureMPa, curves::saturationPressure(4.0) * mpaPerAtm);
+  const Result<State> byPressure = fromPressureDensity(model, 0.1, 10.0);
+  ASSERT_TRUE(byPressure) << byPressure.error().message;
+  EXPECT_EQ(byPressure->phase, Phase::mixture);
+  EXPECT_EQ(byPressure->pressureMPa, 0.1);
+  EXPECT_EQ(byPressure->temperatureK, curves::saturationTemperature(0.1 / mpaPerAtm).temperature);
+  for (const State& s : {*byTemperature, *byPressure}) {
+    EXPECT_EQ(s.densityMolPerL, 10.0);
+    const Result<State> l = saturatedAtTemperature(model, s.temperatureK, Saturated::liquid);
+    const Result<State> v = saturatedAtTemperature(model, s.temperatureK, Saturated::vapour);
+    ASSERT_TRUE(l && v);
+    const double x = s.quality;
+    EXPECT_NEAR(1.0 / s.densityMolPerL, (1 - x) / l->densityMolPerL + x / v->densityMolPerL, 1e-14);
+    EXPECT_NEAR(s.enthalpyJPerMol, (1 - x) * l->enthalpyJPerMol + x * v->enthalpyJPerMol, 1e-12);
+    EXPECT_TRUE(std::isnan(s.isobaricHeatCapacityJPerMolK));
+    EXPECT_TRUE(std::isnan(s.viscosityPaS));
+    EXPECT_EQ(s.latentHeatJPerMol, v->enthalpyJPerMol - l->enthalpyJPerMol);
   }
-  // The saturated states just outside the two-phase region are states.
-  EXPECT_TRUE(fromDensityTemperature(model, 40.0, 4.0));
+  // The saturated states just outside the two-phase region are single-phase states.
+  const Result<State> liquid = fromDensityTemperature(model, 40.0, 4.0);
+  ASSERT_TRUE(liquid);
+  EXPECT_EQ(liquid->phase, Phase::liquid);
 }
 
 TEST(ApiTables, FollowTheConsoleStepping) {

@@ -1,6 +1,6 @@
 // The API against the console: the same entries typed into the dialogue (run in process) and
 // asked of the API give the same printed line, and the same refusals. The dialogue's
-// two-phase assumption of saturated vapour is an error value in the API.
+// two-phase assumption of saturated vapour is a mixture state in the API.
 
 #include <gtest/gtest.h>
 
@@ -145,6 +145,16 @@ void expectFluidAgreement(const Model& model, double p, double d, double t,
   const Transcript console =
       runConsole(model, {"1", "1", "0", text(p) + "," + text(d) + "," + text(t), "0,0,0", "1"});
   const std::vector<std::string> lines = console.propertyLines();
+  if (api && api->phase == Phase::mixture) {
+    // The console assumes the saturated vapour where the library gives the mixture: one line,
+    // at the saturation temperature the mixture has, and the mixture's density is the input.
+    EXPECT_TRUE(console.says("SATURATED VAPOR")) << console.bytes;
+    ASSERT_EQ(lines.size(), 1u) << console.bytes;
+    EXPECT_EQ(api->densityMolPerL, d);
+    EXPECT_GT(api->quality, 0.0);
+    EXPECT_LT(api->quality, 1.0);
+    return;
+  }
   if (api) {
     if (lines.empty() && t == 0.0) {
       // A (p, rho) state whose temperature the console's ten Newton steps do not reach: the
@@ -161,7 +171,8 @@ void expectFluidAgreement(const Model& model, double p, double d, double t,
     return;
   }
   switch (api.error().kind) {
-    case ErrorKind::twoPhase:
+    case ErrorKind::mixtureOutOfRange:
+      // Two-phase above the saturated entries' range: the console assumes saturated vapour.
       EXPECT_TRUE(console.says("SATURATED VAPOR")) << console.bytes;
       EXPECT_EQ(lines.size(), 1u);
       break;

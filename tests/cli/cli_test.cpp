@@ -270,7 +270,7 @@ TEST(HeliumProps, FailedStatesAreRowsWithTheirError) {
       {{"-p", "150", "-T", "300"}, fromPressureTemperature(m, 150, 300), "150,300,"},
       {{"-p", "0.1", "-T", "1"}, fromPressureTemperature(m, 0.1, 1), "0.1,1,"},
       {{"-p", "100", "-T", "3"}, fromPressureTemperature(m, 100, 3), "100,3,"},
-      {{"-d", "10", "-T", "4"}, fromDensityTemperature(m, 10, 4), ",4,10"},
+      {{"-d", "150", "-T", "300"}, fromDensityTemperature(m, 150, 300), ",300,150"},
       {{"-d", "-1", "-T", "4"}, fromDensityTemperature(m, -1, 4), ",4,-1"},
       {{"--sat-T", "6", "--liquid"}, saturatedAtTemperature(m, 6, Saturated::liquid), ",6,"},
       {{"-p", "0.1", "-T", "4:300:0"}, isobar(m, 0.1, 4, 300, 0).error(), "0.1,4,"},
@@ -289,13 +289,25 @@ TEST(HeliumProps, FailedStatesAreRowsWithTheirError) {
                          "," + k.api.error().message + "\n");
   }
   // In a table the row keeps the console's field widths; in json it names the error.
-  const Outcome table = props({"-d", "10", "-T", "4", "--cof", cof});
+  const Outcome table = props({"-d", "150", "-T", "300", "--cof", cof});
   const std::string lastLine = table.out.substr(table.out.rfind('\n', table.out.size() - 2) + 1);
-  EXPECT_EQ(lastLine, "*******   4.00 10.000" + std::string(57, '*') +
-                          "  error: " + fromDensityTemperature(m, 10, 4).error().message + "\n");
-  const Outcome json = props({"-d", "10", "-T", "4", "--format", "json", "--cof", cof});
-  EXPECT_EQ(json.out, "{\"T (K)\":4,\"DEN (mol/L)\":10,\"error\":\"" +
-                          fromDensityTemperature(m, 10, 4).error().message + "\"}\n");
+  EXPECT_EQ(lastLine, "******* 300.00150.000" + std::string(57, '*') +
+                          "  error: " + fromDensityTemperature(m, 150, 300).error().message + "\n");
+  const Outcome json = props({"-d", "150", "-T", "300", "--format", "json", "--cof", cof});
+  EXPECT_EQ(json.out, "{\"T (K)\":300,\"DEN (mol/L)\":150,\"error\":\"" +
+                          fromDensityTemperature(m, 150, 300).error().message + "\"}\n");
+}
+
+TEST(HeliumProps, TwoPhaseInputsAreMixtureRows) {
+  const Outcome r = props({"-d", "10", "-T", "4", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Result<State> s = fromDensityTemperature(model(), 10, 4);
+  ASSERT_TRUE(s);
+  // The lever rule's columns; the ones not given for a mixture are empty.
+  EXPECT_EQ(r.out, metricCsvHeader + cli::shortestText(s->pressureMPa) + ",4,10," +
+                       cli::shortestText(s->internalEnergyJPerMol) + "," +
+                       cli::shortestText(s->enthalpyJPerMol) + "," +
+                       cli::shortestText(s->entropyJPerMolK) + ",,,,,,,mixture,\n");
 }
 
 TEST(HeliumProps, BatchKeepsEveryRowInOrder) {

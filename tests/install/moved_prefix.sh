@@ -42,7 +42,7 @@ run_from_root() {
 }
 
 computes_state() {
-  grep -q '^[0-9.e+-]* mol/L, .* m/s (supercritical)$' "$tmp/out" ||
+  grep -q '^[0-9.e+-]* mol/L, .* m/s (gas)$' "$tmp/out" ||
     fail "$1: no state (status $status): $(cat "$tmp/out" "$tmp/err")"
 }
 

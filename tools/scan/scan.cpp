@@ -156,6 +156,12 @@ std::vector<std::string> faultsOfState(const State& s) {
   check(s.internalEnergyJPerMol, "internal energy", false);
   check(s.enthalpyJPerMol, "enthalpy", false);
   check(s.entropyJPerMolK, "entropy", false);
+  if (s.phase == Phase::mixture) {
+    // The lever rule's columns and a quality strictly between the saturated states; the others
+    // are not given for a mixture.
+    if (!(s.quality > 0.0 && s.quality < 1.0)) faults.push_back("mixture quality not in (0, 1)");
+    return faults;
+  }
   check(s.isochoricHeatCapacityJPerMolK, "cv", true);
   check(s.isobaricHeatCapacityJPerMolK, "cp", true);
   check(s.soundSpeedMPerS, "sound speed", true);

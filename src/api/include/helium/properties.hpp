@@ -24,11 +24,11 @@ enum class ErrorKind {
   pressureOutOfRange,     // limits: lowest and highest pressure, MPa (from 1e-300 MPa)
   temperatureOutOfRange,  // limits: lowest and highest temperature, K
   solid,                  // limits: lower = the melting temperature the state must exceed, K
-  twoPhase,               // limits: saturated vapour and saturated liquid density, mol/L
-  noConvergence,          // a solver found no state; limits as the request's range, if any
-  nonPositiveDensity,     // a density of zero or below, or below 1e-305 mol/L, was given
-  invalidTable,           // increment not finite and positive, or too many rows
-  coefficientFile,        // the coefficient file could not be loaded
+  twoPhase,            // returned by no state entry any more: a two-phase input is a mixture state
+  noConvergence,       // a solver found no state; limits as the request's range, if any
+  nonPositiveDensity,  // a density of zero or below, or below 1e-305 mol/L, was given
+  invalidTable,        // increment not finite and positive, or too many rows
+  coefficientFile,     // the coefficient file could not be loaded
   // The equation gives a pressure that is not positive, or none that is finite, at the density
   // and temperature: no fluid state. Limits: 0 and the highest pressure, MPa.
   nonPositivePressure,
@@ -39,6 +39,19 @@ enum class ErrorKind {
   // The equation of state is not stable at the state: (dP/drho)_T of its pressure, cv or cp is
   // not positive (or the sound speed is not real), so it is no single-phase state. Limits: none.
   mechanicallyUnstable,
+  // An enthalpy, entropy or internal energy outside what the range holds at the other input:
+  // below that of the lowest state (2 K, or the melting temperature at that pressure) or above
+  // that of 1500 K, or not finite. Limits: those two values, in the input's unit (J/mol, or
+  // J/(mol K) for the entropy).
+  enthalpyOutOfRange,
+  entropyOutOfRange,
+  internalEnergyOutOfRange,
+  // A quality outside 0..1, or not finite. Limits: 0 and 1.
+  qualityOutOfRange,
+  // A two-phase input where the saturated entries give no saturated states (above 5.19 K and
+  // 0.2255 MPa, or where a saturated state cannot be solved): no mixture is given there, and
+  // no single phase either. Limits: the lowest and highest temperature of a mixture, K.
+  mixtureOutOfRange,
 };
 
 // "pressure out of range", "two-phase", ...: a short name of the kind.
@@ -77,14 +90,28 @@ class Result {
   std::variant<T, Error> content_;
 };
 
-// The phase of a state: saturated for the saturation entries and tables; otherwise
-// supercritical at or above 5.2014 K, and below it liquid above 17.399 mol/L, vapour not.
-enum class Phase { liquid, vapour, supercritical, saturatedLiquid, saturatedVapour };
-const char* phaseName(Phase phase);  // "liquid", "vapour", "supercritical", "saturated liquid"...
+// The phase of a state, by the program's critical point (5.2014 K, 2.2449 atm): below the
+// critical temperature liquid at or above the saturation pressure of its temperature
+// (including the compressed liquid above the critical pressure), vapour below it; from the
+// critical temperature up supercritical at or above the critical pressure, gas below it.
+// Saturated for the saturation entries and tables and for the quality entries at quality 0
+// and 1; mixture for a state between the saturated liquid and vapour.
+enum class Phase { liquid, vapour, supercritical, saturatedLiquid, saturatedVapour, gas, mixture };
+// "liquid", "vapour", "supercritical", "saturated liquid", "saturated vapour", "gas", "mixture".
+const char* phaseName(Phase phase);
 
 enum class Saturated { liquid, vapour };
 
-// Every column of the property report, in SI-based units.
+// Every column of the property report, in SI-based units, and the quantities derived from
+// the same equation.
+//
+// A mixture (Phase::mixture) is a liquid-vapour state at the saturation temperature and the
+// saturation pressure itself: its density (by specific volume), internal energy, enthalpy and
+// entropy are the lever rule's, (1 - x) of the saturated liquid and x of the saturated vapour
+// that saturatedAtTemperature gives. The columns a mixture has no single value for here, cv,
+// cp, sound speed, viscosity, thermal conductivity, dielectric constant and the derivatives
+// below except Z, are NaN: not given for a mixture. That is the one NaN a state holds apart
+// from quality and latentHeat, which are NaN (not given) for single-phase states.
 struct State {
   double pressureMPa = 0.0;
   double temperatureK = 0.0;
@@ -99,6 +126,31 @@ struct State {
   double thermalConductivityWPerMK = 0.0;
   double dielectricConstant = 0.0;
   Phase phase = Phase::supercritical;
+  // Vapour mass fraction: 0 for a saturated liquid, 1 for a saturated vapour, between for a
+  // mixture; NaN for a single-phase state.
+  double quality = std::numeric_limits<double>::quiet_NaN();
+  // Z = p / (rho R T).
+  double compressibilityFactor = 0.0;
+  // (dT/dp)_h, K/MPa.
+  double jouleThomsonKPerMPa = 0.0;
+  // -(1/v) (dv/dp)_T, 1/MPa.
+  double isothermalCompressibilityPerMPa = 0.0;
+  // (1/v) (dv/dT)_p, 1/K.
+  double volumeExpansivityPerK = 0.0;
+  // k / (rho cp), m^2/s.
+  double thermalDiffusivityM2PerS = 0.0;
+  // cp mu / k.
+  double prandtlNumber = 0.0;
+  // h_V - h_L at the state's saturation temperature, J/mol, for saturated states and mixtures;
+  // NaN for single-phase states.
+  double latentHeatJPerMol = std::numeric_limits<double>::quiet_NaN();
+};
+
+// A fixed point of the fluid as the program takes it.
+struct FixedPoint {
+  double temperatureK = 0.0;
+  double pressureMPa = 0.0;
+  double densityMolPerL = 0.0;
 };
 
 // The range constants of a coefficient file.
@@ -136,6 +188,11 @@ class Model {
       const std::filesystem::path& packageFile = packageCoefficientFile());
 
   FluidLimits limits() const;
+  // The critical point the phase names go by: 5.2014 K, 2.2449 atm, 17.399 mol/L.
+  FixedPoint criticalPoint() const;
+  // The lambda point on the saturation curve: 2.1768 K, the saturation pressure there and the
+  // saturated liquid's density as saturatedAtTemperature gives it.
+  FixedPoint lambdaPoint() const;
 
  private:
   struct Loaded;              // the loaded coefficient file, read only inside the library
@@ -177,6 +234,30 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
 Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase);
 Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase);
 
+// States from a caloric quantity and another input. Enthalpy and internal energy in J/mol,
+// entropy in J/(mol K). A single-phase state is the (p, T) state whose quantity is the one
+// given; an input between the saturated liquid and vapour is a mixture. The quantity must lie
+// between its values at the lowest state of the range (2 K, or the melting temperature at that
+// pressure) and at 1500 K.
+Result<State> fromPressureEnthalpy(const Model& model, double pressureMPa, double enthalpyJPerMol);
+Result<State> fromPressureEntropy(const Model& model, double pressureMPa, double entropyJPerMolK);
+Result<State> fromPressureInternalEnergy(const Model& model, double pressureMPa,
+                                         double internalEnergyJPerMol);
+Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPerL,
+                                        double internalEnergyJPerMol);
+Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
+                                  double entropyJPerMolK);
+// Mixtures of quality (vapour mass fraction) 0..1 over the saturated entries' range: a
+// pressure of 0.005 MPa up to the highest saturation pressure, a temperature of 2 K up to the
+// highest saturation temperature. Quality 0 and 1 are the saturated liquid and vapour, equal
+// in every column to saturatedAtPressure / saturatedAtTemperature except the pressure, which
+// is the saturation pressure itself.
+Result<State> fromPressureQuality(const Model& model, double pressureMPa, double quality);
+Result<State> fromTemperatureQuality(const Model& model, double temperatureK, double quality);
+
+// The saturation pressure at a temperature of the saturated entries' range, MPa.
+Result<double> saturationPressure(const Model& model, double temperatureK);
+
 // Tables from T0 in steps of dT while the accumulated temperature does not exceed
 // T1 + 0.01 K; the first row is always there. A row whose state cannot be found is an Error
 // in its place. A table of more than maxTableRows rows is refused.
@@ -184,6 +265,10 @@ inline constexpr std::size_t maxTableRows = 1'000'000;
 using Table = std::vector<Result<State>>;
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
                      double finalTemperatureK, double temperatureIncrementK);
+// An isotherm from p0 in steps of dp while the accumulated pressure does not exceed
+// p1 (1 + 1e-9); the first row is always there. Pressures in MPa.
+Result<Table> isotherm(const Model& model, double temperatureK, double startPressureMPa,
+                       double finalPressureMPa, double pressureIncrementMPa);
 Result<Table> saturationTable(const Model& model, double startTemperatureK,
                               double finalTemperatureK, double temperatureIncrementK,
                               Saturated phase);

@@ -6,6 +6,10 @@ namespace helium::curves {
 
 // The offset subtracted from T before the vapour-pressure equations: 0.002 T + 0.001 K.
 double temperatureScaleOffset(double temperature);
+// The lambda transition where the vapour-pressure equation changes its coefficient set:
+// 2.172 K on the offset scale, 2.17735 K.
+double lambdaTemperature();
+
 // Vapour pressure in atm.
 double saturationPressure(double temperature);
 // Slope of the vapour-pressure curve in atm/K (the Newton slope of saturationTemperature).

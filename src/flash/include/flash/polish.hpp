@@ -52,6 +52,11 @@ double densestFluidDensity(const coefficients::CoeffTable& table, double tempera
 double composedPressureDensitySlope(const coefficients::CoeffTable& table, double density,
                                     double temperature);
 
+// (dP/dT)_rho of the composed pressure itself, by a central difference over 1e-6 of the
+// temperature (quantity code 3 leaves out the change of the blend weight from 10 to 15 K).
+double composedPressureTemperatureSlope(const coefficients::CoeffTable& table, double density,
+                                        double temperature);
+
 // The saturated vapour and liquid densities at `temperature` on the program's saturation
 // pressure itself (not shifted off it as the console's coexistence tests take them), each
 // polished from the console's density a little to its own side. 0 for a root not found.

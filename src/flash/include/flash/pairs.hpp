@@ -1,0 +1,157 @@
+#pragma once
+// States from pairs that fix a caloric quantity: the temperature on an isobar at which the
+// enthalpy, entropy or internal energy takes a value, the temperature on an isochore at which
+// the internal energy does, and the lever rule of a liquid-vapour mixture. Units: pressure
+// atm, density mol/L, temperature K, energies J/mol and J/(mol K).
+
+#include <cmath>
+#include <limits>
+
+#include "coefficients/coefficients.hpp"
+
+namespace helium::flash {
+
+// One evaluation of a one-dimensional solve: where, the residual, its slope there and the state
+// it came from; found = false where there is no state.
+template <typename State>
+struct RootSample {
+  double x = 0.0;
+  double residual = 0.0;
+  double slope = 0.0;
+  bool found = false;
+  State state{};
+};
+
+// The root of a residual that rises with x between a (residual <= 0) and b (residual >= 0):
+// Newton steps where they stay inside the bracket and at least halve the step before them,
+// bisections otherwise (of log x when `logarithmic`, for a temperature spread over 2-1500 K);
+// the bracket shrinks with every evaluation and there are at most 120, far more than a double's
+// range needs. Ends where the bracket or the Newton step is within the last digits of x, with
+// the evaluated sample nearest the root. `at(x)` gives a RootSample.
+// A finite `start` inside the bracket is the first x evaluated; otherwise the first is a
+// Newton step from the end nearer the root.
+template <typename State, typename At>
+RootSample<State> safeguardedRoot(At at, RootSample<State> a, RootSample<State> b, bool logarithmic,
+                                  double start = std::numeric_limits<double>::quiet_NaN()) {
+  constexpr double epsilon = std::numeric_limits<double>::epsilon();
+  constexpr int evaluationLimit = 120;
+  if (a.residual == 0.0) return a;
+  if (b.residual == 0.0) return b;
+  const auto middle = [logarithmic](double l, double h) {
+    return logarithmic ? std::sqrt(l * h) : 0.5 * (l + h);
+  };
+  const auto close = [](double step, double x) {
+    return std::abs(step) <= 2.0 * epsilon * std::max(std::abs(x), 1.0);
+  };
+  const RootSample<State>& nearer = std::abs(a.residual) < std::abs(b.residual) ? a : b;
+  double x = std::isfinite(start) ? start : nearer.x - nearer.residual / nearer.slope;
+  double step = b.x - a.x;
+  for (int i = 0; i < evaluationLimit; ++i) {
+    if (!(x > a.x && x < b.x)) x = middle(a.x, b.x);
+    const RootSample<State> s = at(x);
+    if (!s.found) {
+      // No state here: which side it lies on is unknown, so the bracket's upper part goes.
+      b.x = x;
+      x = middle(a.x, x);
+      continue;
+    }
+    if (s.residual == 0.0) return s;
+    (s.residual < 0.0 ? a : b) = s;
+    if (close(b.x - a.x, b.x)) break;
+    const double newton = s.residual / s.slope;
+    const double previousStep = step;
+    if (!(s.slope > 0.0) || !(x - newton > a.x && x - newton < b.x) ||
+        std::abs(newton) > 0.5 * std::abs(previousStep)) {
+      step = 0.5 * (b.x - a.x);
+      x = middle(a.x, b.x);
+      continue;
+    }
+    step = newton;
+    if (close(newton, x)) return s;
+    x -= newton;
+  }
+  return std::abs(a.residual) <= std::abs(b.residual) ? a : b;
+}
+
+// The caloric quantities a pair can fix on an isobar.
+enum class Caloric { enthalpy, entropy, internalEnergy };
+
+// The internal energy of a report line from its enthalpy, pressure and density, as the caller's
+// report forms it (its one home is the unit conversions above this layer).
+using EnergyFormula = double (*)(double enthalpy, double pressure, double density);
+
+// What a solve looks for: a quantity, its value, and for the internal energy its formula.
+struct CaloricTarget {
+  Caloric quantity = Caloric::enthalpy;
+  double value = 0.0;
+  EnergyFormula internalEnergy = nullptr;
+};
+
+// A state of an isobar: the density the (p, T) entry finds there, finished to the last digits
+// the pressure equation resolves, and the caloric quantity with its temperature slope on the
+// isobar (cp, cp / T, cp - p (dv/dT)_p). found = false where no fluid density was found.
+struct IsobarPoint {
+  double temperature = 0.0;
+  double density = 0.0;
+  double value = 0.0;
+  double slope = 0.0;
+  bool found = false;
+};
+
+// The isobar's state at `temperature`, on the root the console's density solver finds there
+// (startDensity <= 0), or on the root next to `startDensity`, which picks a side of the
+// saturation curve at the saturation temperature itself.
+IsobarPoint isobarPoint(const coefficients::CoeffTable& table, double pressure, double temperature,
+                        const CaloricTarget& target, double startDensity = 0.0);
+
+// The temperature between low and high (whose values lie on either side of `target`) at which
+// the isobar's quantity is `target`: Newton steps on the slope, held inside a bracket that
+// shrinks every step and bisected in log T where a step leaves it or stalls, so that at most
+// a bounded number of states is evaluated. The result is the bracket's end nearest the root;
+// where the isobar's states jump across the target (the equation's density solve changes
+// branch there) its value stays away from the target, and the caller says so.
+IsobarPoint temperatureOnIsobar(const coefficients::CoeffTable& table, double pressure,
+                                const CaloricTarget& target, const IsobarPoint& low,
+                                const IsobarPoint& high);
+
+// Where the isobar's quantity falls with T from `low` (slope < 0) before it rises towards
+// `high`: the state of its lowest value, where the slope changes sign, bisected in log T.
+IsobarPoint lowestValueOnIsobar(const coefficients::CoeffTable& table, double pressure,
+                                const CaloricTarget& target, const IsobarPoint& low,
+                                const IsobarPoint& high);
+
+// The relative difference that counts as reaching a target: a few units of the last digit of
+// the quantity's scale (|target|, or R T where the quantity crosses zero).
+bool reachesTarget(double value, double target, double temperature);
+
+// The temperature at which the equation's internal energy at `density` is `target`, between
+// low and high (whose internal energies lie on either side of it), by the same safeguarded
+// Newton steps on cv. Nothing when the bracket does not hold the target.
+struct IsochorePoint {
+  double temperature = 0.0;
+  double internalEnergy = 0.0;
+  bool found = false;
+};
+// The internal energy is formed with the equation's own pressure at (density, T).
+IsochorePoint temperatureOnIsochore(const coefficients::CoeffTable& table, double density,
+                                    const CaloricTarget& target, double low, double high);
+double internalEnergyAt(const coefficients::CoeffTable& table, double density, double temperature,
+                        EnergyFormula internalEnergy);
+
+// The columns of a state that a liquid-vapour mixture takes from its saturated liquid and
+// vapour by the lever rule.
+struct LeverColumns {
+  double density = 0.0;  // by specific volume: 1 / rho = (1 - x) / rho_L + x / rho_V
+  double internalEnergy = 0.0;
+  double enthalpy = 0.0;
+  double entropy = 0.0;
+};
+// The mixture of vapour mass fraction (quality) x, 0 <= x <= 1; x = 0 and x = 1 give the
+// liquid's and the vapour's columns exactly.
+LeverColumns leverRule(const LeverColumns& liquid, const LeverColumns& vapour, double quality);
+// The quality at which the lever rule gives `value` of a column, from the liquid's and the
+// vapour's; by specific volume for the density.
+double qualityFrom(double value, double liquid, double vapour);
+double qualityFromDensity(double density, double liquid, double vapour);
+
+}  // namespace helium::flash
