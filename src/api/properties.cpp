@@ -226,10 +226,10 @@ State reportedState(const coefficients::CoeffTable& table, double reportPressure
   const eos::DerivedProperties d =
       eos::derivedProperties(reportPressureAtm, density, temperature,
                              flash::composedPressureDensitySlope(table, density, temperature),
-                             flash::composedPressureTemperatureSlope(table, density, temperature),
-                             s.isobaricHeatCapacityJPerMolK);
+                             flash::composedPressureTemperatureSlope(table, density, temperature));
   s.compressibilityFactor = d.compressibilityFactor;
-  s.jouleThomsonKPerMPa = d.jouleThomson / megapascalPerAtmSingle;
+  s.jouleThomsonKPerMPa =
+      flash::jouleThomsonCoefficient(table, density, temperature) / megapascalPerAtmSingle;
   s.isothermalCompressibilityPerMPa = d.isothermalCompressibility / megapascalPerAtmSingle;
   s.volumeExpansivityPerK = d.volumeExpansivity;
   s.thermalDiffusivityM2PerS =
@@ -367,7 +367,7 @@ Result<State> mixtureOf(const SaturatedPair& pair, double quality, double pressu
   s.phase = Phase::mixture;
   s.quality = quality;
   s.compressibilityFactor = eos::derivedProperties(pressureMPa / megapascalPerAtmSingle, m.density,
-                                                   l.temperatureK, notGiven, notGiven, notGiven)
+                                                   l.temperatureK, notGiven, notGiven)
                                 .compressibilityFactor;
   s.jouleThomsonKPerMPa = s.isothermalCompressibilityPerMPa = s.volumeExpansivityPerK = notGiven;
   s.thermalDiffusivityM2PerS = s.prandtlNumber = notGiven;
@@ -998,7 +998,8 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
       return s;
     }
   }
-  // Otherwise the states of the (rho, T) entry itself, mixtures included, bisected in T.
+  // Otherwise a mixture, at a saturation temperature: the states of the (rho, T) entry itself
+  // up to the highest one, mixtures included, bisected in T.
   struct Found {
     double temperature = 0.0;
     std::optional<Result<State>> state;
@@ -1008,7 +1009,7 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
     const double e = s ? s->internalEnergyJPerMol : 0.0;
     return flash::RootSample<Found>{t, e - internalEnergyJPerMol, 0.0, s.ok(), {t, s}};
   };
-  const flash::RootSample<Found> low = at(lowest), high = at(highest);
+  const flash::RootSample<Found> low = at(lowest), high = at(limits.highestSaturationTemperature);
   if (!high.found) return *high.state.state;
   if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
     const double lowEnergy = low.found ? low.residual + internalEnergyJPerMol : std::nan("");

@@ -2,6 +2,7 @@
 
 #include "cli/output.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +33,8 @@ constexpr std::array<const char*, columnCount> siUnits{"Pa",   "K",        "kg/m
                                                        "J/kg", "J/(kg K)", "J/(kg K)", "J/(kg K)",
                                                        "m/s",  "Pa s",     "W/(m K)",  "-"};
 
-// The widths and decimals of the console's lines, for rows that have no state.
+// The widths and decimals of the console's lines, for rows without every column (a failed row,
+// a mixture's columns that are not given): those fields are asterisks.
 struct Field {
   int width;
   int decimals;
@@ -243,7 +245,8 @@ std::string rowText(const Row& row, UnitSystem units, OutputFormat format) {
   std::string line;
   if (units == UnitSystem::si) {
     for (const double x : row.values) line += siField(x);
-  } else if (!failed) {
+  } else if (!failed && std::none_of(row.values.begin(), row.values.end(),
+                                     [](double x) { return std::isnan(x); })) {
     line =
         shown(recordio::formatRecords(units == UnitSystem::metric ? layout::metricLineFormat
                                                                   : layout::engineeringLineFormat,

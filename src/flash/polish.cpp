@@ -142,6 +142,22 @@ double composedPressureTemperatureSlope(const coefficients::CoeffTable& table, d
          (2.0 * h);
 }
 
+double jouleThomsonCoefficient(const coefficients::CoeffTable& table, double density,
+                               double temperature) {
+  const double dr = 1e-6 * density, dt = 1e-6 * temperature;
+  const auto enthalpy = [&](double rho, double t) {
+    return eos::equationOfState(table, rho, t, eos::Enthalpy);
+  };
+  const double hRho =
+      (enthalpy(density + dr, temperature) - enthalpy(density - dr, temperature)) / (2.0 * dr);
+  const double hT =
+      (enthalpy(density, temperature + dt) - enthalpy(density, temperature - dt)) / (2.0 * dt);
+  const double pRho = composedPressureDensitySlope(table, density, temperature);
+  const double pT = composedPressureTemperatureSlope(table, density, temperature);
+  // (dh/dT)_p = h_T - h_rho P_T / P_rho and (dh/dP)_T = h_rho / P_rho.
+  return -(hRho / pRho) / (hT - hRho * pT / pRho);
+}
+
 SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature) {
   constexpr double sideOffset = 1e-5;  // atm, the start of each side's solve
   const double ps = curves::saturationPressure(temperature);

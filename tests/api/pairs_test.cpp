@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "api_support.hpp"
@@ -108,6 +109,211 @@ TEST(CaloricPairs, EveryGridStateComesBackThroughEachPair) {
   EXPECT_LT(skipped, states / 25);
   std::printf("largest |T back / T - 1| over %d states (%d round trips skipped): %.3g\n", states,
               skipped, worst);
+}
+
+// Every column of two states but the pressure, bit for bit (NaN equal to NaN).
+void expectSameButPressure(const State& a, const State& b) {
+  const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  for (const auto field :
+       {&State::temperatureK, &State::densityMolPerL, &State::internalEnergyJPerMol,
+        &State::enthalpyJPerMol, &State::entropyJPerMolK, &State::isochoricHeatCapacityJPerMolK,
+        &State::isobaricHeatCapacityJPerMolK, &State::soundSpeedMPerS, &State::viscosityPaS,
+        &State::thermalConductivityWPerMK, &State::dielectricConstant, &State::quality,
+        &State::latentHeatJPerMol, &State::jouleThomsonKPerMPa}) {
+    EXPECT_TRUE(same(a.*field, b.*field)) << a.*field << " vs " << b.*field;
+  }
+  EXPECT_EQ(a.phase, b.phase);
+}
+
+TEST(Mixtures, FollowTheLeverRuleAndEndInTheSaturatedStates) {
+  const Model model = loadedModel(shippedFile);
+  // Up to 0.1 MPa (5.03 K at 0.2 MPa: see the README on the top of the dome, where the liquid
+  // side of the isobar is not single-valued in the shipped equation).
+  for (const double p : {0.005, 0.03, 0.1}) {
+    SCOPED_TRACE(std::to_string(p) + " MPa");
+    const Result<State> l = saturatedAtPressure(model, p, Saturated::liquid);
+    const Result<State> v = saturatedAtPressure(model, p, Saturated::vapour);
+    ASSERT_TRUE(l && v) << (l ? v : l).error().message;
+    for (const double x : {0.0, 0.01, 0.25, 0.5, 0.9, 1.0}) {
+      const Result<State> m = fromPressureQuality(model, p, x);
+      ASSERT_TRUE(m) << m.error().message;
+      EXPECT_EQ(m->pressureMPa, p);
+      EXPECT_EQ(m->temperatureK, l->temperatureK);
+      EXPECT_EQ(m->quality, x);
+      const auto lever = [x](double a, double b) { return (1.0 - x) * a + x * b; };
+      EXPECT_NEAR(m->enthalpyJPerMol, lever(l->enthalpyJPerMol, v->enthalpyJPerMol), 1e-12);
+      EXPECT_NEAR(m->entropyJPerMolK, lever(l->entropyJPerMolK, v->entropyJPerMolK), 1e-14);
+      EXPECT_NEAR(m->internalEnergyJPerMol,
+                  lever(l->internalEnergyJPerMol, v->internalEnergyJPerMol), 1e-12);
+      EXPECT_NEAR(1.0 / m->densityMolPerL, lever(1.0 / l->densityMolPerL, 1.0 / v->densityMolPerL),
+                  1e-15 / l->densityMolPerL * 100.0);
+      EXPECT_EQ(m->latentHeatJPerMol, v->enthalpyJPerMol - l->enthalpyJPerMol);
+      if (x > 0.0 && x < 1.0) {
+        EXPECT_EQ(m->phase, Phase::mixture);
+        EXPECT_TRUE(std::isnan(m->isobaricHeatCapacityJPerMolK) && std::isnan(m->soundSpeedMPerS) &&
+                    std::isnan(m->thermalConductivityWPerMK) && std::isnan(m->dielectricConstant));
+        // Each pair that fixes a lever-rule column gives the same mixture back.
+        for (const Result<State>& back :
+             {fromPressureEnthalpy(model, p, m->enthalpyJPerMol),
+              fromPressureEntropy(model, p, m->entropyJPerMolK),
+              fromPressureInternalEnergy(model, p, m->internalEnergyJPerMol),
+              fromPressureDensity(model, p, m->densityMolPerL),
+              fromDensityTemperature(model, m->densityMolPerL, m->temperatureK),
+              fromDensityInternalEnergy(model, m->densityMolPerL, m->internalEnergyJPerMol),
+              fromEnthalpyEntropy(model, m->enthalpyJPerMol, m->entropyJPerMolK)}) {
+          ASSERT_TRUE(back) << back.error().message;
+          EXPECT_EQ(back->phase, Phase::mixture);
+          EXPECT_NEAR(back->quality, x, 1e-8);
+        }
+      }
+    }
+    // Quality 0 and 1 are the saturated states in every column but the pressure.
+    expectSameButPressure(*fromPressureQuality(model, p, 0.0), *l);
+    expectSameButPressure(*fromPressureQuality(model, p, 1.0), *v);
+    const double t = l->temperatureK;
+    const Result<State> byT0 = fromTemperatureQuality(model, t, 0.0);
+    ASSERT_TRUE(byT0);
+    expectSameButPressure(*byT0, *saturatedAtTemperature(model, t, Saturated::liquid));
+    EXPECT_EQ(byT0->pressureMPa, *saturationPressure(model, t));
+  }
+}
+
+// Just outside the dome the (p, h) state is the liquid or the vapour, and its enthalpy and
+// temperature continue the mixture's at the edge.
+TEST(Mixtures, EnthalpiesJustOutsideTheDomeAreSinglePhaseAndContinuous) {
+  const Model model = loadedModel(shippedFile);
+  for (const double p : {0.01, 0.05, 0.1}) {
+    SCOPED_TRACE(std::to_string(p) + " MPa");
+    const Result<State> l = fromPressureQuality(model, p, 0.0);
+    const Result<State> v = fromPressureQuality(model, p, 1.0);
+    ASSERT_TRUE(l && v);
+    const double latent = v->enthalpyJPerMol - l->enthalpyJPerMol;
+    // The saturated states lie 1e-5 atm off the curve, on their own sides: the edge is met to
+    // what that shift moves T and rho (about 1e-5 K and 1e-4 of the vapour's density).
+    const double step = 1e-3 * latent;
+    for (const auto& [edge, side, phase] :
+         {std::tuple{&*l, -1.0, Phase::liquid}, std::tuple{&*v, 1.0, Phase::vapour}}) {
+      const Result<State> outside =
+          fromPressureEnthalpy(model, p, edge->enthalpyJPerMol + side * step);
+      const Result<State> inside =
+          fromPressureEnthalpy(model, p, edge->enthalpyJPerMol - side * step);
+      ASSERT_TRUE(outside && inside) << (outside ? inside : outside).error().message;
+      EXPECT_EQ(outside->phase, phase);
+      EXPECT_EQ(inside->phase, Phase::mixture);
+      EXPECT_NEAR(inside->quality, edge->quality - side * 1e-3, 1e-9);
+      EXPECT_NEAR(outside->temperatureK, edge->temperatureK,
+                  2.0 * step / edge->isobaricHeatCapacityJPerMolK + 5e-5);
+      EXPECT_NEAR(outside->densityMolPerL, edge->densityMolPerL,
+                  2e-4 * edge->densityMolPerL + 2.0 * step / edge->isobaricHeatCapacityJPerMolK *
+                                                    edge->volumeExpansivityPerK *
+                                                    edge->densityMolPerL);
+      EXPECT_EQ(inside->temperatureK, edge->temperatureK);
+    }
+  }
+}
+
+TEST(PairErrors, SayWhyWithTheirLimits) {
+  const Model model = loadedModel(shippedFile);
+  const Result<State> cold = fromPressureTemperature(model, 1.0, 2.0);
+  const Result<State> hot = fromPressureTemperature(model, 1.0, 1500.0);
+  const Result<State> melting = fromPressureTemperature(model, 50.0, 10.0);
+  ASSERT_TRUE(cold && hot && melting);
+  struct Case {
+    const char* what;
+    Result<State> result;
+    ErrorKind kind;
+    double lower, upper;  // NaN: not checked
+  };
+  const std::vector<Case> cases{
+      {"h below 2 K", fromPressureEnthalpy(model, 1.0, cold->enthalpyJPerMol - 1.0),
+       ErrorKind::enthalpyOutOfRange, cold->enthalpyJPerMol, hot->enthalpyJPerMol},
+      {"h above 1500 K", fromPressureEnthalpy(model, 1.0, hot->enthalpyJPerMol + 1.0),
+       ErrorKind::enthalpyOutOfRange, cold->enthalpyJPerMol, hot->enthalpyJPerMol},
+      {"h NaN", fromPressureEnthalpy(model, 1.0, nan), ErrorKind::enthalpyOutOfRange, nan, nan},
+      {"s below the melting state", fromPressureEntropy(model, 50.0, 1.0),
+       ErrorKind::entropyOutOfRange, nan, nan},
+      {"s infinite", fromPressureEntropy(model, 1.0, inf), ErrorKind::entropyOutOfRange, nan, nan},
+      {"e above 1500 K", fromPressureInternalEnergy(model, 1.0, 1e6),
+       ErrorKind::internalEnergyOutOfRange, nan, nan},
+      {"rho e above 1500 K", fromDensityInternalEnergy(model, 1.0, 1e6),
+       ErrorKind::internalEnergyOutOfRange, nan, nan},
+      {"p above 100 MPa", fromPressureEnthalpy(model, 150.0, 100.0), ErrorKind::pressureOutOfRange,
+       0.0, 100.0},
+      {"h s above 100 MPa", fromEnthalpyEntropy(model, 1e5, 10.0), ErrorKind::enthalpyOutOfRange,
+       nan, nan},
+      {"h s below every state", fromEnthalpyEntropy(model, 0.0, 1.0), ErrorKind::entropyOutOfRange,
+       nan, nan},
+      {"quality above 1", fromPressureQuality(model, 0.1, 1.5), ErrorKind::qualityOutOfRange, 0.0,
+       1.0},
+      {"quality NaN", fromTemperatureQuality(model, 4.0, nan), ErrorKind::qualityOutOfRange, 0.0,
+       1.0},
+      {"quality above 5.19 K", fromTemperatureQuality(model, 5.195, 0.5),
+       ErrorKind::temperatureOutOfRange, 2.0, 5.19},
+      {"quality below 0.005 MPa", fromPressureQuality(model, 0.004, 0.5),
+       ErrorKind::pressureOutOfRange, 0.005, 0.2255},
+      {"two-phase above 5.19 K", fromDensityTemperature(model, 17.0, 5.195),
+       ErrorKind::mixtureOutOfRange, 2.0, 5.19},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_FALSE(k.result) << phaseName(k.result->phase) << " at " << k.result->temperatureK;
+    const Error& e = k.result.error();
+    EXPECT_EQ(e.kind, k.kind) << e.message;
+    EXPECT_EQ(e.message.find('\n'), std::string::npos);
+    // The limits are the values of the isobar's own end states, which the (p, T) entry gives to
+    // the last digits of its polished density.
+    if (!std::isnan(k.lower)) {
+      EXPECT_NEAR(e.lowerLimit, k.lower, 1e-10 * std::abs(k.lower)) << e.message;
+    }
+    if (!std::isnan(k.upper)) {
+      EXPECT_NEAR(e.upperLimit, k.upper, 1e-10 * std::abs(k.upper)) << e.message;
+    }
+  }
+  // The melting state bounds the isobar from below: its own entropy is a state.
+  const Result<State> edge = fromPressureEntropy(model, 50.0, melting->entropyJPerMolK);
+  EXPECT_TRUE(edge) << edge.error().message;
+}
+
+// The derived quantities against differences of the columns they come from: (p, T) states a
+// step apart in p or T, and (p, h) states a step apart in p for the Joule-Thomson coefficient.
+TEST(DerivedQuantities, AgreeWithDifferencesOfTheColumns) {
+  const Model model = loadedModel(shippedFile);
+  for (const double p : {0.01, 0.3, 3.0, 30.0}) {
+    for (const double t : {2.5, 4.0, 8.0, 20.0, 80.0, 300.0, 1200.0}) {
+      const Result<State> s = fromPressureTemperature(model, p, t);
+      if (!s) continue;
+      SCOPED_TRACE(std::to_string(p) + " MPa, " + std::to_string(t) + " K");
+      const double dp = 1e-5 * p, dt = 1e-5 * t;
+      const Result<State> pUp = fromPressureTemperature(model, p + dp, t);
+      const Result<State> pDown = fromPressureTemperature(model, p - dp, t);
+      const Result<State> tUp = fromPressureTemperature(model, p, t + dt);
+      const Result<State> tDown = fromPressureTemperature(model, p, t - dt);
+      ASSERT_TRUE(pUp && pDown && tUp && tDown);
+      const double v = 1.0 / s->densityMolPerL;
+      const double kappa =
+          -(1.0 / pUp->densityMolPerL - 1.0 / pDown->densityMolPerL) / (2 * dp) / v;
+      const double alpha = (1.0 / tUp->densityMolPerL - 1.0 / tDown->densityMolPerL) / (2 * dt) / v;
+      EXPECT_NEAR(s->isothermalCompressibilityPerMPa, kappa, 1e-4 * std::abs(kappa));
+      EXPECT_NEAR(s->volumeExpansivityPerK, alpha, 1e-4 * std::abs(alpha) + 1e-9);
+      const Result<State> hUp = fromPressureEnthalpy(model, p + dp, s->enthalpyJPerMol);
+      const Result<State> hDown = fromPressureEnthalpy(model, p - dp, s->enthalpyJPerMol);
+      ASSERT_TRUE(hUp && hDown);
+      const double mu = (hUp->temperatureK - hDown->temperatureK) / (2 * dp);
+      EXPECT_NEAR(s->jouleThomsonKPerMPa, mu, 1e-5 * std::abs(mu) + 1e-7);
+      const double z = s->pressureMPa * 1e3 / (s->densityMolPerL * 8.314462618 * t);
+      EXPECT_NEAR(s->compressibilityFactor, z, 1e-4 * z);  // R to the equation's 6 digits
+      const double kilogramsPerMole = 4.0026e-3;
+      EXPECT_NEAR(s->thermalDiffusivityM2PerS,
+                  s->thermalConductivityWPerMK /
+                      (s->densityMolPerL * 1e3 * s->isobaricHeatCapacityJPerMolK),
+                  1e-12 * s->thermalDiffusivityM2PerS);
+      EXPECT_NEAR(s->prandtlNumber,
+                  s->isobaricHeatCapacityJPerMolK / kilogramsPerMole * s->viscosityPaS /
+                      s->thermalConductivityWPerMK,
+                  1e-12 * s->prandtlNumber);
+      EXPECT_TRUE(std::isnan(s->latentHeatJPerMol));
+    }
+  }
 }
 
 }  // namespace

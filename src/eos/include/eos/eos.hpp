@@ -106,20 +106,15 @@ inline double soundSpeedFrom(const EosValues& v, double isobaricHeatCapacity) {
 // Quantities derived from the pressure's slopes and cp at a state, in the equation's units.
 struct DerivedProperties {
   double compressibilityFactor;      // Z = P / (rho R T)
-  double jouleThomson;               // (dT/dP)_h = (T alpha - 1) / (rho cp), K/atm
   double isothermalCompressibility;  // 1 / (rho (dP/drho)_T), 1/atm
   double volumeExpansivity;          // (dP/dT)_rho / (rho (dP/drho)_T), 1/K
 };
-// From the pressure, its slopes (dP/drho)_T and (dP/dT)_rho and cp at (density, temperature).
+// From the pressure and its slopes (dP/drho)_T and (dP/dT)_rho at (density, temperature).
 inline DerivedProperties derivedProperties(double pressure, double density, double temperature,
-                                           double densitySlope, double temperatureSlope,
-                                           double isobaricHeatCapacity) {
+                                           double densitySlope, double temperatureSlope) {
   const double compressibility = 1.0 / (density * densitySlope);
-  const double expansivity = temperatureSlope * compressibility;
-  return {pressure / (density * constants::gasConstant * temperature),
-          (temperature * expansivity - 1.0) / (density * isobaricHeatCapacity) *
-              heatCapacityJoulesPerLiterAtm,
-          compressibility, expansivity};
+  return {pressure / (density * constants::gasConstant * temperature), compressibility,
+          temperatureSlope * compressibility};
 }
 
 // Every quantity is NaN at a temperature that is not positive and finite, the entropy also at

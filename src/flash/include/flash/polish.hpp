@@ -57,6 +57,13 @@ double composedPressureDensitySlope(const coefficients::CoeffTable& table, doubl
 double composedPressureTemperatureSlope(const coefficients::CoeffTable& table, double density,
                                         double temperature);
 
+// The Joule-Thomson coefficient (dT/dP)_h in K/atm of the equation's own enthalpy and composed
+// pressure, from central differences of both over 1e-6 of the density and the temperature (cp
+// is formed from quantity code 2, which is not the composed pressure's slope in the dense
+// fluid below 15 K, so (T alpha - 1) / (rho cp) departs from it there).
+double jouleThomsonCoefficient(const coefficients::CoeffTable& table, double density,
+                               double temperature);
+
 // The saturated vapour and liquid densities at `temperature` on the program's saturation
 // pressure itself (not shifted off it as the console's coexistence tests take them), each
 // polished from the console's density a little to its own side. 0 for a root not found.
