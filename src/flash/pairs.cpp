@@ -99,7 +99,9 @@ IsobarPoint lowestValueOnIsobar(const coefficients::CoeffTable& table, double pr
 }
 
 bool reachesTarget(double value, double target, double temperature) {
-  const double scale = std::max(std::abs(target), constants::gasConstant * temperature);
+  // R T in J/mol: the size of an energy at that temperature (for the entropy a loose scale).
+  const double scale = std::max(
+      std::abs(target), constants::gasConstant * eos::heatCapacityJoulesPerLiterAtm * temperature);
   return std::abs(value - target) <= 1e-11 * scale;
 }
 
