@@ -3,7 +3,6 @@
 #include "helium/properties.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -24,6 +23,7 @@
 #include "model_access.hpp"
 #include "phase/solvers.hpp"
 #include "recordio/io_error.hpp"
+#include "recordio/numbers.hpp"
 #include "transport/state_properties.hpp"
 
 #ifndef HELIUM_VERSION
@@ -42,9 +42,7 @@ using domain::lowestSaturationPressure;
 using domain::units::megapascalPerAtmSingle;
 
 std::string number(double x) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
+  return recordio::shortestText(x);
 }
 
 Error makeError(ErrorKind kind, std::string message, double lower = std::nan(""),

@@ -1,5 +1,7 @@
 #include "decimal.hpp"
 
+#include "number_conversion.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <system_error>
 
 namespace helium::recordio::detail {
 
@@ -44,9 +45,8 @@ struct ShortestDigits {
 
 ShortestDigits shortestDigitsOf(double magnitude) {
   // "d[.ddd]e+XX", the exponent in two or three digits.
-  char text[32];
-  const char* const end =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+  char text[numberTextCapacity];
+  const char* const end = writeShortestScientific(text, magnitude);
   ShortestDigits shortest;
   shortest.subnormal = magnitude < std::numeric_limits<double>::min();
   const char* const letter = std::find(static_cast<const char*>(text), end, 'e');
@@ -138,9 +138,8 @@ DecimalForm decimalFormOf(double x) {
   if (x == 0.0) return form;
   form.negative = x < 0.0;
   // Scientific with 17 decimals: "d.ddddddddddddddddde+XX", the correctly rounded 18 digits.
-  char text[40];
-  const char* const end =
-      std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 17).ptr;
+  char text[numberTextCapacity];
+  const char* const end = writeScientific(text, std::fabs(x), 17);
   // The 'e' stands at index 19, then the exponent's sign and its two or three digits.
   const bool exponentNegative = text[20] == '-';
   int exponent = 0;
@@ -194,10 +193,9 @@ std::optional<double> doubleFromDecimal(bool negative, std::string_view digits,
   std::string text(digits);
   text += 'e';
   text += std::to_string(exponent10);
-  double value = 0.0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || value == 0.0 || std::isinf(value)) return std::nullopt;
-  return negative ? -value : value;
+  const std::optional<double> value = readDecimal(text);
+  if (!value || *value == 0.0) return std::nullopt;
+  return negative ? -*value : *value;
 }
 
 }  // namespace helium::recordio::detail

@@ -1,0 +1,52 @@
+#include "number_conversion.hpp"
+
+#include "recordio/numbers.hpp"
+
+#ifdef HELIUM_PORTABLE_NUMBERS
+#include "number_conversion_portable.hpp"
+#else
+#include "number_conversion_standard.hpp"
+#endif
+
+namespace helium::recordio {
+
+namespace detail {
+
+#ifdef HELIUM_PORTABLE_NUMBERS
+namespace path = portable;
+#else
+namespace path = standard;
+#endif
+
+char* writeShortestScientific(char* buffer, double x) {
+  return path::writeShortestScientific(buffer, x);
+}
+
+char* writeScientific(char* buffer, double x, int decimals) {
+  return path::writeScientific(buffer, x, decimals);
+}
+
+char* writeShortest(char* buffer, double x) {
+  return path::writeShortest(buffer, x);
+}
+
+std::optional<double> readDecimal(std::string_view text) {
+  return path::readDecimal(text);
+}
+
+const char* numberConversionName() {
+#ifdef HELIUM_PORTABLE_NUMBERS
+  return "portable";
+#else
+  return "standard";
+#endif
+}
+
+}  // namespace detail
+
+std::string shortestText(double x) {
+  char buffer[detail::numberTextCapacity];
+  return std::string(buffer, detail::writeShortest(buffer, x));
+}
+
+}  // namespace helium::recordio
