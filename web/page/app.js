@@ -1,0 +1,392 @@
+// The page: requests to the worker, the table, CSV, the charts and the console panel.
+/* global uPlot */
+'use strict';
+
+const worker = new Worker('worker.js');
+const pending = new Map();
+let nextId = 1;
+worker.onmessage = (event) => {
+  const { id, result } = event.data;
+  pending.get(id)(result);
+  pending.delete(id);
+};
+function call(op, ...args) {
+  return new Promise((resolve) => {
+    const id = nextId++;
+    pending.set(id, resolve);
+    worker.postMessage({ id, op, args });
+  });
+}
+
+const $ = (id) => document.getElementById(id);
+
+// The twelve columns, as helium-props names them, with the units of each system.
+const NAMES = ['P', 'T', 'DEN', 'E', 'H', 'S', 'CV', 'CP', 'SOUND', 'VISC', 'COND', 'DIEL'];
+const TITLES = ['pressure', 'temperature', 'density', 'internal energy', 'enthalpy', 'entropy',
+  'isochoric heat capacity', 'isobaric heat capacity', 'speed of sound', 'viscosity',
+  'thermal conductivity', 'dielectric constant'];
+const UNITS = {
+  metric: ['MPa', 'K', 'mol/L', 'J/mol', 'J/mol', 'J/(mol K)', 'J/(mol K)', 'J/(mol K)', 'm/s',
+    'uPa s', 'mW/(m K)', '-'],
+  engineering: ['psia', 'F', 'lb/ft3', 'BTU/lb', 'BTU/lb', 'BTU/(lb F)', 'BTU/(lb F)',
+    'BTU/(lb F)', 'ft/s', '1e-5 lb/(ft s)', 'BTU/(ft hr F)', '-'],
+};
+// The units of an Error's limits, by its kind (the library's units).
+const LIMIT_UNITS = {
+  'pressure out of range': 'MPa', 'temperature out of range': 'K', solid: 'K',
+  'two-phase': 'mol/L', 'pressure not positive': 'MPa', 'density beyond the fluid': 'mol/L',
+  'no convergence': '',
+};
+
+const csvField = (text) => (/[",\n\r]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text);
+const csvHeader = (units) =>
+  NAMES.map((n, i) => csvField(`${n} (${UNITS[units][i]})`)).join(',') + ',phase,error\n';
+
+// Shown values: six significant digits.
+const shown = (x) => (Number.isFinite(x) ? x.toPrecision(6) : '');
+
+let current = null; // {units, rows: [{values, phase, error}], csv, request}
+
+// --- The request form ----------------------------------------------------------------------
+
+function unitOf(quantity, units) {
+  const u = UNITS[units];
+  return { pressure: u[0], temperature: u[1], density: u[2] }[quantity];
+}
+
+function updateForm() {
+  const mode = $('mode').value, pair = $('pair').value, units = $('units').value;
+  const show = (selector, visible) =>
+    document.querySelectorAll(selector).forEach((e) => { e.hidden = !visible; });
+  const saturationState = mode === 'state' && (pair === 'satT' || pair === 'satp');
+  show('.for-state', mode === 'state');
+  show('.for-side', mode === 'saturation' || saturationState);
+  show('.for-table', mode !== 'state');
+  show('.for-a', mode !== 'saturation');
+  show('.for-b', mode === 'state' && !saturationState);
+  const quantities = mode === 'isobar' ? ['pressure'] : {
+    pT: ['pressure', 'temperature'], pd: ['pressure', 'density'],
+    dT: ['density', 'temperature'], satT: ['temperature'], satp: ['pressure'],
+  }[pair];
+  const name = (q) => q[0].toUpperCase() + q.slice(1);
+  $('a-name').textContent = name(quantities[0]);
+  $('a-unit').textContent = `(${unitOf(quantities[0], units)})`;
+  if (quantities[1]) {
+    $('b-name').textContent = name(quantities[1]);
+    $('b-unit').textContent = `(${unitOf(quantities[1], units)})`;
+  }
+  document.querySelectorAll('.t-unit').forEach((e) => { e.textContent = `(${unitOf('temperature', units)})`; });
+  document.querySelectorAll('.dt-unit').forEach((e) => {
+    e.textContent = units === 'engineering' ? '(F)' : '(K)';
+  });
+}
+
+function number(id) {
+  const text = $(id).value.trim();
+  const x = Number(text);
+  if (text === '' || !Number.isFinite(x)) throw new Error(`"${$(id).value}" is not a number`);
+  return x;
+}
+
+function showError(error) {
+  const box = $('error');
+  if (!error) {
+    box.hidden = true;
+    box.textContent = '';
+    return;
+  }
+  box.hidden = false;
+  box.innerHTML = '';
+  const kind = document.createElement('span');
+  kind.className = 'kind';
+  kind.textContent = error.kind;
+  box.append(kind, `: ${error.message}`);
+  const lower = Number.isFinite(error.lowerLimit), upper = Number.isFinite(error.upperLimit);
+  if (lower || upper) {
+    const unit = LIMIT_UNITS[error.kind] ?? '';
+    const limits = document.createElement('div');
+    limits.className = 'limits';
+    limits.textContent = lower && upper
+      ? `Limits: ${error.lowerLimit} to ${error.upperLimit} ${unit}`
+      : lower ? `Lower limit: ${error.lowerLimit} ${unit}` : `Upper limit: ${error.upperLimit} ${unit}`;
+    box.append(limits);
+  }
+}
+
+async function compute(event) {
+  event?.preventDefault();
+  const units = $('units').value, mode = $('mode').value, side = $('side').value;
+  const started = performance.now();
+  let request, result;
+  try {
+    if (mode === 'state') {
+      const pair = $('pair').value;
+      const single = pair === 'satT' || pair === 'satp';
+      request = { mode, pair, units, side, a: number('a'), b: single ? 0 : number('b') };
+      result = await call('state', pair, request.a, request.b, side, units);
+    } else {
+      request = { mode, units, side, a: mode === 'isobar' ? number('a') : 0,
+        t0: number('t0'), t1: number('t1'), dt: number('dt') };
+      result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units);
+    }
+  } catch (error) {
+    showError({ kind: 'input', message: error.message });
+    return;
+  }
+  if (!result.ok) {
+    showError(result.error);
+    $('status').textContent = '';
+    return;
+  }
+  showError(null);
+  let rows;
+  if (mode === 'state') {
+    rows = [{ values: result.columns, phase: result.phase, error: '' }];
+  } else {
+    rows = [];
+    for (let i = 0; i < result.rows; i++) {
+      rows.push({ values: result.columns.subarray(i * 12, i * 12 + 12), phase: result.phases[i],
+        error: result.errors[i] || '' });
+    }
+  }
+  current = { units, rows, csv: csvHeader(units) + result.csv, request };
+  renderTable();
+  const failed = rows.filter((r) => r.error).length;
+  $('status').textContent = `${rows.length} ${rows.length === 1 ? 'state' : 'rows'}` +
+    (failed ? `, ${failed} without a state` : '') +
+    ` in ${(performance.now() - started).toFixed(0)} ms (library ${result.milliseconds.toFixed(0)} ms)`;
+  $('copy-csv').disabled = $('download-csv').disabled = false;
+  chartsStale = true;
+  if (!$('view-charts').hidden) drawCharts();
+}
+
+// Only the rows in sight are in the document (and a few around them): a table of 10,000 rows
+// appears as fast as one of 100, and scrolls the same.
+const ROW_HEIGHT = 26;
+const ROWS_AROUND = 20;
+
+function renderTable() {
+  const { units, rows } = current;
+  const head = NAMES.map((n, i) =>
+    `<th title="${TITLES[i]}">${n}<span class="unit">${UNITS[units][i]}</span></th>`).join('');
+  $('results').tHead.innerHTML = `<tr>${head}<th class="phase">phase</th></tr>`;
+  $('results').dataset.rows = String(rows.length);
+  $('table-wrap').scrollTop = 0;
+  renderRows();
+}
+
+function rowHtml({ values, phase, error }) {
+  if (error) return `<tr class="failed"><td colspan="13" class="row-error">${escapeHtml(error)}</td></tr>`;
+  let cells = '';
+  for (let i = 0; i < 12; i++) cells += `<td>${shown(values[i])}</td>`;
+  return `<tr>${cells}<td class="phase">${phase}</td></tr>`;
+}
+
+function renderRows() {
+  const { rows } = current;
+  const wrap = $('table-wrap');
+  const first = Math.max(0, Math.floor(wrap.scrollTop / ROW_HEIGHT) - ROWS_AROUND);
+  const last = Math.min(rows.length, first + Math.ceil(wrap.clientHeight / ROW_HEIGHT) + 2 * ROWS_AROUND);
+  const spacer = (n) => (n > 0 ? `<tr class="spacer" style="height:${n * ROW_HEIGHT}px"><td colspan="13"></td></tr>` : '');
+  let html = spacer(first);
+  for (let i = first; i < last; i++) html += rowHtml(rows[i]);
+  $('results').tBodies[0].innerHTML = html + spacer(rows.length - last);
+}
+
+let scrollPending = false;
+$('table-wrap').addEventListener('scroll', () => {
+  if (scrollPending || !current) return;
+  scrollPending = true;
+  requestAnimationFrame(() => {
+    scrollPending = false;
+    renderRows();
+  });
+});
+
+const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+
+// --- CSV -------------------------------------------------------------------------------------
+
+$('copy-csv').onclick = async () => {
+  await navigator.clipboard.writeText(current.csv);
+  $('status').textContent = 'CSV copied';
+};
+$('download-csv').onclick = () => download(current.csv, 'helium.csv', 'text/csv');
+
+function download(text, name, type) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], { type }));
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// --- Charts ----------------------------------------------------------------------------------
+
+let chartsStale = true;
+const plots = {};
+const linesCache = {};
+
+function plot(key, element, options, data) {
+  plots[key]?.destroy();
+  const width = Math.max(320, element.parentElement.clientWidth - 24);
+  plots[key] = new uPlot({ width, height: 320, ...options }, data, element);
+}
+
+// Several lines with their own x values on one chart: sorted by x and joined.
+function joined(lines) {
+  return uPlot.join(lines.map((points) => {
+    const sorted = [...points].sort((p, q) => p[0] - q[0]);
+    return [sorted.map((p) => p[0]), sorted.map((p) => p[1])];
+  }));
+}
+
+const stateSeries = (label) => ({ label, stroke: '#c0392b', width: 0,
+  points: { show: true, size: 9, fill: '#c0392b' } });
+
+async function drawCharts() {
+  if (!current || !chartsStale) return;
+  chartsStale = false;
+  const { units, rows } = current;
+  const u = UNITS[units];
+  const ok = rows.filter((r) => !r.error);
+  const property = Number($('chart-property').value || 4);
+
+  // The table's property against temperature.
+  const byT = ok.map((r) => [r.values[1], r.values[property]]);
+  plot('property', $('chart-property-plot'), {
+    scales: { x: { time: false } },
+    axes: [{ label: `T (${u[1]})` }, { label: `${NAMES[property]} (${u[property]})`, size: 70 }],
+    series: [{ label: `T (${u[1]})` }, ok.length > 1
+      ? { label: NAMES[property], stroke: '#1f6fb2', width: 2 } : stateSeries(NAMES[property])],
+  }, joined([byT]));
+
+  linesCache[units] ??= await call('chartLines', units);
+  const lines = linesCache[units];
+  const states = ok.map((r) => [r.values[1], r.values[0]]);
+  const logScale = { distr: 3 };
+  plot('phase', $('chart-phase'), {
+    scales: { x: { time: false, ...(units === 'metric' ? logScale : {}) }, y: logScale },
+    axes: [{ label: `T (${u[1]})` }, { label: `P (${u[0]})`, size: 70 }],
+    series: [{ label: `T (${u[1]})` },
+      { label: 'saturation', stroke: '#1f6fb2', width: 2, spanGaps: true },
+      { label: 'melting', stroke: '#6c3483', width: 2, spanGaps: true },
+      stateSeries(ok.length > 1 ? 'table' : 'state')],
+  }, joined([lines.saturation, lines.melting, states]));
+
+  const tsStates = ok.map((r) => [r.values[5], r.values[1]]);
+  const isobarSeries = lines.isobars.map((line) => ({ label: `${line.pressure} ${u[0]}`,
+    stroke: '#95a5a6', width: 1, spanGaps: true }));
+  plot('ts', $('chart-ts'), {
+    scales: { x: { time: false }, y: logScale },
+    axes: [{ label: `S (${u[5]})` }, { label: `T (${u[1]})`, size: 70 }],
+    series: [{ label: `S (${u[5]})` },
+      { label: 'sat. liquid', stroke: '#1f6fb2', width: 2, spanGaps: true },
+      { label: 'sat. vapour', stroke: '#117a65', width: 2, spanGaps: true },
+      ...isobarSeries, stateSeries(ok.length > 1 ? 'table' : 'state')],
+  }, joined([lines.dome.liquid, lines.dome.vapour, ...lines.isobars.map((l) => l.points), tsStates]));
+}
+
+// --- Views -----------------------------------------------------------------------------------
+
+function showView(name) {
+  document.querySelectorAll('.tab').forEach((tab) => {
+    tab.setAttribute('aria-selected', String(tab.dataset.view === name));
+  });
+  for (const view of ['table', 'charts', 'console']) $(`view-${view}`).hidden = view !== name;
+  $('inputs').hidden = name === 'console';
+  if (name === 'charts') drawCharts();
+  if (name === 'console') {
+    if (terminal.lines === null) runConsole();
+    $('console-line').focus();
+  }
+}
+document.querySelectorAll('.tab').forEach((tab) => { tab.onclick = () => showView(tab.dataset.view); });
+
+// --- The console -----------------------------------------------------------------------------
+
+// The dialogue runs from the start on every line typed so far (it is deterministic, so the
+// earlier bytes come again and the new ones follow); output is the program's bytes as they are.
+const terminal = { lines: null, closed: false, coefficients: '', output: '', status: null };
+
+async function runConsole() {
+  terminal.lines ??= [];
+  const typed = terminal.lines.map((line) => `${line}\n`).join('');
+  const result = await call('console', typed, terminal.closed, terminal.coefficients);
+  terminal.output = result.output;
+  terminal.status = result.status;
+  $('terminal').textContent = screenOf(result.output);
+  $('terminal').scrollTop = $('terminal').scrollHeight;
+  const finished = result.status !== null;
+  $('console-status').textContent = finished ? `The program ended with status ${result.status}.` : '';
+  $('console-line').disabled = finished;
+}
+
+// What a terminal shows for the bytes: CR returns to the start of the line, LF goes down.
+function screenOf(bytes) {
+  const screen = [''];
+  let column = 0;
+  for (const c of bytes) {
+    if (c === '\n') {
+      screen.push('');
+      column = 0;
+    } else if (c === '\r') {
+      column = 0;
+    } else {
+      const line = screen[screen.length - 1];
+      screen[screen.length - 1] = line.slice(0, column) + c + line.slice(column + 1);
+      column++;
+    }
+  }
+  return screen.join('\n');
+}
+
+function sendLines(lines) {
+  if (terminal.status !== null) return;
+  terminal.lines.push(...lines);
+  runConsole();
+}
+
+$('console-form').onsubmit = (event) => {
+  event.preventDefault();
+  sendLines([$('console-line').value]);
+  $('console-line').value = '';
+};
+$('console-send-script').onclick = () => {
+  const text = $('console-script').value.replace(/\r\n/g, '\n').replace(/\n$/, '');
+  sendLines(text.split('\n'));
+};
+$('console-eof').onclick = () => {
+  terminal.closed = true;
+  runConsole();
+};
+$('console-restart').onclick = () => {
+  Object.assign(terminal, { lines: [], closed: false, status: null });
+  runConsole();
+};
+$('console-download').onclick = () =>
+  download(terminal.output, 'helium-console.txt', 'application/octet-stream');
+$('console-cof').onchange = async () => {
+  const file = $('console-cof').files[0];
+  terminal.coefficients = file ? await file.text() : '';
+  Object.assign(terminal, { lines: [], closed: false, status: null });
+  $('console-cof-name').textContent = file ? file.name : 'shipped HELIUM.COF';
+  runConsole();
+};
+
+// --- Start -----------------------------------------------------------------------------------
+
+for (const [i, title] of TITLES.entries()) {
+  if (i === 1) continue;
+  $('chart-property').add(new Option(`${NAMES[i]}: ${title}`, String(i), i === 4, i === 4));
+}
+$('chart-property').onchange = () => { chartsStale = true; drawCharts(); };
+['mode', 'pair', 'units'].forEach((id) => $(id).addEventListener('change', updateForm));
+$('request').onsubmit = compute;
+updateForm();
+call('limits').then((limits) => {
+  $('version').textContent = `library ${limits.version}`;
+  document.body.dataset.ready = 'true';
+});

@@ -1,0 +1,228 @@
+// The built page in headless Chromium: states entered through the form against helium-props,
+// the CSV downloads, errors with their limits, and the console panel's bytes against the native
+// program, a scripted session and every transcript case. A screenshot of each view is left in
+// the artifacts folder.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const s = require('./support.js');
+
+let server, url, browser;
+before(async () => {
+  ({ server, url } = await s.startServer());
+  browser = await s.launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function fill(page, values) {
+  for (const [id, value] of Object.entries(values)) {
+    const tag = await page.$eval(`#${id}`, (e) => e.tagName);
+    if (tag === 'SELECT') await page.select(`#${id}`, value);
+    else await page.$eval(`#${id}`, (e, v) => { e.value = v; }, String(value));
+  }
+}
+
+async function compute(page) {
+  await page.$eval('#status', (e) => { e.textContent = ''; });
+  await page.$eval('#error', (e) => { e.hidden = true; });
+  await page.click('#compute');
+  await page.waitForFunction(() =>
+    document.querySelector('#status').textContent !== '' || !document.querySelector('#error').hidden);
+}
+
+const shownRows = (page) => page.$$eval('#results tbody tr', (rows) =>
+  rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+
+// helium-props' CSV rows as numbers, phase last.
+function propsRows(args) {
+  return s.props([...args, '--format', 'csv']).trim().split('\n').slice(1).map((line) => {
+    const fields = line.split(',');
+    return { values: fields.slice(0, 12).map(Number), phase: fields[12] };
+  });
+}
+
+// The engineering entries converted as the library converts them (helium/units.hpp).
+const megapascalFromPsia = (psia) => psia / 14.695949 * 0.101325;
+const kelvinFromFahrenheit = (f) => (f - 32.0) / 1.8 + 273.15;
+
+test('states entered through the form show helium-props\' values to the digits shown', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  const cases = [
+    { form: { units: 'metric', mode: 'state', pair: 'pT', a: 0.1, b: 300 }, props: ['-p', '0.1', '-T', '300'] },
+    { form: { units: 'metric', mode: 'state', pair: 'pT', a: 1, b: 10 }, props: ['-p', '1', '-T', '10'] },
+    { form: { units: 'metric', mode: 'state', pair: 'pd', a: 5, b: 30 }, props: ['-p', '5', '-d', '30'] },
+    { form: { units: 'metric', mode: 'state', pair: 'dT', a: 2.5, b: 40 }, props: ['-d', '2.5', '-T', '40'] },
+    { form: { units: 'metric', mode: 'state', pair: 'satT', side: 'liquid', a: 4.2 }, props: ['--sat-T', '4.2', '--liquid'] },
+    { form: { units: 'metric', mode: 'state', pair: 'satp', side: 'vapour', a: 0.05 }, props: ['--sat-p', '0.05', '--vapour'] },
+    { form: { units: 'engineering', mode: 'state', pair: 'pT', a: 14.7, b: 70 },
+      props: ['-p', String(megapascalFromPsia(14.7)), '-T', String(kelvinFromFahrenheit(70)), '--units', 'engineering'] },
+    { form: { units: 'engineering', mode: 'state', pair: 'pT', a: 1500, b: -420 },
+      props: ['-p', String(megapascalFromPsia(1500)), '-T', String(kelvinFromFahrenheit(-420)), '--units', 'engineering'] },
+  ];
+  for (const c of cases) {
+    await fill(page, c.form);
+    await compute(page);
+    const [native] = propsRows(c.props);
+    const [row] = await shownRows(page);
+    const name = JSON.stringify(c.form);
+    assert.deepEqual(row.slice(0, 12), native.values.map((x) => x.toPrecision(6)), name);
+    assert.equal(row[12], native.phase, name);
+  }
+  await fill(page, cases[1].form);
+  await compute(page);
+  await s.screenshot(page, 'state');
+  assert.deepEqual(errors, []);
+});
+
+// The CSV of the page and of helium-props: the same header, rows, phases and errors, and the
+// same numbers but for the last bits where the browser's maths library rounds otherwise
+// (bench/page-bench.js counts them): within 1e-9 of the value, or 1e-9 absolute near zero.
+function assertSameCsv(web, native, name) {
+  const webLines = web.trimEnd().split('\n'), nativeLines = native.trimEnd().split('\n');
+  assert.ok(web.endsWith('\n') && !web.endsWith('\n\n'), name);
+  assert.equal(webLines[0], nativeLines[0], name);
+  assert.equal(webLines.length, nativeLines.length, name);
+  for (let i = 1; i < webLines.length; i++) {
+    const a = webLines[i].split(','), b = nativeLines[i].split(',');
+    assert.deepEqual(a.slice(12), b.slice(12), `${name} row ${i}`);
+    for (let c = 0; c < 12; c++) {
+      const x = Number(a[c]), y = Number(b[c]);
+      assert.equal(a[c] === '', b[c] === '', `${name} row ${i} column ${c}`);
+      assert.ok(Math.abs(x - y) <= 1e-9 * Math.max(1, Math.abs(y)), `${name} row ${i}: ${a[c]} against ${b[c]}`);
+    }
+  }
+}
+
+test('tables download as the CSV helium-props writes', async () => {
+  const { page, downloads } = await s.openPage(browser, url);
+  const cases = [
+    { form: { units: 'metric', mode: 'isobar', a: 1, t0: 2.5, t1: 300, dt: 2.5 },
+      props: ['-p', '1', '-T', '2.5:300:2.5'] },
+    { form: { units: 'metric', mode: 'saturation', side: 'vapour', t0: 2.2, t1: 5.15, dt: 0.05 },
+      props: ['--sat-T', '2.2:5.15:0.05', '--vapour'] },
+    { form: { units: 'engineering', mode: 'isobar', a: 147, t0: -440, t1: 100, dt: 10 },
+      props: ['-p', String(megapascalFromPsia(147)), '-T',
+        [kelvinFromFahrenheit(-440), kelvinFromFahrenheit(100), 10 / 1.8].join(':'), '--units', 'engineering'] },
+  ];
+  for (const c of cases) {
+    await fill(page, c.form);
+    await compute(page);
+    const native = s.props([...c.props, '--format', 'csv']);
+    assert.equal(await page.$eval('#error', (e) => e.hidden), true, JSON.stringify(c.form));
+    await page.click('#download-csv');
+    const file = await s.downloaded(downloads, 'helium.csv');
+    assertSameCsv(file, native, JSON.stringify(c.form));
+    const rows = await page.$eval('#results', (e) => Number(e.dataset.rows));
+    assert.equal(rows, native.trim().split('\n').length - 1);
+  }
+  await fill(page, cases[0].form);
+  await compute(page);
+  await s.screenshot(page, 'table');
+  await page.click('.tab[data-view="charts"]');
+  await page.waitForFunction(() => document.querySelectorAll('#view-charts canvas').length === 3);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await s.screenshot(page, 'charts');
+});
+
+test('a refused state shows the library\'s reason and its limits', async () => {
+  const { page } = await s.openPage(browser, url);
+  const cases = [
+    { form: { units: 'metric', mode: 'state', pair: 'pT', a: 200, b: 300 }, props: ['-p', '200', '-T', '300'],
+      kind: 'pressure out of range', limits: /Limits: 0 to 100 MPa/ },
+    { form: { units: 'metric', mode: 'state', pair: 'pT', a: 10, b: 2 }, props: ['-p', '10', '-T', '2'],
+      kind: 'solid', limits: /Lower limit: [\d.]+ K/ },
+    { form: { units: 'metric', mode: 'state', pair: 'dT', a: 20, b: 4.2 }, props: ['-d', '20', '-T', '4.2'],
+      kind: 'two-phase', limits: /Limits: [\d.]+ to [\d.]+ mol\/L/ },
+  ];
+  for (const c of cases) {
+    await fill(page, c.form);
+    await compute(page);
+    const text = await page.$eval('#error', (e) => (e.hidden ? '' : e.textContent));
+    const message = s.props([...c.props, '--format', 'csv']).trim().split('\n')[1].split(',').at(-1)
+      .replace(/^error: /, '');
+    assert.ok(text.startsWith(`${c.kind}: ${message}`), `${text}\nnot\n${c.kind}: ${message}`);
+    assert.match(text, c.limits);
+  }
+  await s.screenshot(page, 'error');
+});
+
+async function consoleBytes(page, downloads, name) {
+  await page.click('#console-download');
+  return s.downloaded(downloads, name);
+}
+
+test('the console panel writes the native program\'s bytes for a typed session', async () => {
+  const { page, downloads } = await s.openPage(browser, url);
+  await page.click('.tab[data-view="console"]');
+  const lines = fs.readFileSync(path.join(s.repository, 'tests/web/sessions/shipped-fluid.txt'), 'latin1');
+  for (const line of lines.split('\n').slice(0, -1)) {
+    await page.type('#console-line', line);
+    const before = await page.$eval('#terminal', (e) => e.textContent.length);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((n) => document.querySelector('#terminal').textContent.length > n, {}, before);
+  }
+  await page.waitForFunction(() => document.querySelector('#console-status').textContent !== '');
+  assert.equal(await page.$eval('#console-status', (e) => e.textContent), 'The program ended with status 0.');
+  const native = s.consoleProgram(lines);
+  assert.equal(native.status, 0);
+  assert.equal(await consoleBytes(page, downloads, 'helium-console.txt'), native.output);
+  await page.$eval('#terminal', (e) => { e.scrollTop = e.scrollHeight / 2; });
+  await s.screenshot(page, 'console');
+});
+
+// The transcript cases' input lines, their coefficient file (null for none).
+function transcriptCases() {
+  const folder = path.join(s.repository, 'tests/transcripts/cases');
+  const typed = (file, script) => {
+    let inScript = script, coefficients = 'ideal-gas.cof', lines = '';
+    for (const line of fs.readFileSync(path.join(folder, file), 'latin1').split('\n')) {
+      if (!inScript) {
+        if (line === '----') inScript = true;
+        if (line.startsWith('coefficients ')) coefficients = line.slice(13);
+        continue;
+      }
+      if (line.startsWith('<')) lines += `${line.slice(1)}\n`;
+      if (line.startsWith('=include ')) lines += typed(line.slice(9), true).lines;
+    }
+    return { coefficients, lines };
+  };
+  return fs.readdirSync(folder).filter((f) => f.endsWith('.case')).sort()
+    .map((file) => ({ name: file.replace(/\.case$/, ''), ...typed(file, false) }));
+}
+
+test('the console panel writes the native program\'s bytes on every transcript case', async () => {
+  const { page, downloads } = await s.openPage(browser, url);
+  await page.click('.tab[data-view="console"]');
+  await page.click('details summary');
+  let compared = 0;
+  for (const c of transcriptCases()) {
+    // The page always has a coefficient file: the case without one is the native test's alone.
+    if (c.coefficients === 'none') continue;
+    const file = c.coefficients.includes('/') ? path.join(s.repository, c.coefficients)
+      : path.join(s.repository, 'tests/data', c.coefficients);
+    if (await page.$eval('#console-cof-name', (e) => e.textContent) !== path.basename(file)) {
+      const chooser = await page.$('#console-cof');
+      await chooser.uploadFile(file);
+      await page.waitForFunction((name) => document.querySelector('#console-cof-name').textContent === name,
+        {}, path.basename(file));
+    }
+    await page.click('#console-restart');
+    await page.$eval('#console-script', (e, text) => { e.value = text; }, c.lines);
+    if (c.lines !== '') await page.click('#console-send-script');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    if (await page.$eval('#console-status', (e) => e.textContent) === '') await page.click('#console-eof');
+    await page.waitForFunction(() => document.querySelector('#console-status').textContent !== '');
+    const native = s.consoleProgram(c.lines, file);
+    assert.equal(await consoleBytes(page, downloads, 'helium-console.txt'), native.output, c.name);
+    assert.equal(await page.$eval('#console-status', (e) => e.textContent),
+      `The program ended with status ${native.status}.`, c.name);
+    compared++;
+  }
+  assert.ok(compared >= 15, `${compared} cases compared`);
+});
