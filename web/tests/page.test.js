@@ -137,15 +137,17 @@ test('a refused state shows the library\'s reason and its limits', async () => {
       kind: 'pressure out of range', limits: /Limits: 0 to 100 MPa/ },
     { form: { units: 'metric', mode: 'state', pair: 'pT', a: 10, b: 2 }, props: ['-p', '10', '-T', '2'],
       kind: 'solid', limits: /Lower limit: [\d.]+ K/ },
-    { form: { units: 'metric', mode: 'state', pair: 'dT', a: 20, b: 4.2 }, props: ['-d', '20', '-T', '4.2'],
-      kind: 'two-phase', limits: /Limits: [\d.]+ to [\d.]+ mol\/L/ },
+    { form: { units: 'metric', mode: 'state', pair: 'dT', a: 300, b: 10 }, props: ['-d', '300', '-T', '10'],
+      kind: 'density beyond the fluid', limits: /Limits: 0 to [\d.]+ mol\/L/ },
   ];
   for (const c of cases) {
     await fill(page, c.form);
     await compute(page);
     const text = await page.$eval('#error', (e) => (e.hidden ? '' : e.textContent));
-    const message = s.props([...c.props, '--format', 'csv']).trim().split('\n')[1].split(',').at(-1)
-      .replace(/^error: /, '');
+    // The error is the last csv field, quoted where it holds a comma.
+    const row = s.props([...c.props, '--format', 'csv']).trim().split('\n')[1];
+    const last = row.endsWith('"') ? row.slice(row.lastIndexOf(',"') + 2, -1) : row.split(',').at(-1);
+    const message = last.replace(/""/g, '"').replace(/^error: /, '');
     assert.ok(text.startsWith(`${c.kind}: ${message}`), `${text}\nnot\n${c.kind}: ${message}`);
     assert.match(text, c.limits);
   }
