@@ -35,7 +35,8 @@ const UNITS = {
 const LIMIT_UNITS = {
   'pressure out of range': 'MPa', 'temperature out of range': 'K', solid: 'K',
   'two-phase': 'mol/L', 'pressure not positive': 'MPa', 'density beyond the fluid': 'mol/L',
-  'no convergence': '',
+  'no convergence': '', 'enthalpy out of range': 'J/mol', 'entropy out of range': 'J/(mol K)',
+  'internal energy out of range': 'J/mol', 'quality out of range': '', 'mixture out of range': 'K',
 };
 
 const csvField = (text) => (/[",\n\r]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text);
@@ -51,7 +52,10 @@ let current = null; // {units, rows: [{values, phase, error}], csv, request}
 
 function unitOf(quantity, units) {
   const u = UNITS[units];
-  return { pressure: u[0], temperature: u[1], density: u[2] }[quantity];
+  return {
+    pressure: u[0], temperature: u[1], density: u[2], energy: u[3], enthalpy: u[4], entropy: u[5],
+    quality: '-',
+  }[quantity];
 }
 
 function updateForm() {
@@ -66,7 +70,10 @@ function updateForm() {
   show('.for-b', mode === 'state' && !saturationState);
   const quantities = mode === 'isobar' ? ['pressure'] : {
     pT: ['pressure', 'temperature'], pd: ['pressure', 'density'],
-    dT: ['density', 'temperature'], satT: ['temperature'], satp: ['pressure'],
+    dT: ['density', 'temperature'], ph: ['pressure', 'enthalpy'], ps: ['pressure', 'entropy'],
+    pe: ['pressure', 'energy'], de: ['density', 'energy'], hs: ['enthalpy', 'entropy'],
+    px: ['pressure', 'quality'], Tx: ['temperature', 'quality'],
+    satT: ['temperature'], satp: ['pressure'],
   }[pair];
   const name = (q) => q[0].toUpperCase() + q.slice(1);
   $('a-name').textContent = name(quantities[0]);

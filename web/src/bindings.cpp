@@ -83,6 +83,17 @@ double densityMolPerL(double x, UnitSystem system) {
              ? x
              : x * units::poundPerCubicFootInMolarUnits / units::molarMassSingle;
 }
+// Energies and entropies: J/mol and J/(mol K), or BTU/lb and BTU/(lb F) as the columns show them.
+double energyJPerMol(double x, UnitSystem system) {
+  return system == UnitSystem::metric
+             ? x
+             : x * units::molarMassSingle * units::joulePerGramPerBtuPerPound;
+}
+double entropyJPerMolK(double x, UnitSystem system) {
+  return system == UnitSystem::metric
+             ? x
+             : x * units::molarMassSingle * units::joulePerGramKelvinPerBtuPerPoundF;
+}
 // A temperature step: a difference, so no offset.
 double temperatureStepK(double x, UnitSystem system) {
   return system == UnitSystem::metric ? x : x / 1.8;
@@ -126,8 +137,9 @@ std::optional<helium::Saturated> saturatedOf(const std::string& side) {
   return std::nullopt;
 }
 
-// entry: "pT", "pd", "dT", "satT", "satp"; a and b in the page's units (for satT and satp only
-// a), side "liquid" or "vapour" for the saturation entries.
+// entry: "pT", "pd", "dT", "ph", "ps", "pe", "de", "hs", "px", "Tx", "satT", "satp"; a and b in
+// the page's units (for satT and satp only a; a quality has none), side "liquid" or "vapour"
+// for the saturation entries.
 helium::Result<helium::State> stateOf(const std::string& entry, double a, double b,
                                       const std::string& side, UnitSystem system) {
   const helium::Model& m = model();
@@ -138,6 +150,24 @@ helium::Result<helium::State> stateOf(const std::string& entry, double a, double
   if (entry == "dT") {
     return helium::fromDensityTemperature(m, densityMolPerL(a, system), temperatureK(b, system));
   }
+  if (entry == "ph") {
+    return helium::fromPressureEnthalpy(m, pressureMPa(a, system), energyJPerMol(b, system));
+  }
+  if (entry == "ps") {
+    return helium::fromPressureEntropy(m, pressureMPa(a, system), entropyJPerMolK(b, system));
+  }
+  if (entry == "pe") {
+    return helium::fromPressureInternalEnergy(m, pressureMPa(a, system), energyJPerMol(b, system));
+  }
+  if (entry == "de") {
+    return helium::fromDensityInternalEnergy(m, densityMolPerL(a, system),
+                                             energyJPerMol(b, system));
+  }
+  if (entry == "hs") {
+    return helium::fromEnthalpyEntropy(m, energyJPerMol(a, system), entropyJPerMolK(b, system));
+  }
+  if (entry == "px") return helium::fromPressureQuality(m, pressureMPa(a, system), b);
+  if (entry == "Tx") return helium::fromTemperatureQuality(m, temperatureK(a, system), b);
   if (entry == "satT") return helium::saturatedAtTemperature(m, temperatureK(a, system), saturated);
   if (entry == "satp") return helium::saturatedAtPressure(m, pressureMPa(a, system), saturated);
   return helium::fromPressureTemperature(m, pressureMPa(a, system), temperatureK(b, system));

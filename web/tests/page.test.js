@@ -74,6 +74,23 @@ test('states entered through the form show helium-props\' values to the digits s
     assert.deepEqual(row.slice(0, 12), native.values.map((x) => x.toPrecision(6)), name);
     assert.equal(row[12], native.phase, name);
   }
+  // The caloric pairs: the state helium-props gives from (p, T), entered back by its enthalpy,
+  // entropy or internal energy, shows the same row.
+  const [made] = propsRows(['-p', '1', '-T', '10']);
+  for (const [pair, column] of [['ph', 4], ['ps', 5], ['pe', 3]]) {
+    const form = { units: 'metric', mode: 'state', pair, a: 1, b: made.values[column] };
+    await fill(page, form);
+    await compute(page);
+    const [row] = await shownRows(page);
+    assert.deepEqual(row.slice(0, 12), made.values.map((x) => x.toPrecision(6)), pair);
+    assert.equal(row[12], made.phase, pair);
+  }
+  // A mixture: no cp or sound speed, and its own phase.
+  await fill(page, { units: 'metric', mode: 'state', pair: 'Tx', a: 4.2, b: 0.5 });
+  await compute(page);
+  const [mixture] = await shownRows(page);
+  assert.equal(mixture[12], 'mixture');
+  assert.equal(mixture[7], '');
   await fill(page, cases[1].form);
   await compute(page);
   await s.screenshot(page, 'state');
