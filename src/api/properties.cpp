@@ -221,13 +221,12 @@ State reportedState(const coefficients::CoeffTable& table, double reportPressure
   s.phase = phase;
   // The slopes of the composed pressure itself, so that the derivatives agree with the
   // differences of the density and the pressure the solvers give.
+  const flash::ComposedSlopes slopes = flash::composedSlopes(table, density, temperature);
   const eos::DerivedProperties d =
-      eos::derivedProperties(reportPressureAtm, density, temperature,
-                             flash::composedPressureDensitySlope(table, density, temperature),
-                             flash::composedPressureTemperatureSlope(table, density, temperature));
+      eos::derivedProperties(reportPressureAtm, density, temperature, slopes.pressureByDensity,
+                             slopes.pressureByTemperature);
   s.compressibilityFactor = d.compressibilityFactor;
-  s.jouleThomsonKPerMPa =
-      flash::jouleThomsonCoefficient(table, density, temperature) / megapascalPerAtmSingle;
+  s.jouleThomsonKPerMPa = flash::jouleThomsonCoefficient(slopes) / megapascalPerAtmSingle;
   s.isothermalCompressibilityPerMPa = d.isothermalCompressibility / megapascalPerAtmSingle;
   s.volumeExpansivityPerK = d.volumeExpansivity;
   s.thermalDiffusivityM2PerS =

@@ -126,36 +126,29 @@ double densestFluidDensity(const coefficients::CoeffTable& table, double tempera
                          phase::densityFromPressureTemperature(table, pressure, temperature));
 }
 
-double composedPressureDensitySlope(const coefficients::CoeffTable& table, double density,
-                                    double temperature) {
-  const double h = 1e-6 * density;
-  return (pressureAt(table, density + h, temperature) -
-          pressureAt(table, density - h, temperature)) /
-         (2.0 * h);
-}
-
-double composedPressureTemperatureSlope(const coefficients::CoeffTable& table, double density,
-                                        double temperature) {
-  const double h = 1e-6 * temperature;
-  return (pressureAt(table, density, temperature + h) -
-          pressureAt(table, density, temperature - h)) /
-         (2.0 * h);
-}
-
-double jouleThomsonCoefficient(const coefficients::CoeffTable& table, double density,
-                               double temperature) {
+ComposedSlopes composedSlopes(const coefficients::CoeffTable& table, double density,
+                              double temperature) {
+  constexpr eos::QuantityMask pressureAndEnthalpy =
+      eos::maskOf(eos::Pressure) | eos::maskOf(eos::Enthalpy);
   const double dr = 1e-6 * density, dt = 1e-6 * temperature;
-  const auto enthalpy = [&](double rho, double t) {
-    return eos::equationOfState(table, rho, t, eos::Enthalpy);
+  const auto at = [&](double rho, double t) {
+    return eos::equationOfStateValues(table, rho, t, pressureAndEnthalpy);
   };
-  const double hRho =
-      (enthalpy(density + dr, temperature) - enthalpy(density - dr, temperature)) / (2.0 * dr);
-  const double hT =
-      (enthalpy(density, temperature + dt) - enthalpy(density, temperature - dt)) / (2.0 * dt);
-  const double pRho = composedPressureDensitySlope(table, density, temperature);
-  const double pT = composedPressureTemperatureSlope(table, density, temperature);
+  const eos::EosValues denser = at(density + dr, temperature);
+  const eos::EosValues thinner = at(density - dr, temperature);
+  const eos::EosValues warmer = at(density, temperature + dt);
+  const eos::EosValues colder = at(density, temperature - dt);
+  return {(denser.pressure - thinner.pressure) / (2.0 * dr),
+          (warmer.pressure - colder.pressure) / (2.0 * dt),
+          (denser.enthalpy - thinner.enthalpy) / (2.0 * dr),
+          (warmer.enthalpy - colder.enthalpy) / (2.0 * dt)};
+}
+
+double jouleThomsonCoefficient(const ComposedSlopes& d) {
   // (dh/dT)_p = h_T - h_rho P_T / P_rho and (dh/dP)_T = h_rho / P_rho.
-  return -(hRho / pRho) / (hT - hRho * pT / pRho);
+  return -(d.enthalpyByDensity / d.pressureByDensity) /
+         (d.enthalpyByTemperature -
+          d.enthalpyByDensity * d.pressureByTemperature / d.pressureByDensity);
 }
 
 SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature) {

@@ -47,22 +47,22 @@ double dilutedGasDensity(const coefficients::CoeffTable& table, double pressure,
 double densestFluidDensity(const coefficients::CoeffTable& table, double temperature,
                            double highestPressure);
 
-// (dP/drho)_T of the composed pressure itself, by a central difference over 1e-6 of the density
-// (quantity code 2 is not that derivative above the dense correction's boundary density).
-double composedPressureDensitySlope(const coefficients::CoeffTable& table, double density,
-                                    double temperature);
+// The slopes of the composed pressure and of the equation's enthalpy in density and
+// temperature, by central differences over 1e-6 of each, from four evaluations of both (quantity
+// codes 2 and 3 are not the composed pressure's slopes everywhere: code 2 above the boundary
+// density below 15 K, code 3 where the blend weight changes from 10 to 15 K).
+struct ComposedSlopes {
+  double pressureByDensity;      // (dP/drho)_T, atm L/mol
+  double pressureByTemperature;  // (dP/dT)_rho, atm/K
+  double enthalpyByDensity;      // (dh/drho)_T, J L/mol^2
+  double enthalpyByTemperature;  // (dh/dT)_rho, J/(mol K)
+};
+ComposedSlopes composedSlopes(const coefficients::CoeffTable& table, double density,
+                              double temperature);
 
-// (dP/dT)_rho of the composed pressure itself, by a central difference over 1e-6 of the
-// temperature (quantity code 3 leaves out the change of the blend weight from 10 to 15 K).
-double composedPressureTemperatureSlope(const coefficients::CoeffTable& table, double density,
-                                        double temperature);
-
-// The Joule-Thomson coefficient (dT/dP)_h in K/atm of the equation's own enthalpy and composed
-// pressure, from central differences of both over 1e-6 of the density and the temperature (cp
-// is formed from quantity code 2, which is not the composed pressure's slope in the dense
-// fluid below 15 K, so (T alpha - 1) / (rho cp) departs from it there).
-double jouleThomsonCoefficient(const coefficients::CoeffTable& table, double density,
-                               double temperature);
+// The Joule-Thomson coefficient (dT/dP)_h in K/atm from those slopes (cp is formed from quantity
+// code 2, so (T alpha - 1) / (rho cp) departs from it in the dense fluid below 15 K).
+double jouleThomsonCoefficient(const ComposedSlopes& slopes);
 
 // The saturated vapour and liquid densities at `temperature` on the program's saturation
 // pressure itself (not shifted off it as the console's coexistence tests take them), each
