@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <span>
 
 #include "constants/constants.hpp"
 #include "domain/line_columns.hpp"
@@ -20,18 +22,31 @@ namespace {
 namespace du = domain::units;
 namespace layout = domain::layout;
 
-constexpr std::array<const char*, columnCount> names{"P",  "T",  "DEN",   "E",    "H",    "S",
-                                                     "CV", "CP", "SOUND", "VISC", "COND", "DIEL"};
+constexpr std::array<const char*, columnCount> names{
+    "P",    "T",    "DEN", "E", "H",  "S",  "CV",   "CP",    "SOUND", "VISC",
+    "COND", "DIEL", "Q",   "Z", "JT", "KT", "BETA", "ALPHA", "PR",    "LATENT"};
 
 constexpr std::array<const char*, columnCount> metricUnits{
-    "MPa",       "K",         "mol/L", "J/mol", "J/mol",    "J/(mol K)",
-    "J/(mol K)", "J/(mol K)", "m/s",   "uPa s", "mW/(m K)", "-"};
+    "MPa",       "K",     "mol/L", "J/mol",    "J/mol", "J/(mol K)", "J/(mol K)",
+    "J/(mol K)", "m/s",   "uPa s", "mW/(m K)", "-",     "-",         "-",
+    "K/MPa",     "1/MPa", "1/K",   "m2/s",     "-",     "J/mol"};
 constexpr std::array<const char*, columnCount> engineeringUnits{
-    "psia",       "F",          "lb/ft3", "BTU/lb",         "BTU/lb",        "BTU/(lb F)",
-    "BTU/(lb F)", "BTU/(lb F)", "ft/s",   "1e-5 lb/(ft s)", "BTU/(ft hr F)", "-"};
-constexpr std::array<const char*, columnCount> siUnits{"Pa",   "K",        "kg/m3",    "J/kg",
-                                                       "J/kg", "J/(kg K)", "J/(kg K)", "J/(kg K)",
-                                                       "m/s",  "Pa s",     "W/(m K)",  "-"};
+    "psia",          "F",          "lb/ft3",     "BTU/lb", "BTU/lb",
+    "BTU/(lb F)",    "BTU/(lb F)", "BTU/(lb F)", "ft/s",   "1e-5 lb/(ft s)",
+    "BTU/(ft hr F)", "-",          "-",          "-",      "F/psi",
+    "1/psi",         "1/F",        "ft2/s",      "-",      "BTU/lb"};
+constexpr std::array<const char*, columnCount> siUnits{
+    "Pa",      "K", "kg/m3", "J/kg", "J/kg", "J/(kg K)", "J/(kg K)", "J/(kg K)", "m/s", "Pa s",
+    "W/(m K)", "-", "-",     "-",    "K/Pa", "1/Pa",     "1/K",      "m2/s",     "-",   "J/kg"};
+
+// The column of each Input.
+constexpr std::array<std::size_t, inputCount> inputColumn{0, 2, 1, 3, 4, 5, 12};
+
+constexpr double kilogramsPerMole = constants::molarMass / 1000.0;
+// Engineering: psia per MPa as the pressure column converts, and the caloric factors of the
+// engineering line.
+constexpr double psiaPerMegapascal = du::psiaPerAtm / du::megapascalPerAtmSingle;
+constexpr double joulePerMolPerBtuPerPound = du::joulePerMolFromBtuPerPound(1.0);
 
 // The widths and decimals of the console's lines, for rows without every column (a failed row,
 // a mixture's columns that are not given): those fields are asterisks.
@@ -39,30 +54,30 @@ struct Field {
   int width;
   int decimals;
 };
-constexpr std::array<Field, columnCount> metricFields{{{8, 3},
-                                                       {7, 2},
-                                                       {7, 3},
-                                                       {7, 0},
-                                                       {7, 0},
-                                                       {6, 1},
-                                                       {5, 1},
-                                                       {6, 1},
-                                                       {6, 0},
-                                                       {6, 1},
-                                                       {6, 1},
-                                                       {8, 5}}};
-constexpr std::array<Field, columnCount> engineeringFields{{{8, 1},
-                                                            {7, 2},
-                                                            {7, 3},
-                                                            {7, 1},
-                                                            {7, 1},
-                                                            {6, 3},
-                                                            {6, 3},
-                                                            {6, 3},
-                                                            {6, 0},
-                                                            {5, 2},
-                                                            {6, 4},
-                                                            {8, 5}}};
+constexpr std::array<Field, consoleColumnCount> metricFields{{{8, 3},
+                                                              {7, 2},
+                                                              {7, 3},
+                                                              {7, 0},
+                                                              {7, 0},
+                                                              {6, 1},
+                                                              {5, 1},
+                                                              {6, 1},
+                                                              {6, 0},
+                                                              {6, 1},
+                                                              {6, 1},
+                                                              {8, 5}}};
+constexpr std::array<Field, consoleColumnCount> engineeringFields{{{8, 1},
+                                                                   {7, 2},
+                                                                   {7, 3},
+                                                                   {7, 1},
+                                                                   {7, 1},
+                                                                   {6, 3},
+                                                                   {6, 3},
+                                                                   {6, 3},
+                                                                   {6, 0},
+                                                                   {5, 2},
+                                                                   {6, 4},
+                                                                   {8, 5}}};
 constexpr int siWidth = 13;
 constexpr std::size_t consoleLineWidth = 78;
 
@@ -152,41 +167,165 @@ Columns columnsOf(const State& s, UnitSystem units) {
                                du::micropoiseFromPascalSeconds(s.viscosityPaS),
                                du::workingUnitFromWattsPerMetreKelvin(s.thermalConductivityWPerMK),
                                s.dielectricConstant};
+  std::array<double, consoleColumnCount> console{};
+  // The derived columns: Z, JT, KT, BETA, ALPHA, PR, LATENT.
+  std::array<double, 7> derived{
+      s.compressibilityFactor, s.jouleThomsonKPerMPa,      s.isothermalCompressibilityPerMPa,
+      s.volumeExpansivityPerK, s.thermalDiffusivityM2PerS, s.prandtlNumber,
+      s.latentHeatJPerMol};
   switch (units) {
     case UnitSystem::metric:
-      return domain::metricLineColumns(s.pressureMPa, line);
-    case UnitSystem::engineering:
-      return domain::engineeringLineColumns(
-          s.pressureMPa / du::megapascalPerAtmSingle * du::psiaPerAtm, line);
+      console = domain::metricLineColumns(s.pressureMPa, line);
+      break;
+    case UnitSystem::engineering: {
+      console = domain::engineeringLineColumns(s.pressureMPa * psiaPerMegapascal, line);
+      const double fahrenheitPerKelvin = du::fahrenheitDifferenceFromKelvin(1.0);
+      derived[1] *= fahrenheitPerKelvin / psiaPerMegapascal;
+      derived[2] /= psiaPerMegapascal;
+      derived[3] /= fahrenheitPerKelvin;
+      derived[4] *= du::feetPerMetre * du::feetPerMetre;
+      derived[6] /= joulePerMolPerBtuPerPound;
+      break;
+    }
     case UnitSystem::si:
+      console = {s.pressureMPa * du::pascalsPerMegapascal,
+                 s.temperatureK,
+                 s.densityMolPerL * constants::molarMass,
+                 s.internalEnergyJPerMol / kilogramsPerMole,
+                 s.enthalpyJPerMol / kilogramsPerMole,
+                 s.entropyJPerMolK / kilogramsPerMole,
+                 s.isochoricHeatCapacityJPerMolK / kilogramsPerMole,
+                 s.isobaricHeatCapacityJPerMolK / kilogramsPerMole,
+                 s.soundSpeedMPerS,
+                 s.viscosityPaS,
+                 s.thermalConductivityWPerMK,
+                 s.dielectricConstant};
+      derived[1] /= du::pascalsPerMegapascal;
+      derived[2] /= du::pascalsPerMegapascal;
+      derived[6] /= kilogramsPerMole;
       break;
   }
-  const double kilogramsPerMole = constants::molarMass / 1000.0;
-  return {s.pressureMPa * 1e6,
-          s.temperatureK,
-          s.densityMolPerL * constants::molarMass,
-          s.internalEnergyJPerMol / kilogramsPerMole,
-          s.enthalpyJPerMol / kilogramsPerMole,
-          s.entropyJPerMolK / kilogramsPerMole,
-          s.isochoricHeatCapacityJPerMolK / kilogramsPerMole,
-          s.isobaricHeatCapacityJPerMolK / kilogramsPerMole,
-          s.soundSpeedMPerS,
-          s.viscosityPaS,
-          s.thermalConductivityWPerMK,
-          s.dielectricConstant};
+  Columns columns{};
+  std::copy(console.begin(), console.end(), columns.begin());
+  columns[consoleColumnCount] = s.quality;
+  std::copy(derived.begin(), derived.end(), columns.begin() + consoleColumnCount + 1);
+  return columns;
 }
 
-Columns inputColumns(double pressureMPa, double densityMolPerL, double temperatureK,
-                     UnitSystem units) {
+Inputs noInputs() {
+  Inputs inputs;
+  inputs.fill(std::nan(""));
+  return inputs;
+}
+
+double workingInput(Input input, double x, UnitSystem units) {
+  switch (units) {
+    case UnitSystem::metric:
+      return x;
+    case UnitSystem::engineering:
+      switch (input) {
+        case Input::pressure:
+          return du::megapascalFromPsiaSinglePoint(x);
+        case Input::temperature:
+          return du::kelvinFromFahrenheit(x);
+        case Input::density:
+          return du::molPerLiterFromPoundPerCubicFoot(x);
+        case Input::internalEnergy:
+        case Input::enthalpy:
+          return du::joulePerMolFromBtuPerPound(x);
+        case Input::entropy:
+          return du::joulePerMolKelvinFromBtuPerPoundF(x);
+        case Input::quality:
+          return x;
+      }
+      return x;
+    case UnitSystem::si:
+      switch (input) {
+        case Input::pressure:
+          return du::megapascalFromPascal(x);
+        case Input::density:
+          return x / constants::molarMass;
+        case Input::internalEnergy:
+        case Input::enthalpy:
+        case Input::entropy:
+          return x * kilogramsPerMole;
+        case Input::temperature:
+        case Input::quality:
+          return x;
+      }
+      return x;
+  }
+  return x;
+}
+
+double workingTemperatureDifference(double x, UnitSystem units) {
+  return units == UnitSystem::engineering ? du::kelvinDifferenceFromFahrenheit(x) : x;
+}
+
+Columns inputColumns(const Inputs& inputs, UnitSystem units) {
   const double unknown = std::nan("");
   State s;
-  s.pressureMPa = pressureMPa;
-  s.densityMolPerL = densityMolPerL;
-  s.temperatureK = temperatureK;
-  s.internalEnergyJPerMol = s.enthalpyJPerMol = s.entropyJPerMolK = unknown;
+  s.pressureMPa = inputs[static_cast<std::size_t>(Input::pressure)];
+  s.densityMolPerL = inputs[static_cast<std::size_t>(Input::density)];
+  s.temperatureK = inputs[static_cast<std::size_t>(Input::temperature)];
+  s.internalEnergyJPerMol = inputs[static_cast<std::size_t>(Input::internalEnergy)];
+  s.enthalpyJPerMol = inputs[static_cast<std::size_t>(Input::enthalpy)];
+  s.entropyJPerMolK = inputs[static_cast<std::size_t>(Input::entropy)];
+  s.quality = inputs[static_cast<std::size_t>(Input::quality)];
   s.isochoricHeatCapacityJPerMolK = s.isobaricHeatCapacityJPerMolK = unknown;
   s.soundSpeedMPerS = s.viscosityPaS = s.thermalConductivityWPerMK = s.dielectricConstant = unknown;
+  s.compressibilityFactor = s.jouleThomsonKPerMPa = s.isothermalCompressibilityPerMPa = unknown;
+  s.volumeExpansivityPerK = s.thermalDiffusivityM2PerS = s.prandtlNumber = unknown;
+  s.latentHeatJPerMol = unknown;
   return columnsOf(s, units);
+}
+
+std::string errorText(const Error& e, UnitSystem units) {
+  if (units == UnitSystem::metric) return e.message;
+  // The kinds whose limits are in an input's unit, and that input.
+  std::optional<Input> input;
+  switch (e.kind) {
+    case ErrorKind::pressureOutOfRange:
+    case ErrorKind::nonPositivePressure:
+      input = Input::pressure;
+      break;
+    case ErrorKind::temperatureOutOfRange:
+    case ErrorKind::solid:
+    case ErrorKind::mixtureOutOfRange:
+      input = Input::temperature;
+      break;
+    case ErrorKind::densityBeyondFluid:
+      input = Input::density;
+      break;
+    case ErrorKind::enthalpyOutOfRange:
+      input = Input::enthalpy;
+      break;
+    case ErrorKind::entropyOutOfRange:
+      input = Input::entropy;
+      break;
+    case ErrorKind::internalEnergyOutOfRange:
+      input = Input::internalEnergy;
+      break;
+    default:
+      break;
+  }
+  if (!input || (std::isnan(e.lowerLimit) && std::isnan(e.upperLimit))) return e.message;
+  const std::size_t column = inputColumn[static_cast<std::size_t>(*input)];
+  const std::string unit = std::string(" ") + columnUnit(column, units);
+  const auto shown = [&](double limit) {
+    Inputs inputs = noInputs();
+    inputs[static_cast<std::size_t>(*input)] = limit;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", inputColumns(inputs, units)[column]);
+    return std::string(buffer);
+  };
+  const std::string text = errorKindName(e.kind);
+  if (e.kind == ErrorKind::solid) {
+    return text + ": not above the melting temperature " + shown(e.lowerLimit) + unit;
+  }
+  if (std::isnan(e.lowerLimit)) return text + ": above " + shown(e.upperLimit) + unit;
+  if (std::isnan(e.upperLimit)) return text + ": below " + shown(e.lowerLimit) + unit;
+  return text + ": outside the range " + shown(e.lowerLimit) + " to " + shown(e.upperLimit) + unit;
 }
 
 std::string headerText(UnitSystem units, OutputFormat format) {
@@ -199,7 +338,7 @@ std::string headerText(UnitSystem units, OutputFormat format) {
   if (units == UnitSystem::si) {
     std::string nameLine;
     std::string unitLine;
-    for (std::size_t i = 0; i < columnCount; ++i) {
+    for (std::size_t i = 0; i < consoleColumnCount; ++i) {
       nameLine += rightAligned(names[i], siWidth);
       unitLine += rightAligned(siUnits[i], siWidth);
     }
@@ -242,26 +381,34 @@ std::string rowText(const Row& row, UnitSystem units, OutputFormat format) {
     text += failed ? "\"error\":" + jsonString(row.error) : "\"phase\":" + jsonString(row.phase);
     return text + "}\n";
   }
+  // The fixed table holds the console's columns; a mixture's phase names its quality.
+  const std::span<const double> console(row.values.data(), consoleColumnCount);
   std::string line;
   if (units == UnitSystem::si) {
-    for (const double x : row.values) line += siField(x);
-  } else if (!failed && std::none_of(row.values.begin(), row.values.end(),
-                                     [](double x) { return std::isnan(x); })) {
+    for (const double x : console) line += siField(x);
+  } else if (!failed &&
+             std::none_of(console.begin(), console.end(), [](double x) { return std::isnan(x); })) {
     line =
         shown(recordio::formatRecords(units == UnitSystem::metric ? layout::metricLineFormat
                                                                   : layout::engineeringLineFormat,
-                                      row.values)
+                                      console)
                   .front());
   } else {
     const auto& fields = units == UnitSystem::metric ? metricFields : engineeringFields;
-    for (std::size_t i = 0; i < columnCount; ++i) {
-      const double x = row.values[i];
+    for (std::size_t i = 0; i < consoleColumnCount; ++i) {
+      const double x = console[i];
       line += std::isnan(x) ? std::string(static_cast<std::size_t>(fields[i].width), '*')
                             : recordio::renderFixed(x, fields[i].width, fields[i].decimals);
     }
     line = shown(line);
   }
-  return line + "  " + (failed ? "error: " + row.error : row.phase) + '\n';
+  std::string phase = row.phase;
+  if (!failed && row.phase == phaseName(Phase::mixture)) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, " x=%.5f", row.values[consoleColumnCount]);
+    phase += buffer;
+  }
+  return line + "  " + (failed ? "error: " + row.error : phase) + '\n';
 }
 
 }  // namespace helium::cli

@@ -30,21 +30,28 @@ constexpr std::size_t maxBatchLineLength = 4096;
 constexpr const char* helpText =
     R"(Usage: helium-props [OPTION]...
 Thermodynamic and transport properties of helium-4 (2-1500 K, up to 100 MPa).
-Inputs are in MPa, K and mol/L whatever the output units.
+Inputs are in the units of --units, like the output: metric MPa, K, mol/L, J/mol,
+J/(mol K); engineering psia, F, lb/ft3, BTU/lb, BTU/(lb F); si Pa, K, kg/m3, J/kg, J/(kg K).
 
-One state (any two of -p, -d, -T):
-  -p, --pressure=MPA        pressure in MPa
-  -d, --density=MOL/L       density in mol/L
-  -T, --temperature=K       temperature in K; START:STOP:STEP with -p gives an isobar
-      --sat-T=K             saturation at a temperature; START:STOP:STEP gives a table
-      --sat-p=MPA           saturation at a pressure
+One state, from a pair of: p,T  p,d  d,T  p,H  p,S  p,E  d,E  H,S  p,x  T,x
+  -p, --pressure=P          pressure
+  -d, --density=D           density
+  -T, --temperature=T       temperature; START:STOP:STEP with -p gives an isobar (STEP is
+                            a temperature difference: F/1.8 = K)
+  -H, --enthalpy=H          enthalpy
+  -S, --entropy=S           entropy
+  -E, --energy=E            internal energy
+  -x, --quality=X           quality (vapour mass fraction, 0 to 1): a liquid-vapour mixture
+      --sat-T=T             saturation at a temperature; START:STOP:STEP gives a table
+      --sat-p=P             saturation at a pressure
       --liquid, --vapour    the saturated phase (needed with --sat-T and --sat-p)
 Batch:
       --batch               read one state per line from standard input: two numbers
                             separated by blanks or commas
-      --in=COLUMNS          what the two numbers are: p,T (default), T,p, p,d, d,p, d,T, T,d
+      --in=COLUMNS          what the two numbers are, a pair of p, d, T, h, s, e, x in either
+                            order: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e, h,s, p,x, T,x
 Output:
-      --units=SYSTEM        metric (default), engineering or si
+      --units=SYSTEM        metric (default), engineering or si, for inputs and outputs
       --format=FORMAT       table (default), csv or json (one object per line)
       --cof=FILE            coefficient file; without it $HELIUM_COF, else ./HELIUM.COF,
                             else ../share/helium/HELIUM.COF from the program's directory,
@@ -100,29 +107,53 @@ Range rangeOption(std::string_view option, std::string_view text) {
           numberOption(option, parts[2])};
 }
 
-enum class Quantity { pressure, density, temperature };
+std::size_t indexOf(Input input) {
+  return static_cast<std::size_t>(input);
+}
 
-std::vector<Quantity> batchColumns(std::string_view text) {
-  const auto quantityOf = [&](std::string_view name) {
-    if (name == "p") return Quantity::pressure;
-    if (name == "d") return Quantity::density;
-    if (name == "T") return Quantity::temperature;
-    throw UsageError{"invalid --in '" + std::string(text) + "' (two of p, d, T, e.g. p,T)"};
+// The pairs a state can be computed from, either way round.
+constexpr std::pair<Input, Input> statePairs[] = {
+    {Input::pressure, Input::temperature},   {Input::pressure, Input::density},
+    {Input::density, Input::temperature},    {Input::pressure, Input::enthalpy},
+    {Input::pressure, Input::entropy},       {Input::pressure, Input::internalEnergy},
+    {Input::density, Input::internalEnergy}, {Input::enthalpy, Input::entropy},
+    {Input::pressure, Input::quality},       {Input::temperature, Input::quality},
+};
+
+bool isStatePair(Input a, Input b) {
+  for (const auto& [first, second] : statePairs) {
+    if ((a == first && b == second) || (a == second && b == first)) return true;
+  }
+  return false;
+}
+
+constexpr const char* batchPairs = "p,T p,d d,T p,h p,s p,e d,e h,s p,x T,x, either way round";
+
+std::vector<Input> batchColumns(std::string_view text) {
+  const auto invalid = [&](const char* why) {
+    return UsageError{"invalid --in '" + std::string(text) + "' (" + why + ")"};
+  };
+  const auto inputOf = [&](std::string_view name) {
+    if (name == "p") return Input::pressure;
+    if (name == "d") return Input::density;
+    if (name == "T") return Input::temperature;
+    if (name == "h") return Input::enthalpy;
+    if (name == "s") return Input::entropy;
+    if (name == "e") return Input::internalEnergy;
+    if (name == "x") return Input::quality;
+    throw invalid(batchPairs);
   };
   const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) {
-    throw UsageError{"invalid --in '" + std::string(text) + "' (two of p, d, T, e.g. p,T)"};
-  }
-  const std::vector<Quantity> columns{quantityOf(text.substr(0, comma)),
-                                      quantityOf(text.substr(comma + 1))};
-  if (columns[0] == columns[1]) {
-    throw UsageError{"invalid --in '" + std::string(text) + "' (two different quantities)"};
-  }
+  if (comma == std::string_view::npos) throw invalid(batchPairs);
+  const std::vector<Input> columns{inputOf(text.substr(0, comma)), inputOf(text.substr(comma + 1))};
+  if (columns[0] == columns[1]) throw invalid("two different quantities");
+  if (!isStatePair(columns[0], columns[1])) throw invalid(batchPairs);
   return columns;
 }
 
 struct Options {
-  std::optional<std::string> pressure, density, temperature, saturationT, saturationP;
+  std::optional<std::string> pressure, density, temperature, enthalpy, entropy, energy, quality;
+  std::optional<std::string> saturationT, saturationP;
   std::optional<Saturated> saturated;
   bool batch = false;
   std::optional<std::string> columns;
@@ -144,6 +175,10 @@ Options parseOptions(int argc, char** argv) {
       {"pressure", required_argument, nullptr, 'p'},
       {"density", required_argument, nullptr, 'd'},
       {"temperature", required_argument, nullptr, 'T'},
+      {"enthalpy", required_argument, nullptr, 'H'},
+      {"entropy", required_argument, nullptr, 'S'},
+      {"energy", required_argument, nullptr, 'E'},
+      {"quality", required_argument, nullptr, 'x'},
       {"sat-T", required_argument, nullptr, satT},
       {"sat-p", required_argument, nullptr, satP},
       {"liquid", no_argument, nullptr, liquid},
@@ -165,7 +200,7 @@ Options parseOptions(int argc, char** argv) {
   optind = 0;  // a full restart of getopt, so that the command can run more than once
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
-    const int c = getopt_long(argc, argv, ":p:d:T:hV", longOptions, nullptr);
+    const int c = getopt_long(argc, argv, ":p:d:T:H:S:E:x:hV", longOptions, nullptr);
     if (c == -1) break;
     const std::string given = previous < argc ? argv[previous] : "";
     switch (c) {
@@ -177,6 +212,18 @@ Options parseOptions(int argc, char** argv) {
         break;
       case 'T':
         setOnce(o.temperature, "-T", optarg);
+        break;
+      case 'H':
+        setOnce(o.enthalpy, "-H", optarg);
+        break;
+      case 'S':
+        setOnce(o.entropy, "-S", optarg);
+        break;
+      case 'E':
+        setOnce(o.energy, "-E", optarg);
+        break;
+      case 'x':
+        setOnce(o.quality, "-x", optarg);
         break;
       case satT:
         setOnce(o.saturationT, "--sat-T", optarg);
@@ -296,37 +343,47 @@ struct RowWriter {
   void state(const State& s) {
     writeOrStop(out, rowText({columnsOf(s, units), phaseName(s.phase), {}}, units, format));
   }
-  void failure(const Error& e, double p, double d, double t) {
+  void failure(const std::string& message, const Inputs& inputs) {
     anyFailed = true;
-    writeOrStop(out, rowText({inputColumns(p, d, t, units), {}, e.message}, units, format));
+    writeOrStop(out, rowText({inputColumns(inputs, units), {}, message}, units, format));
   }
-  void result(const Result<State>& r, double p, double d, double t) {
+  void failure(const Error& e, const Inputs& inputs) { failure(errorText(e, units), inputs); }
+  void result(const Result<State>& r, const Inputs& inputs) {
     if (r) {
       state(*r);
     } else {
-      failure(r.error(), p, d, t);
+      failure(r.error(), inputs);
     }
   }
-  void table(const Result<Table>& rows, double p, double t) {
-    if (!rows) return failure(rows.error(), p, std::nan(""), t);
-    for (const Result<State>& row : *rows) result(row, p, std::nan(""), t);
+  void table(const Result<Table>& rows, const Inputs& inputs) {
+    if (!rows) return failure(rows.error(), inputs);
+    for (const Result<State>& row : *rows) result(row, inputs);
   }
 };
 
-// The states of a request on the command line, once its options have been checked.
+// The states of a request on the command line, once its options have been checked; every
+// value in the library's units.
 struct Request {
   enum class Kind { fluid, isobar, saturationT, saturationTable, saturationP, batch } kind;
-  double pressure = std::nan("");
-  double density = std::nan("");
-  double temperature = std::nan("");
+  Inputs inputs = noInputs();
   Range range{};
   Saturated phase = Saturated::liquid;
-  std::vector<Quantity> columns;
+  std::vector<Input> columns;
 };
 
+// The option of each Input.
+constexpr const char* optionNames[inputCount] = {"-p", "-d", "-T", "-E", "-H", "-S", "-x"};
+
 Request requestFrom(const Options& o) {
-  const int fluidCount = (o.pressure ? 1 : 0) + (o.density ? 1 : 0) + (o.temperature ? 1 : 0);
+  const std::optional<std::string>* given[inputCount] = {
+      &o.pressure, &o.density, &o.temperature, &o.energy, &o.enthalpy, &o.entropy, &o.quality};
+  std::vector<Input> stateInputs;
+  for (std::size_t i = 0; i < inputCount; ++i) {
+    if (*given[i]) stateInputs.push_back(static_cast<Input>(i));
+  }
+  const auto fluidCount = static_cast<int>(stateInputs.size());
   const int saturationCount = (o.saturationT ? 1 : 0) + (o.saturationP ? 1 : 0);
+  const UnitSystem u = o.units;
   Request r{};
   if (o.columns && !o.batch) throw UsageError{"--in needs --batch"};
   if (o.batch) {
@@ -337,62 +394,93 @@ Request requestFrom(const Options& o) {
     r.columns = batchColumns(o.columns.value_or("p,T"));
     return r;
   }
+  double& pressure = r.inputs[indexOf(Input::pressure)];
+  double& temperature = r.inputs[indexOf(Input::temperature)];
   if (saturationCount > 0) {
     if (saturationCount > 1 || fluidCount > 0) {
-      throw UsageError{"give one of --sat-T and --sat-p, without -p, -d or -T"};
+      throw UsageError{"give one of --sat-T and --sat-p, without other state options"};
     }
     if (!o.saturated) throw UsageError{"a saturation entry needs --liquid or --vapour"};
     r.phase = *o.saturated;
     if (o.saturationP) {
       r.kind = Request::Kind::saturationP;
-      r.pressure = numberOption("--sat-p", *o.saturationP);
+      pressure = workingInput(Input::pressure, numberOption("--sat-p", *o.saturationP), u);
     } else if (isRange(*o.saturationT)) {
       r.kind = Request::Kind::saturationTable;
-      r.range = rangeOption("--sat-T", *o.saturationT);
-      r.temperature = r.range.start;
+      const Range range = rangeOption("--sat-T", *o.saturationT);
+      r.range = {workingInput(Input::temperature, range.start, u),
+                 workingInput(Input::temperature, range.stop, u),
+                 workingTemperatureDifference(range.step, u)};
+      temperature = r.range.start;
     } else {
       r.kind = Request::Kind::saturationT;
-      r.temperature = numberOption("--sat-T", *o.saturationT);
+      temperature = workingInput(Input::temperature, numberOption("--sat-T", *o.saturationT), u);
     }
     return r;
   }
   if (o.saturated) throw UsageError{"--liquid and --vapour go with --sat-T or --sat-p"};
-  if (fluidCount != 2) throw UsageError{"give two of -p, -d and -T (or --sat-T, --sat-p, --batch)"};
+  if (fluidCount != 2) {
+    throw UsageError{"give two of -p, -d, -T, -H, -S, -E, -x (or --sat-T, --sat-p, --batch)"};
+  }
   if (o.temperature && isRange(*o.temperature)) {
     if (!o.pressure) throw UsageError{"a temperature range -T START:STOP:STEP needs -p"};
     r.kind = Request::Kind::isobar;
-    r.pressure = numberOption("-p", *o.pressure);
-    r.range = rangeOption("-T", *o.temperature);
-    r.temperature = r.range.start;
+    pressure = workingInput(Input::pressure, numberOption("-p", *o.pressure), u);
+    const Range range = rangeOption("-T", *o.temperature);
+    r.range = {workingInput(Input::temperature, range.start, u),
+               workingInput(Input::temperature, range.stop, u),
+               workingTemperatureDifference(range.step, u)};
+    temperature = r.range.start;
     return r;
   }
+  if (!isStatePair(stateInputs[0], stateInputs[1])) {
+    throw UsageError{std::string("no state from ") + optionNames[indexOf(stateInputs[0])] +
+                     " and " + optionNames[indexOf(stateInputs[1])] +
+                     " (pairs: p,T p,d d,T p,H p,S p,E d,E H,S p,x T,x)"};
+  }
   r.kind = Request::Kind::fluid;
-  if (o.pressure) r.pressure = numberOption("-p", *o.pressure);
-  if (o.density) r.density = numberOption("-d", *o.density);
-  if (o.temperature) r.temperature = numberOption("-T", *o.temperature);
+  for (const Input input : stateInputs) {
+    r.inputs[indexOf(input)] =
+        workingInput(input, numberOption(optionNames[indexOf(input)], **given[indexOf(input)]), u);
+  }
   return r;
 }
 
-Result<State> fluidState(const Model& model, double p, double d, double t) {
-  if (std::isnan(d)) return fromPressureTemperature(model, p, t);
-  if (std::isnan(t)) return fromPressureDensity(model, p, d);
+// The state from the two inputs given (a pair of statePairs).
+Result<State> stateFrom(const Model& model, const Inputs& in) {
+  const auto has = [&](Input input) { return !std::isnan(in[indexOf(input)]); };
+  const double p = in[indexOf(Input::pressure)];
+  const double d = in[indexOf(Input::density)];
+  const double t = in[indexOf(Input::temperature)];
+  const double e = in[indexOf(Input::internalEnergy)];
+  const double h = in[indexOf(Input::enthalpy)];
+  const double s = in[indexOf(Input::entropy)];
+  const double x = in[indexOf(Input::quality)];
+  if (has(Input::quality)) {
+    return has(Input::pressure) ? fromPressureQuality(model, p, x)
+                                : fromTemperatureQuality(model, t, x);
+  }
+  if (has(Input::enthalpy)) {
+    return has(Input::pressure) ? fromPressureEnthalpy(model, p, h)
+                                : fromEnthalpyEntropy(model, h, s);
+  }
+  if (has(Input::entropy)) return fromPressureEntropy(model, p, s);
+  if (has(Input::internalEnergy)) {
+    return has(Input::pressure) ? fromPressureInternalEnergy(model, p, e)
+                                : fromDensityInternalEnergy(model, d, e);
+  }
+  if (!has(Input::density)) return fromPressureTemperature(model, p, t);
+  if (!has(Input::temperature)) return fromPressureDensity(model, p, d);
   return fromDensityTemperature(model, d, t);
 }
 
-Error rowError(std::string message) {
-  Error e;
-  e.message = std::move(message);
-  return e;
-}
-
 // One batch line: its row, computed or failed.
-void batchRow(const Model& model, const std::vector<Quantity>& columns, const std::string& line,
+void batchRow(const Model& model, const std::vector<Input>& columns, const std::string& line,
               bool tooLong, RowWriter& writer) {
-  double values[3] = {std::nan(""), std::nan(""), std::nan("")};
+  Inputs inputs = noInputs();
   if (tooLong) {
-    return writer.failure(
-        rowError("line longer than " + std::to_string(maxBatchLineLength) + " characters"),
-        values[0], values[1], values[2]);
+    return writer.failure("line longer than " + std::to_string(maxBatchLineLength) + " characters",
+                          inputs);
   }
   std::vector<std::string_view> tokens;
   const std::string_view text = line;
@@ -407,22 +495,20 @@ void batchRow(const Model& model, const std::vector<Quantity>& columns, const st
   std::string bad;
   for (std::size_t i = 0; i < tokens.size() && i < columns.size(); ++i) {
     if (const auto value = numberFrom(tokens[i])) {
-      values[static_cast<int>(columns[i])] = *value;
+      inputs[indexOf(columns[i])] = workingInput(columns[i], *value, writer.units);
     } else if (bad.empty()) {
       bad.append("'").append(tokens[i]).append("' is not a number");
     }
   }
-  const double p = values[0], d = values[1], t = values[2];
   if (tokens.size() != 2) {
-    return writer.failure(
-        rowError("expected 2 numbers, found " + std::to_string(tokens.size()) + " values"), p, d,
-        t);
+    return writer.failure("expected 2 numbers, found " + std::to_string(tokens.size()) + " values",
+                          inputs);
   }
-  if (!bad.empty()) return writer.failure(rowError(bad), p, d, t);
-  writer.result(fluidState(model, p, d, t), p, d, t);
+  if (!bad.empty()) return writer.failure(bad, inputs);
+  writer.result(stateFrom(model, inputs), inputs);
 }
 
-void runBatch(const Model& model, const std::vector<Quantity>& columns, std::istream& in,
+void runBatch(const Model& model, const std::vector<Input>& columns, std::istream& in,
               RowWriter& writer) {
   std::string line;
   bool tooLong = false;
@@ -480,29 +566,26 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
 
   RowWriter writer{out, options.units, options.format};
   writer.header();
-  const double none = std::nan("");
+  const Inputs& inputs = request.inputs;
+  const double pressure = inputs[indexOf(Input::pressure)];
+  const double temperature = inputs[indexOf(Input::temperature)];
+  const Range& range = request.range;
   switch (request.kind) {
     case Request::Kind::fluid:
-      writer.result(fluidState(*model, request.pressure, request.density, request.temperature),
-                    request.pressure, request.density, request.temperature);
+      writer.result(stateFrom(*model, inputs), inputs);
       break;
     case Request::Kind::isobar:
-      writer.table(isobar(*model, request.pressure, request.range.start, request.range.stop,
-                          request.range.step),
-                   request.pressure, request.temperature);
+      writer.table(isobar(*model, pressure, range.start, range.stop, range.step), inputs);
       break;
     case Request::Kind::saturationT:
-      writer.result(saturatedAtTemperature(*model, request.temperature, request.phase), none, none,
-                    request.temperature);
+      writer.result(saturatedAtTemperature(*model, temperature, request.phase), inputs);
       break;
     case Request::Kind::saturationTable:
-      writer.table(saturationTable(*model, request.range.start, request.range.stop,
-                                   request.range.step, request.phase),
-                   none, request.temperature);
+      writer.table(saturationTable(*model, range.start, range.stop, range.step, request.phase),
+                   inputs);
       break;
     case Request::Kind::saturationP:
-      writer.result(saturatedAtPressure(*model, request.pressure, request.phase), request.pressure,
-                    none, none);
+      writer.result(saturatedAtPressure(*model, pressure, request.phase), inputs);
       break;
     case Request::Kind::batch:
       runBatch(*model, request.columns, in, writer);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ std::string num(double x) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
 }
 
+double parsed(const std::string& text) {
+  double x = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), x);
+  return x;
+}
+
 enum class Units { metric, engineering, si };
 
 cli::UnitSystem systemOf(Units u) {
@@ -70,7 +77,7 @@ cli::UnitSystem systemOf(Units u) {
 
 // The columns as helium-props converts them; ColumnsOf below holds them to the units' own
 // definitions.
-std::array<double, 12> converted(const State& s, Units u) {
+cli::Columns converted(const State& s, Units u) {
   return cli::columnsOf(s, systemOf(u));
 }
 
@@ -137,35 +144,82 @@ TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
       const std::array<double, 12>& expected;
     } systems[] = {{Units::metric, metric}, {Units::engineering, engineering}, {Units::si, si}};
     for (const auto& system : systems) {
-      const std::array<double, 12> columns = converted(s, system.units);
-      for (std::size_t i = 0; i < columns.size(); ++i) {
+      const cli::Columns columns = converted(s, system.units);
+      for (std::size_t i = 0; i < system.expected.size(); ++i) {
         EXPECT_NEAR(columns[i], system.expected[i], 2e-6 * std::abs(system.expected[i]))
             << "column " << cli::columnName(i) << ", units " << static_cast<int>(system.units)
             << ", T = " << s.temperatureK;
       }
+    }
+    // The derived columns after the console's: Q, Z, JT, KT, BETA, ALPHA, PR, LATENT.
+    const std::array<double, 8> derivedSi{s.quality,
+                                          s.compressibilityFactor,
+                                          s.jouleThomsonKPerMPa * 1e-6,
+                                          s.isothermalCompressibilityPerMPa * 1e-6,
+                                          s.volumeExpansivityPerK,
+                                          s.thermalDiffusivityM2PerS,
+                                          s.prandtlNumber,
+                                          s.latentHeatJPerMol / molarMass};
+    const double psiPerMPa = 1e6 / pascalPerPsi;
+    const std::array<double, 8> derivedEngineering{
+        s.quality,
+        s.compressibilityFactor,
+        s.jouleThomsonKPerMPa / kelvinPerRankine / psiPerMPa,
+        s.isothermalCompressibilityPerMPa / psiPerMPa,
+        s.volumeExpansivityPerK * kelvinPerRankine,
+        s.thermalDiffusivityM2PerS / (metresPerFoot * metresPerFoot),
+        s.prandtlNumber,
+        s.latentHeatJPerMol * btuPerPoundPerJoulePerMole};
+    const cli::Columns siColumns = converted(s, Units::si);
+    const cli::Columns engineeringColumns = converted(s, Units::engineering);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const std::size_t column = 12 + i;
+      if (std::isnan(derivedSi[i])) {
+        EXPECT_TRUE(std::isnan(siColumns[column]) && std::isnan(engineeringColumns[column]))
+            << cli::columnName(column);
+        continue;
+      }
+      EXPECT_NEAR(siColumns[column], derivedSi[i], 1e-12 * std::abs(derivedSi[i]))
+          << cli::columnName(column);
+      EXPECT_NEAR(engineeringColumns[column], derivedEngineering[i],
+                  2e-6 * std::abs(derivedEngineering[i]))
+          << cli::columnName(column);
     }
   }
 }
 
 const std::string metricCsvHeader =
     "P (MPa),T (K),DEN (mol/L),E (J/mol),H (J/mol),S (J/(mol K)),CV (J/(mol K)),"
-    "CP (J/(mol K)),SOUND (m/s),VISC (uPa s),COND (mW/(m K)),DIEL (-),phase,error\n";
-const std::array<const char*, 12> siKeys{"P (Pa)",        "T (K)",          "DEN (kg/m3)",
-                                         "E (J/kg)",      "H (J/kg)",       "S (J/(kg K))",
-                                         "CV (J/(kg K))", "CP (J/(kg K))",  "SOUND (m/s)",
-                                         "VISC (Pa s)",   "COND (W/(m K))", "DIEL (-)"};
+    "CP (J/(mol K)),SOUND (m/s),VISC (uPa s),COND (mW/(m K)),DIEL (-),Q (-),Z (-),JT (K/MPa),"
+    "KT (1/MPa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/mol),phase,error\n";
+const std::array<const char*, 20> siKeys{
+    "P (Pa)",         "T (K)",         "DEN (kg/m3)",   "E (J/kg)",    "H (J/kg)",
+    "S (J/(kg K))",   "CV (J/(kg K))", "CP (J/(kg K))", "SOUND (m/s)", "VISC (Pa s)",
+    "COND (W/(m K))", "DIEL (-)",      "Q (-)",         "Z (-)",       "JT (K/Pa)",
+    "KT (1/Pa)",      "BETA (1/K)",    "ALPHA (m2/s)",  "PR (-)",      "LATENT (J/kg)"};
+const std::string engineeringDerivedHeadings =
+    "Q (-),Z (-),JT (F/psi),KT (1/psi),BETA (1/F),ALPHA (ft2/s),PR (-),LATENT (BTU/lb),";
+const std::string siDerivedHeadings =
+    "Q (-),Z (-),JT (K/Pa),KT (1/Pa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/kg),";
+
+// A failed csv row: the inputs' fields as given, the other columns empty, then the error.
+std::string failedCsv(const std::string& inputs, const std::string& message) {
+  const auto given = static_cast<std::size_t>(std::count(inputs.begin(), inputs.end(), ','));
+  return inputs + std::string(20 - given, ',') + "," + message + "\n";
+}
 
 std::string csvRow(const State& s, Units u) {
   std::string row;
-  for (const double x : converted(s, u)) row += num(x) + ",";
+  for (const double x : converted(s, u)) row += (std::isnan(x) ? "" : num(x)) + ",";
   return row + phaseName(s.phase) + ",\n";
 }
 
 std::string jsonObject(const State& s) {
   const auto values = converted(s, Units::si);
   std::string text = "{";
-  for (std::size_t i = 0; i < 12; ++i) {
-    text.append("\"").append(siKeys[i]).append("\":").append(num(values[i])).append(",");
+  for (std::size_t i = 0; i < siKeys.size(); ++i) {
+    text.append("\"").append(siKeys[i]).append("\":");
+    text.append(std::isnan(values[i]) ? "null" : num(values[i])).append(",");
   }
   return text + "\"phase\":\"" + phaseName(s.phase) + "\"}\n";
 }
@@ -187,7 +241,7 @@ std::string tableLine(const State& s, Units u) {
   const auto values = converted(s, u);
   std::string line = consoleText(
       u == Units::metric ? domain::layout::metricLineFormat : domain::layout::engineeringLineFormat,
-      values);
+      std::span<const double>(values.data(), 12));
   line.pop_back();
   return line + "  " + phaseName(s.phase) + "\n";
 }
@@ -197,8 +251,13 @@ TEST(HeliumProps, OneStateInEachFormatAndUnitSystem) {
   const State a = fromPressureTemperature(m, 0.1, 300.0).value();
   const State b = fromPressureDensity(m, 1.0, 10.0).value();
   const State c = saturatedAtTemperature(m, 4.2, Saturated::liquid).value();
-  const State d = saturatedAtPressure(m, 0.1, Saturated::vapour).value();
-  const State e = fromDensityTemperature(m, 36.0, 3.0).value();
+  // Inputs in the output's units: 14.5 psia; 9 lb/ft3 and -454.27 F; 144.0936 kg/m3.
+  const State d =
+      saturatedAtPressure(m, units::megapascalFromPsiaSinglePoint(14.5), Saturated::vapour).value();
+  const State e = fromDensityTemperature(m, units::molPerLiterFromPoundPerCubicFoot(9.0),
+                                         units::kelvinFromFahrenheit(-454.27))
+                      .value();
+  const State f = fromDensityTemperature(m, 144.0936 / 4.0026, 3.0).value();
   struct Case {
     std::vector<std::string> args;
     std::string expected;
@@ -207,16 +266,15 @@ TEST(HeliumProps, OneStateInEachFormatAndUnitSystem) {
       {{"-p", "0.1", "-T", "300"}, metricTableHeader() + tableLine(a, Units::metric)},
       {{"-p", "1", "-d", "10", "--format", "csv"}, metricCsvHeader + csvRow(b, Units::metric)},
       {{"--sat-T", "4.2", "--liquid", "--units", "si", "--format", "json"}, jsonObject(c)},
-      {{"--sat-p", "0.1", "--vapour", "--units=engineering", "--format=csv"},
+      {{"--sat-p", "14.5", "--vapour", "--units=engineering", "--format=csv"},
        "P (psia),T (F),DEN (lb/ft3),E (BTU/lb),H (BTU/lb),S (BTU/(lb F)),CV (BTU/(lb F)),"
-       "CP (BTU/(lb F)),SOUND (ft/s),VISC (1e-5 lb/(ft s)),COND (BTU/(ft hr F)),DIEL (-),"
-       "phase,error\n" +
-           csvRow(d, Units::engineering)},
-      {{"-d", "36", "-T", "3", "--units", "engineering"}, ""},  // header checked below
-      {{"-d", "36", "-T", "3", "--units", "si", "--format", "csv"},
+       "CP (BTU/(lb F)),SOUND (ft/s),VISC (1e-5 lb/(ft s)),COND (BTU/(ft hr F)),DIEL (-)," +
+           engineeringDerivedHeadings + "phase,error\n" + csvRow(d, Units::engineering)},
+      {{"-d", "9", "-T", "-454.27", "--units", "engineering"}, ""},  // header checked below
+      {{"-d", "144.0936", "-T", "3", "--units", "si", "--format", "csv"},
        "P (Pa),T (K),DEN (kg/m3),E (J/kg),H (J/kg),S (J/(kg K)),CV (J/(kg K)),CP (J/(kg K)),"
-       "SOUND (m/s),VISC (Pa s),COND (W/(m K)),DIEL (-),phase,error\n" +
-           csvRow(e, Units::si)},
+       "SOUND (m/s),VISC (Pa s),COND (W/(m K)),DIEL (-)," +
+           siDerivedHeadings + "phase,error\n" + csvRow(f, Units::si)},
   };
   for (const Case& k : cases) {
     std::string joined;
@@ -284,9 +342,7 @@ TEST(HeliumProps, FailedStatesAreRowsWithTheirError) {
     const Outcome r = props(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, metricCsvHeader + k.inputs +
-                         std::string(12 - std::count(k.inputs.begin(), k.inputs.end(), ','), ',') +
-                         "," + k.api.error().message + "\n");
+    EXPECT_EQ(r.out, metricCsvHeader + failedCsv(k.inputs, k.api.error().message));
   }
   // In a table the row keeps the console's field widths; in json it names the error.
   const Outcome table = props({"-d", "150", "-T", "300", "--cof", cof});
@@ -299,15 +355,197 @@ TEST(HeliumProps, FailedStatesAreRowsWithTheirError) {
 }
 
 TEST(HeliumProps, TwoPhaseInputsAreMixtureRows) {
+  const Model m = model();
+  const State dt = fromDensityTemperature(m, 10, 4).value();
+  const State px = fromPressureQuality(m, 0.1, 0.25).value();
+  ASSERT_EQ(dt.phase, Phase::mixture);
+  ASSERT_EQ(px.phase, Phase::mixture);
+  // The lever rule's columns, the quality and the latent heat; the columns not given for a
+  // mixture are empty.
+  EXPECT_EQ(cli::shortestText(dt.temperatureK), "4");
+  const std::string expected =
+      cli::shortestText(dt.pressureMPa) + ",4,10," + cli::shortestText(dt.internalEnergyJPerMol) +
+      "," + cli::shortestText(dt.enthalpyJPerMol) + "," + cli::shortestText(dt.entropyJPerMolK) +
+      ",,,,,,," + cli::shortestText(dt.quality) + "," +
+      cli::shortestText(dt.compressibilityFactor) + ",,,,,," +
+      cli::shortestText(dt.latentHeatJPerMol) + ",mixture,\n";
   const Outcome r = props({"-d", "10", "-T", "4", "--format", "csv", "--cof", cof});
   EXPECT_EQ(r.status, 0) << r.err;
-  const Result<State> s = fromDensityTemperature(model(), 10, 4);
-  ASSERT_TRUE(s);
-  // The lever rule's columns; the ones not given for a mixture are empty.
-  EXPECT_EQ(r.out, metricCsvHeader + cli::shortestText(s->pressureMPa) + ",4,10," +
-                       cli::shortestText(s->internalEnergyJPerMol) + "," +
-                       cli::shortestText(s->enthalpyJPerMol) + "," +
-                       cli::shortestText(s->entropyJPerMolK) + ",,,,,,,mixture,\n");
+  EXPECT_EQ(r.out, metricCsvHeader + expected);
+
+  const Outcome quality = props({"-x", "0.25", "-p", "0.1", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(quality.status, 0) << quality.err;
+  EXPECT_EQ(quality.out, metricCsvHeader + csvRow(px, Units::metric));
+  EXPECT_NE(quality.out.find(",0.25,"), std::string::npos);
+  // The fixed table: asterisks where not given, the quality beside the phase.
+  const Outcome table = props({"-T", "4", "--quality", "0.5", "--cof", cof});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("*****  mixture x=0.50000\n"), std::string::npos) << table.out;
+  const Outcome json = props({"-p", "0.1", "-x", "0.25", "--format", "json", "--cof", cof});
+  EXPECT_NE(json.out.find("\"Q (-)\":0.25,"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"CP (J/(mol K))\":null,"), std::string::npos) << json.out;
+}
+
+// (p, T) states entered back through each new pair of options, with the columns as printed:
+// the row is the library entry's for those inputs, at the same temperature.
+TEST(HeliumProps, NewPairsGiveTheStateTheyCameFrom) {
+  const Model m = model();
+  const std::pair<double, double> pressureTemperature[] = {{0.1, 300.0}, {10.0, 4.0},   {1.0, 20.0},
+                                                           {0.01, 2.5},  {50.0, 100.0}, {0.2, 5.5}};
+  for (const auto& [p, t] : pressureTemperature) {
+    const State s = fromPressureTemperature(m, p, t).value();
+    const std::string P = cli::shortestText(s.pressureMPa), D = cli::shortestText(s.densityMolPerL),
+                      H = cli::shortestText(s.enthalpyJPerMol),
+                      S = cli::shortestText(s.entropyJPerMolK),
+                      E = cli::shortestText(s.internalEnergyJPerMol);
+    const double h = parsed(H), e = parsed(E), en = parsed(S), d = parsed(D);
+    struct Case {
+      std::vector<std::string> args;
+      Result<State> api;
+    };
+    const Case cases[] = {
+        {{"-p", P, "-H", H}, fromPressureEnthalpy(m, p, h)},
+        {{"--entropy", S, "--pressure", P}, fromPressureEntropy(m, p, en)},
+        {{"-p", P, "--energy", E}, fromPressureInternalEnergy(m, p, e)},
+        {{"-E", E, "-d", D}, fromDensityInternalEnergy(m, d, e)},
+        {{"--enthalpy", H, "-S", S}, fromEnthalpyEntropy(m, h, en)},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.args[0] + " " + k.args[1] + " " + k.args[2] + " " + k.args[3]);
+      ASSERT_TRUE(k.api) << k.api.error().message;
+      auto args = k.args;
+      args.insert(args.end(), {"--format", "csv", "--cof", cof});
+      const Outcome r = props(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, metricCsvHeader + csvRow(*k.api, Units::metric));
+      EXPECT_NEAR(k.api->temperatureK, t, 1e-9 * t);
+      EXPECT_EQ(k.api->phase, s.phase);
+    }
+  }
+}
+
+TEST(HeliumProps, BatchTakesEveryPairEitherWayRound) {
+  const Model m = model();
+  const State s = fromPressureTemperature(m, 1.0, 20.0).value();
+  const std::string P = num(s.pressureMPa), T = num(s.temperatureK), D = num(s.densityMolPerL),
+                    H = num(s.enthalpyJPerMol), S = num(s.entropyJPerMolK),
+                    E = num(s.internalEnergyJPerMol);
+  const double p = s.pressureMPa, t = s.temperatureK, d = s.densityMolPerL, h = s.enthalpyJPerMol,
+               en = s.entropyJPerMolK, e = s.internalEnergyJPerMol;
+  struct Case {
+    std::string in, line;
+    Result<State> api;
+  };
+  const Case cases[] = {
+      {"p,h", P + " " + H, fromPressureEnthalpy(m, p, h)},
+      {"h,p", H + " " + P, fromPressureEnthalpy(m, p, h)},
+      {"s,p", S + " " + P, fromPressureEntropy(m, p, en)},
+      {"h,s", H + " " + S, fromEnthalpyEntropy(m, h, en)},
+      {"s,h", S + " " + H, fromEnthalpyEntropy(m, h, en)},
+      {"d,e", D + " " + E, fromDensityInternalEnergy(m, d, e)},
+      {"e,d", E + " " + D, fromDensityInternalEnergy(m, d, e)},
+      {"e,p", E + " " + P, fromPressureInternalEnergy(m, p, e)},
+      {"x,p", "0.3 0.1", fromPressureQuality(m, 0.1, 0.3)},
+      {"T,x", "4 1", fromTemperatureQuality(m, 4, 1)},
+      {"x,T", "0 3", fromTemperatureQuality(m, 3, 0)},
+      {"T,p", T + " " + P, fromPressureTemperature(m, p, t)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.in);
+    ASSERT_TRUE(k.api) << k.api.error().message;
+    const Outcome r = props({"--batch", "--in", k.in, "--format", "csv", "--cof", cof}, k.line);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, metricCsvHeader + csvRow(*k.api, Units::metric));
+  }
+  // A failed row of a new pair shows its inputs in their columns.
+  const Outcome bad = props({"--batch", "--in", "x,p", "--format", "csv", "--cof", cof}, "2 0.1");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, metricCsvHeader + failedCsv("0.1,,,,,,,,,,,,2,",
+                                                 fromPressureQuality(m, 0.1, 2).error().message));
+}
+
+// Inputs in the output's unit system, against the units' definitions: 14.7 psia and 70 F are
+// 0.101353 MPa and 294.26 K.
+TEST(HeliumProps, InputsAreInTheChosenUnits) {
+  constexpr double pascalPerPsi = 6894.757293168361;
+  constexpr double molarMass = 4.0026;  // g/mol
+  const Model m = model();
+  const double p = units::megapascalFromPsiaSinglePoint(14.7);
+  const double t = units::kelvinFromFahrenheit(70.0);
+  EXPECT_NEAR(p, 14.7 * pascalPerPsi * 1e-6, 1e-7 * p);
+  EXPECT_NEAR(t, (70.0 + 459.67) * 5.0 / 9.0, 1e-12 * t);
+  char shown[64];
+  std::snprintf(shown, sizeof shown, "%.6f %.2f", p, t);
+  EXPECT_STREQ(shown, "0.101353 294.26");
+
+  const Outcome one =
+      props({"-p", "14.7", "-T", "70", "--units", "engineering", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(one.status, 0) << one.err;
+  const std::string row = csvRow(fromPressureTemperature(m, p, t).value(), Units::engineering);
+  EXPECT_EQ(one.out.substr(one.out.find('\n') + 1), row);
+
+  // A table's STEP is a temperature difference: 18 F is 10 K.
+  std::string rows;
+  for (const auto& r : *isobar(m, p, units::kelvinFromFahrenheit(-400.0),
+                               units::kelvinFromFahrenheit(-300.0), 18.0 * 5.0 / 9.0)) {
+    rows += csvRow(*r, Units::engineering);
+  }
+  const Outcome table = props({"-p", "14.7", "-T", "-400:-300:18", "--units", "engineering",
+                               "--format", "csv", "--cof", cof});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out.substr(table.out.find('\n') + 1), rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6);
+
+  // SI and engineering caloric inputs, and the saturation entries.
+  const State s = fromPressureTemperature(m, 0.5, 10.0).value();
+  const double btuPerPound = 1054.3502644888889 / 0.45359237 / 1e3;  // J/g
+  struct Case {
+    std::vector<std::string> args;
+    State expected;
+    Units units;
+    double temperature;  // K, to 1e-6 relative: the inputs' conversions differ by that
+  };
+  const Case cases[] = {
+      {{"-p", "500000", "-d", num(s.densityMolPerL * molarMass), "--units", "si"},
+       fromPressureDensity(m, 0.5, s.densityMolPerL * molarMass / molarMass).value(),
+       Units::si,
+       10.0},
+      {{"-p", num(0.5e6 / pascalPerPsi), "-H", num(s.enthalpyJPerMol / molarMass / btuPerPound),
+        "--units", "engineering"},
+       fromPressureEnthalpy(
+           m, units::megapascalFromPsiaSinglePoint(0.5e6 / pascalPerPsi),
+           units::joulePerMolFromBtuPerPound(s.enthalpyJPerMol / molarMass / btuPerPound))
+           .value(),
+       Units::engineering,
+       10.0},
+      {{"--sat-T", num(units::fahrenheitFromKelvin(4.2)), "--liquid", "--units", "engineering"},
+       saturatedAtTemperature(m, units::kelvinFromFahrenheit(units::fahrenheitFromKelvin(4.2)),
+                              Saturated::liquid)
+           .value(),
+       Units::engineering,
+       4.2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args[0] + " " + k.args[1]);
+    auto args = k.args;
+    args.insert(args.end(), {"--format", "csv", "--cof", cof});
+    const Outcome r = props(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), csvRow(k.expected, k.units));
+    EXPECT_NEAR(k.expected.temperatureK, k.temperature, 1e-6 * k.temperature);
+  }
+
+  // The limits of a range error in the chosen units: 100 MPa is 14503.77 psia.
+  const Outcome high =
+      props({"-p", "20000", "-T", "70", "--units", "engineering", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(high.status, 1);
+  EXPECT_NE(high.out.find(",pressure out of range: outside the range 0 to 14503.77 psia\n"),
+            std::string::npos)
+      << high.out;
+  const Outcome cold = props({"-p", "1", "-T", "-460", "--units", "engineering", "--cof", cof});
+  EXPECT_EQ(cold.status, 1);
+  EXPECT_NE(cold.out.find(" F\n"), std::string::npos) << cold.out;
+  EXPECT_EQ(cold.out.find(" K\n"), std::string::npos) << cold.out;
 }
 
 TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
@@ -325,14 +563,14 @@ TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
   const std::string header = metricCsvHeader;
   const std::string expected =
       header + csvRow(fromPressureTemperature(m, 0.1, 300).value(), Units::metric) +
-      ",4,,,,,,,,,,,,'abc' is not a number\n" +
+      failedCsv(",4,", "'abc' is not a number") +
       csvRow(fromPressureTemperature(m, 0.1, 4).value(), Units::metric) +
-      ",,,,,,,,,,,,,\"expected 2 numbers, found 0 values\"\n" + "200,300,,,,,,,,,,,," +
-      fromPressureTemperature(m, 200, 300).error().message + "\n" +
-      ",4,,,,,,,,,,,,'1e999' is not a number\n" +
-      "0.1,4,,,,,,,,,,,,\"expected 2 numbers, found 3 values\"\n" +
+      failedCsv("", "\"expected 2 numbers, found 0 values\"") +
+      failedCsv("200,300,", fromPressureTemperature(m, 200, 300).error().message) +
+      failedCsv(",4,", "'1e999' is not a number") +
+      failedCsv("0.1,4,", "\"expected 2 numbers, found 3 values\"") +
       csvRow(fromPressureTemperature(m, 0.5, 10).value(), Units::metric) +
-      ",,,,,,,,,,,,,line longer than 4096 characters\n" +
+      failedCsv("", "line longer than 4096 characters") +
       csvRow(fromPressureTemperature(m, 2, 20).value(), Units::metric);
   const Outcome r = props({"--batch", "--format", "csv", "--cof", cof}, input);
   EXPECT_EQ(r.status, 1);
@@ -344,8 +582,9 @@ TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
       props({"--batch", "--in", "T,d", "--format", "json", "--units", "si", "--cof", cof},
             "6 20\n300,0.5\n");
   EXPECT_EQ(dt.status, 0) << dt.err;
-  EXPECT_EQ(dt.out, jsonObject(fromDensityTemperature(m, 20, 6).value()) +
-                        jsonObject(fromDensityTemperature(m, 0.5, 300).value()));
+  // SI inputs: kg/m3.
+  EXPECT_EQ(dt.out, jsonObject(fromDensityTemperature(m, 20 / 4.0026, 6).value()) +
+                        jsonObject(fromDensityTemperature(m, 0.5 / 4.0026, 300).value()));
 }
 
 TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
@@ -368,14 +607,21 @@ TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
       {"--units", "furlong", "-p", "1", "-T", "300"},
       {"--format", "xml", "-p", "1", "-T", "300"},
       {"--bogus"},
+      {"-z"},
       {"-x"},
+      {"-T", "4", "-H", "3"},
+      {"-d", "1", "--entropy", "2"},
+      {"-p", "1", "-x", "0.5", "-S", "3"},
+      {"-p", "1", "-H", "abc"},
       {"-p"},
       {"--cof"},
       {"--batch", "-p", "1"},
       {"--in", "p,T", "-p", "1", "-T", "300"},
       {"--batch", "--in", "p,p"},
       {"--batch", "--in", "p"},
-      {"--batch", "--in", "p,x"},
+      {"--batch", "--in", "T,h"},
+      {"--batch", "--in", "x,x"},
+      {"--batch", "--in", "d,s"},
       {"-p", "1", "-T", "4:5"},
       {"-p", "1", "-T", "4:5:1:2"},
       {"-p", "1", "-T", "4::1"},
@@ -462,7 +708,9 @@ TEST(HeliumProps, HelpAndVersion) {
   const Outcome help = props({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: helium-props", 0), 0u);
-  EXPECT_NE(help.out.find("--sat-T"), std::string::npos);
+  for (const char* option : {"--sat-T", "--enthalpy", "--entropy", "--energy", "--quality"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   const Outcome version = props({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("helium-props ") + versionString() + "\n");

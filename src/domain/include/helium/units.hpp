@@ -33,6 +33,13 @@ inline constexpr double kelvinFromFahrenheit(double fahrenheit) {
 inline constexpr double fahrenheitFromKelvin(double kelvin) {
   return (kelvin - 273.15) * 1.8 + 32.0;
 }
+// A temperature difference (a table's step, a per-kelvin quantity) between the scales.
+inline constexpr double kelvinDifferenceFromFahrenheit(double fahrenheit) {
+  return fahrenheit / 1.8;
+}
+inline constexpr double fahrenheitDifferenceFromKelvin(double kelvin) {
+  return kelvin * 1.8;
+}
 // The report's engineering temperature column.
 inline constexpr double fahrenheitColumnFromKelvin(double kelvin) {
   return kelvin * 1.8 - 459.67;
@@ -44,6 +51,25 @@ inline constexpr double megapascalFromPsiaSinglePoint(double psia) {
 }
 inline constexpr double megapascalFromPsia(double psia) {
   return psia / psiaPerAtm * megapascalPerAtm;
+}
+
+// Engineering entries of density and caloric quantities to working units (mol/L, J/mol,
+// J/(mol K)): the inverses of the engineering report columns, with the same single-precision
+// molar mass.
+inline constexpr double molPerLiterFromPoundPerCubicFoot(double poundPerCubicFoot) {
+  return poundPerCubicFoot * poundPerCubicFootInMolarUnits / molarMassSingle;
+}
+inline constexpr double joulePerMolFromBtuPerPound(double btuPerPound) {
+  return btuPerPound * molarMassSingle * joulePerGramPerBtuPerPound;
+}
+inline constexpr double joulePerMolKelvinFromBtuPerPoundF(double btuPerPoundF) {
+  return btuPerPoundF * molarMassSingle * joulePerGramKelvinPerBtuPerPoundF;
+}
+
+// SI pressures.
+inline constexpr double pascalsPerMegapascal = 1e6;
+inline constexpr double megapascalFromPascal(double pascal) {
+  return pascal / pascalsPerMegapascal;
 }
 
 // The working units of transport properties (micropoise, mW/(cm K)) and SI.
