@@ -71,32 +71,25 @@ Columns columnsOf(const helium::State& s, UnitSystem system) {
           s.dielectricConstant};
 }
 
-// The inputs in the library's units from the page's: pressure, density, temperature.
+// The inputs in the library's units from the page's, converted as helium-props converts them.
 double pressureMPa(double x, UnitSystem system) {
-  return system == UnitSystem::metric ? x : units::megapascalFromPsia(x);
+  return system == UnitSystem::metric ? x : units::megapascalFromPsiaSinglePoint(x);
 }
 double temperatureK(double x, UnitSystem system) {
   return system == UnitSystem::metric ? x : units::kelvinFromFahrenheit(x);
 }
 double densityMolPerL(double x, UnitSystem system) {
-  return system == UnitSystem::metric
-             ? x
-             : x * units::poundPerCubicFootInMolarUnits / units::molarMassSingle;
+  return system == UnitSystem::metric ? x : units::molPerLiterFromPoundPerCubicFoot(x);
 }
-// Energies and entropies: J/mol and J/(mol K), or BTU/lb and BTU/(lb F) as the columns show them.
 double energyJPerMol(double x, UnitSystem system) {
-  return system == UnitSystem::metric
-             ? x
-             : x * units::molarMassSingle * units::joulePerGramPerBtuPerPound;
+  return system == UnitSystem::metric ? x : units::joulePerMolFromBtuPerPound(x);
 }
 double entropyJPerMolK(double x, UnitSystem system) {
-  return system == UnitSystem::metric
-             ? x
-             : x * units::molarMassSingle * units::joulePerGramKelvinPerBtuPerPoundF;
+  return system == UnitSystem::metric ? x : units::joulePerMolKelvinFromBtuPerPoundF(x);
 }
 // A temperature step: a difference, so no offset.
 double temperatureStepK(double x, UnitSystem system) {
-  return system == UnitSystem::metric ? x : x / 1.8;
+  return system == UnitSystem::metric ? x : units::kelvinDifferenceFromFahrenheit(x);
 }
 
 std::string csvField(const std::string& text) {

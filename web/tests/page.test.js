@@ -40,16 +40,21 @@ const shownRows = (page) => page.$$eval('#results tbody tr', (rows) =>
   rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
 // helium-props' CSV rows as numbers, phase last.
+// helium-props' csv with the columns the page shows: the twelve of the property line, then
+// phase and error (the quality and the derived columns after the twelve are left out).
+const pageColumns = (line) => {
+  const fields = line.split(',');
+  return [...fields.slice(0, 12), ...fields.slice(20)].join(',');
+};
+const propsCsv = (args) =>
+  s.props([...args, '--format', 'csv']).trimEnd().split('\n').map(pageColumns).join('\n') + '\n';
+
 function propsRows(args) {
-  return s.props([...args, '--format', 'csv']).trim().split('\n').slice(1).map((line) => {
+  return propsCsv(args).trim().split('\n').slice(1).map((line) => {
     const fields = line.split(',');
     return { values: fields.slice(0, 12).map(Number), phase: fields[12] };
   });
 }
-
-// The engineering entries converted as the library converts them (helium/units.hpp).
-const megapascalFromPsia = (psia) => psia / 14.695949 * 0.101325;
-const kelvinFromFahrenheit = (f) => (f - 32.0) / 1.8 + 273.15;
 
 test('states entered through the form show helium-props\' values to the digits shown', async () => {
   const { page, errors } = await s.openPage(browser, url);
@@ -61,9 +66,9 @@ test('states entered through the form show helium-props\' values to the digits s
     { form: { units: 'metric', mode: 'state', pair: 'satT', side: 'liquid', a: 4.2 }, props: ['--sat-T', '4.2', '--liquid'] },
     { form: { units: 'metric', mode: 'state', pair: 'satp', side: 'vapour', a: 0.05 }, props: ['--sat-p', '0.05', '--vapour'] },
     { form: { units: 'engineering', mode: 'state', pair: 'pT', a: 14.7, b: 70 },
-      props: ['-p', String(megapascalFromPsia(14.7)), '-T', String(kelvinFromFahrenheit(70)), '--units', 'engineering'] },
+      props: ['-p', '14.7', '-T', '70', '--units', 'engineering'] },
     { form: { units: 'engineering', mode: 'state', pair: 'pT', a: 1500, b: -420 },
-      props: ['-p', String(megapascalFromPsia(1500)), '-T', String(kelvinFromFahrenheit(-420)), '--units', 'engineering'] },
+      props: ['-p', '1500', '-T', '-420', '--units', 'engineering'] },
   ];
   for (const c of cases) {
     await fill(page, c.form);
@@ -124,13 +129,12 @@ test('tables download as the CSV helium-props writes', async () => {
     { form: { units: 'metric', mode: 'saturation', side: 'vapour', t0: 2.2, t1: 5.15, dt: 0.05 },
       props: ['--sat-T', '2.2:5.15:0.05', '--vapour'] },
     { form: { units: 'engineering', mode: 'isobar', a: 147, t0: -440, t1: 100, dt: 10 },
-      props: ['-p', String(megapascalFromPsia(147)), '-T',
-        [kelvinFromFahrenheit(-440), kelvinFromFahrenheit(100), 10 / 1.8].join(':'), '--units', 'engineering'] },
+      props: ['-p', '147', '-T', '-440:100:10', '--units', 'engineering'] },
   ];
   for (const c of cases) {
     await fill(page, c.form);
     await compute(page);
-    const native = s.props([...c.props, '--format', 'csv']);
+    const native = propsCsv(c.props);
     assert.equal(await page.$eval('#error', (e) => e.hidden), true, JSON.stringify(c.form));
     await page.click('#download-csv');
     const file = await s.downloaded(downloads, 'helium.csv');
