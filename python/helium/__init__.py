@@ -23,13 +23,14 @@ import numpy as np
 
 from ._errors import CoefficientFileError, StateError
 from . import _core
-from ._core import Model, State, convert, unit_labels
+from ._core import FixedPoint, Model, State, convert, unit_labels
 
 __version__ = _core.__version__
 
 __all__ = [
     "CoefficientFileError",
     "ERROR_KINDS",
+    "FixedPoint",
     "Model",
     "PROPERTIES",
     "Phase",
@@ -39,31 +40,32 @@ __all__ = [
     "UNIT_SYSTEMS",
     "convert",
     "isobar",
+    "isotherm",
     "saturated",
+    "saturation_pressure",
     "saturation_table",
     "state",
     "unit_labels",
 ]
 
 PROPERTIES = _core._fields
-"""The property names, in the order of helium-props' columns."""
+"""The property names: helium-props' twelve columns in its order, then the derived quantities."""
 UNIT_SYSTEMS = _core._unit_systems
 ERROR_KINDS = _core._error_kind_names
 _PHASE_NAMES = np.array(_core._phase_names + ("",))
 _KIND_NAMES = np.array(ERROR_KINDS + ("",))
 
 
-class Phase(str, enum.Enum):
-    """The phase of a state; each member equals its name as a string (State.phase)."""
-
-    LIQUID = "liquid"
-    VAPOUR = "vapour"
-    SUPERCRITICAL = "supercritical"
-    SATURATED_LIQUID = "saturated liquid"
-    SATURATED_VAPOUR = "saturated vapour"
-
+class _PhaseName(str, enum.Enum):
     def __str__(self):
         return self.value
+
+
+# The C++ interface's phases: LIQUID, VAPOUR, SUPERCRITICAL, SATURATED_LIQUID, SATURATED_VAPOUR,
+# GAS, MIXTURE.
+Phase = _PhaseName("Phase", [(name.upper().replace(" ", "_"), name) for name in _core._phase_names])
+Phase.__doc__ = "The phase of a state; each member equals its name as a string (State.phase)."
+Phase.__module__ = __name__
 
 
 # (keywords in the order given, saturated) -> (entry index, first keyword, second keyword).
@@ -214,11 +216,20 @@ def state(model, *, units=None, threads=None, saturated=None, **inputs):
     helium.state(model, rho=10, T=20)                 density and temperature
     helium.state(model, T=4.2, saturated="liquid")    saturated liquid (or "vapour") at T
     helium.state(model, p=0.1, saturated="vapour")    saturated vapour (or "liquid") at p
+    helium.state(model, p=0.1, h=100)                 pressure and enthalpy
+    helium.state(model, p=0.1, s=20)                  pressure and entropy
+    helium.state(model, p=0.1, e=50)                  pressure and internal energy
+    helium.state(model, rho=10, e=50)                 density and internal energy
+    helium.state(model, h=100, s=20)                  enthalpy and entropy
+    helium.state(model, p=0.1, x=0.5)                 mixture of quality x at p
+    helium.state(model, T=4.2, x=0.5)                 mixture of quality x at T
 
     Inputs are in the call's unit system (units=, else the model's; metric by default: p in
-    MPa, T in K, rho in mol/L). Numbers give a State, or raise helium.StateError. Arrays (or
-    lists) broadcast like numpy and give a States: failed rows hold NaN and their error, and
-    no exception is raised for them. threads=N splits large arrays over N threads.
+    MPa, T in K, rho in mol/L, h and e in J/mol, s in J/(mol K), x the vapour mass fraction).
+    A two-phase input gives a mixture (phase "mixture"), with NaN where it has no value.
+    Numbers give a State, or raise helium.StateError. Arrays (or lists) broadcast like numpy
+    and give a States: failed rows hold NaN and their error, and no exception is raised for
+    them. threads=N splits large arrays over N threads.
     """
     if not isinstance(model, Model):
         raise TypeError(f"the first argument must be a helium.Model, not {type(model).__name__}")
@@ -288,3 +299,30 @@ def saturation_table(model, T_start, T_stop, T_step, *, saturated="liquid", unit
     values = [_number(n, v) for n, v in (("T_start", T_start), ("T_stop", T_stop), ("T_step", T_step))]
     result = _core._saturation_table(model, *values, saturated, units)
     return States(*result, (len(result[1]),), _units_name(model, units))
+
+
+def isotherm(model, T, p_start, p_stop, p_step, *, units=None):
+    """The isotherm at T from p_start in steps of p_step while the pressure does not pass p_stop
+    (by more than a part in 1e9); the first row is always there. Numbers in the call's units
+    (an engineering pressure converts as the tables' do). Returns a States (failed rows NaN); a
+    step that is not positive or more than 1,000,000 rows raise helium.StateError (kind
+    "invalid table")."""
+    values = [_number(n, v) for n, v in (("T", T), ("p_start", p_start), ("p_stop", p_stop), ("p_step", p_step))]
+    result = _core._isotherm(model, *values, units)
+    return States(*result, (len(result[1]),), _units_name(model, units))
+
+
+def saturation_pressure(model, T, *, units=None):
+    """The saturation pressure at a temperature T of the saturated range, in the call's units.
+    A number gives a float or raises helium.StateError; an array gives an array of that shape
+    with NaN where there is none."""
+    if _is_scalar(T):
+        return _core._saturation_pressure(model, _number("T", T), units)
+    temperatures = _as_array("T", T)
+    pressures = np.empty(temperatures.shape)
+    for index, t in np.ndenumerate(temperatures):
+        try:
+            pressures[index] = _core._saturation_pressure(model, float(t), units)
+        except StateError:
+            pressures[index] = np.nan
+    return pressures

@@ -5,11 +5,12 @@ class StateError(ValueError):
     """A request that gives no state (or no table).
 
     Attributes:
-        kind: the library's short name of the reason, e.g. "two-phase", "solid",
-            "pressure out of range" (see helium.ERROR_KINDS).
+        kind: the library's short name of the reason, e.g. "solid",
+            "pressure out of range", "quality out of range" (see helium.ERROR_KINDS).
         message: the one-line reason, for people.
         limits: (lower, upper), the range the request left, in the library's own units
-            (MPa, K or mol/L by kind, as the C++ ErrorKind documents); NaN where none.
+            (MPa, K, mol/L, J/mol, J/(mol K) or the quality by kind, as the C++
+            ErrorKind documents); NaN where none.
     """
 
     def __init__(self, message, kind, lower_limit=float("nan"), upper_limit=float("nan")):

@@ -19,10 +19,14 @@ struct Keyword {
   const char* name;
   Quantity quantity;
 };
-inline constexpr std::array<Keyword, 3> keywords{{
+inline constexpr std::array<Keyword, 7> keywords{{
     {"p", Quantity::pressure},
     {"T", Quantity::temperature},
     {"rho", Quantity::density},
+    {"h", Quantity::molarEnergy},
+    {"s", Quantity::molarEntropy},
+    {"e", Quantity::molarEnergy},
+    {"x", Quantity::dimensionless},
 }};
 
 // One entry of the C++ interface: the keywords that give it (a second of nullptr takes one
@@ -37,7 +41,8 @@ struct Entry {
 };
 
 // Every entry helium.state dispatches to: an entry added to the C++ interface is one line here.
-inline const std::array<Entry, 7> entries{{
+// (p, x) is a saturation entry: its engineering pressure converts as saturatedAtPressure's.
+inline const std::array<Entry, 14> entries{{
     {"p", "T", nullptr, PressureEntry::singleState,
      [](const Model& m, double p, double t) { return fromPressureTemperature(m, p, t); }},
     {"p", "rho", nullptr, PressureEntry::singleState,
@@ -56,19 +61,49 @@ inline const std::array<Entry, 7> entries{{
      [](const Model& m, double p, double) { return saturatedAtPressure(m, p, Saturated::liquid); }},
     {"p", nullptr, "vapour", PressureEntry::saturationOrTable,
      [](const Model& m, double p, double) { return saturatedAtPressure(m, p, Saturated::vapour); }},
+    {"p", "h", nullptr, PressureEntry::singleState,
+     [](const Model& m, double p, double h) { return fromPressureEnthalpy(m, p, h); }},
+    {"p", "s", nullptr, PressureEntry::singleState,
+     [](const Model& m, double p, double s) { return fromPressureEntropy(m, p, s); }},
+    {"p", "e", nullptr, PressureEntry::singleState,
+     [](const Model& m, double p, double e) { return fromPressureInternalEnergy(m, p, e); }},
+    {"rho", "e", nullptr, PressureEntry::singleState,
+     [](const Model& m, double rho, double e) { return fromDensityInternalEnergy(m, rho, e); }},
+    {"h", "s", nullptr, PressureEntry::singleState,
+     [](const Model& m, double h, double s) { return fromEnthalpyEntropy(m, h, s); }},
+    {"p", "x", nullptr, PressureEntry::saturationOrTable,
+     [](const Model& m, double p, double x) { return fromPressureQuality(m, p, x); }},
+    {"T", "x", nullptr, PressureEntry::singleState,
+     [](const Model& m, double t, double x) { return fromTemperatureQuality(m, t, x); }},
 }};
 
 // The quantity a keyword measures; the keywords table must name it.
 Quantity quantityOf(std::string_view keyword);
 
-// The phases and error kinds in the order of their codes in a columnar result.
-inline constexpr std::array<Phase, 5> phases{Phase::liquid, Phase::vapour, Phase::supercritical,
-                                             Phase::saturatedLiquid, Phase::saturatedVapour};
-inline constexpr std::array<ErrorKind, 11> errorKinds{
-    ErrorKind::pressureOutOfRange, ErrorKind::temperatureOutOfRange, ErrorKind::solid,
-    ErrorKind::twoPhase,           ErrorKind::noConvergence,         ErrorKind::nonPositiveDensity,
-    ErrorKind::invalidTable,       ErrorKind::coefficientFile,       ErrorKind::nonPositivePressure,
-    ErrorKind::densityBeyondFluid, ErrorKind::mechanicallyUnstable};
+// The phases and error kinds in the order of their codes in a columnar result: every one the
+// C++ interface declares.
+inline constexpr std::array<Phase, 7> phases{
+    Phase::liquid,          Phase::vapour, Phase::supercritical, Phase::saturatedLiquid,
+    Phase::saturatedVapour, Phase::gas,    Phase::mixture};
+inline constexpr std::array<ErrorKind, 16> errorKinds{ErrorKind::pressureOutOfRange,
+                                                      ErrorKind::temperatureOutOfRange,
+                                                      ErrorKind::solid,
+                                                      ErrorKind::twoPhase,
+                                                      ErrorKind::noConvergence,
+                                                      ErrorKind::nonPositiveDensity,
+                                                      ErrorKind::invalidTable,
+                                                      ErrorKind::coefficientFile,
+                                                      ErrorKind::nonPositivePressure,
+                                                      ErrorKind::densityBeyondFluid,
+                                                      ErrorKind::mechanicallyUnstable,
+                                                      ErrorKind::enthalpyOutOfRange,
+                                                      ErrorKind::entropyOutOfRange,
+                                                      ErrorKind::internalEnergyOutOfRange,
+                                                      ErrorKind::qualityOutOfRange,
+                                                      ErrorKind::mixtureOutOfRange};
+// The last of each enum: a member added after it must be added to the tables above.
+static_assert(static_cast<std::size_t>(Phase::mixture) + 1 == phases.size());
+static_assert(static_cast<std::size_t>(ErrorKind::mixtureOutOfRange) + 1 == errorKinds.size());
 std::int8_t phaseCode(Phase phase);
 std::int8_t errorCode(ErrorKind kind);
 

@@ -251,6 +251,12 @@ running program, else the configured installation's.)")
       .def_property_readonly(
           "highest_saturation_pressure_mpa",
           [](const PyModel& s) { return s.model.limits().highestSaturationPressureMPa; })
+      .def_property_readonly(
+          "critical_point", [](const PyModel& s) { return s.model.criticalPoint(); },
+          "The critical point the phase names go by (K, MPa, mol/L).")
+      .def_property_readonly(
+          "lambda_point", [](const PyModel& s) { return s.model.lambdaPoint(); },
+          "The lambda point on the saturation curve (K, MPa, mol/L of the saturated liquid).")
       .def("__repr__", [](const PyModel& s) {
         const std::string where = s.path.empty()
                                       ? "Model.standard("
@@ -258,12 +264,26 @@ running program, else the configured installation's.)")
         return where + "units='" + unitSystemName(s.units) + "')";
       });
 
-  auto state = py::class_<PyState>(m, "State", R"(One state: the twelve properties, its phase and
-the unit system its numbers are in (see helium.unit_labels). Attributes: pressure, temperature,
-density, internal_energy, enthalpy, entropy, isochoric_heat_capacity, isobaric_heat_capacity,
-sound_speed, viscosity, thermal_conductivity, dielectric_constant, phase ("liquid", "vapour",
-"supercritical", "saturated liquid" or "saturated vapour", equal to helium.Phase members),
-units.)");
+  py::class_<FixedPoint>(m, "FixedPoint", "A fixed point of the fluid, always in K, MPa and mol/L.")
+      .def_readonly("temperature_k", &FixedPoint::temperatureK)
+      .def_readonly("pressure_mpa", &FixedPoint::pressureMPa)
+      .def_readonly("density_mol_per_l", &FixedPoint::densityMolPerL)
+      .def("__repr__", [](const FixedPoint& f) {
+        return "FixedPoint(temperature_k=" + shortest(f.temperatureK) +
+               ", pressure_mpa=" + shortest(f.pressureMPa) +
+               ", density_mol_per_l=" + shortest(f.densityMolPerL) + ")";
+      });
+
+  auto state = py::class_<PyState>(m, "State", R"(One state: its properties (helium.PROPERTIES),
+its phase and the unit system its numbers are in (see helium.unit_labels). Attributes: pressure,
+temperature, density, internal_energy, enthalpy, entropy, isochoric_heat_capacity,
+isobaric_heat_capacity, sound_speed, viscosity, thermal_conductivity, dielectric_constant (the
+columns of helium-props), then quality (vapour mass fraction; NaN for a single phase), z
+(compressibility factor), joule_thomson, isothermal_compressibility, volume_expansivity,
+thermal_diffusivity, prandtl_number and latent_heat (NaN for a single phase); phase ("liquid",
+"vapour", "supercritical", "gas", "saturated liquid", "saturated vapour" or "mixture", equal to
+helium.Phase members), units. A mixture has NaN where the library gives no value for one: cv,
+cp, sound speed, viscosity, conductivity, dielectric constant and the derived columns but z.)");
   for (std::size_t i = 0; i < fieldCount; ++i) {
     state.def_property_readonly(fields[i].name, [i](const PyState& s) { return s.values[i]; });
   }
@@ -314,6 +334,28 @@ units.)");
       },
       py::arg("model"), py::arg("p"), py::arg("T_start"), py::arg("T_stop"), py::arg("T_step"),
       py::arg("units"));
+  m.def(
+      "_isotherm",
+      [](const PyModel& model, double t, double p0, double p1, double dp,
+         const py::object& unitsName) {
+        const UnitSystem units = unitsOf(model, unitsName);
+        const auto table = PressureEntry::saturationOrTable;
+        return tableRows(units, isotherm(model.model, toLibrary(Quantity::temperature, t, units),
+                                         toLibrary(Quantity::pressure, p0, units, table),
+                                         toLibrary(Quantity::pressure, p1, units, table),
+                                         toLibrary(Quantity::pressure, dp, units, table)));
+      },
+      py::arg("model"), py::arg("T"), py::arg("p_start"), py::arg("p_stop"), py::arg("p_step"),
+      py::arg("units"));
+  m.def(
+      "_saturation_pressure",
+      [](const PyModel& model, double t, const py::object& unitsName) {
+        const UnitSystem units = unitsOf(model, unitsName);
+        const double p = valueOrRaise(
+            saturationPressure(model.model, toLibrary(Quantity::temperature, t, units)));
+        return fromLibrary(Quantity::pressure, p, units);
+      },
+      py::arg("model"), py::arg("T"), py::arg("units"));
   m.def(
       "_saturation_table",
       [](const PyModel& model, double t0, double t1, double dt, const std::string& phase,

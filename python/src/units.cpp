@@ -18,9 +18,35 @@ constexpr double btuPerPoundFFactor = u::molarMassSingle * u::joulePerGramKelvin
 constexpr double micropascalSecondsPerMicropoise = 0.1;
 constexpr double perMetrePerPerCentimetre = 100.0;
 
+bool isDerived(Quantity quantity) {
+  return quantity >= Quantity::temperaturePerPressure;
+}
+
+// The factor a derived quantity in the library's units is multiplied by in `units`: the
+// quotient of the factors of the pressure, the temperature difference and the length that the
+// columns convert with, so that each conversion has one home.
+double derivedFactor(Quantity quantity, UnitSystem units) {
+  const double perMegapascal = fromLibrary(Quantity::pressure, 1.0, units);
+  const double perKelvin = fromLibrary(Quantity::temperatureDifference, 1.0, units);
+  const double length = units == UnitSystem::engineering ? u::feetPerMetre : 1.0;
+  switch (quantity) {
+    case Quantity::temperaturePerPressure:
+      return perKelvin / perMegapascal;
+    case Quantity::perPressure:
+      return 1.0 / perMegapascal;
+    case Quantity::perTemperature:
+      return 1.0 / perKelvin;
+    case Quantity::diffusivity:
+      return length * length;
+    default:
+      return 1.0;
+  }
+}
+
 }  // namespace
 
 double fromLibrary(Quantity quantity, double x, UnitSystem units) {
+  if (isDerived(quantity)) return x * derivedFactor(quantity, units);
   switch (units) {
     case UnitSystem::metric:
       switch (quantity) {
@@ -52,10 +78,9 @@ double fromLibrary(Quantity quantity, double x, UnitSystem units) {
         case Quantity::thermalConductivity:
           return u::workingUnitFromWattsPerMetreKelvin(x) * perMetrePerPerCentimetre *
                  u::conductivityToEngineering;
-        case Quantity::dimensionless:
+        default:
           return x;
       }
-      return x;
     case UnitSystem::si:
       switch (quantity) {
         case Quantity::pressure:
@@ -92,6 +117,7 @@ std::optional<UnitSystem> unitSystemNamed(std::string_view name) {
 }
 
 double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry entry) {
+  if (isDerived(quantity)) return x / derivedFactor(quantity, units);
   switch (units) {
     case UnitSystem::metric:
       return x;
@@ -130,15 +156,17 @@ double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry en
 }
 
 const char* unitLabel(Quantity quantity, UnitSystem units) {
-  constexpr std::size_t count = static_cast<std::size_t>(Quantity::dimensionless) + 1;
+  constexpr std::size_t count = static_cast<std::size_t>(Quantity::diffusivity) + 1;
   // Indexed by Quantity.
   static constexpr std::array<const char*, count> metric{
-      "MPa", "K", "K", "mol/L", "J/mol", "J/(mol K)", "m/s", "uPa s", "mW/(m K)", "-"};
+      "MPa",   "K",        "K", "mol/L", "J/mol", "J/(mol K)", "m/s",
+      "uPa s", "mW/(m K)", "-", "K/MPa", "1/MPa", "1/K",       "m2/s"};
   static constexpr std::array<const char*, count> engineering{
-      "psia",          "F", "F", "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s", "1e-5 lb/(ft s)",
-      "BTU/(ft hr F)", "-"};
-  static constexpr std::array<const char*, count> si{"Pa",       "K",   "K",    "kg/m3",   "J/kg",
-                                                     "J/(kg K)", "m/s", "Pa s", "W/(m K)", "-"};
+      "psia",          "F", "F",      "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s", "1e-5 lb/(ft s)",
+      "BTU/(ft hr F)", "-", "F/psia", "1/psia", "1/F",    "ft2/s"};
+  static constexpr std::array<const char*, count> si{"Pa",       "K",    "K",    "kg/m3",   "J/kg",
+                                                     "J/(kg K)", "m/s",  "Pa s", "W/(m K)", "-",
+                                                     "K/Pa",     "1/Pa", "1/K",  "m2/s"};
   const auto i = static_cast<std::size_t>(quantity);
   switch (units) {
     case UnitSystem::metric:

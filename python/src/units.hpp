@@ -30,6 +30,12 @@ enum class Quantity {
   viscosity,
   thermalConductivity,
   dimensionless,
+  // The derived columns helium-props has no column for: converted with the factors of the
+  // pressure, temperature difference and length the other columns use.
+  temperaturePerPressure,  // the Joule-Thomson coefficient
+  perPressure,             // the isothermal compressibility
+  perTemperature,          // the volume expansivity
+  diffusivity,             // the thermal diffusivity
 };
 
 // How an input pressure in engineering units is taken: a single state converts with the
@@ -51,7 +57,8 @@ struct Field {
   Quantity quantity;
   double State::*member;
 };
-inline constexpr std::array<Field, 12> fields{{
+// The first twelve are helium-props' columns; the rest are the derived quantities after them.
+inline constexpr std::array<Field, 20> fields{{
     {"pressure", Quantity::pressure, &State::pressureMPa},
     {"temperature", Quantity::temperature, &State::temperatureK},
     {"density", Quantity::density, &State::densityMolPerL},
@@ -64,7 +71,17 @@ inline constexpr std::array<Field, 12> fields{{
     {"viscosity", Quantity::viscosity, &State::viscosityPaS},
     {"thermal_conductivity", Quantity::thermalConductivity, &State::thermalConductivityWPerMK},
     {"dielectric_constant", Quantity::dimensionless, &State::dielectricConstant},
+    {"quality", Quantity::dimensionless, &State::quality},
+    {"z", Quantity::dimensionless, &State::compressibilityFactor},
+    {"joule_thomson", Quantity::temperaturePerPressure, &State::jouleThomsonKPerMPa},
+    {"isothermal_compressibility", Quantity::perPressure, &State::isothermalCompressibilityPerMPa},
+    {"volume_expansivity", Quantity::perTemperature, &State::volumeExpansivityPerK},
+    {"thermal_diffusivity", Quantity::diffusivity, &State::thermalDiffusivityM2PerS},
+    {"prandtl_number", Quantity::dimensionless, &State::prandtlNumber},
+    {"latent_heat", Quantity::molarEnergy, &State::latentHeatJPerMol},
 }};
+// The columns helium-props writes, first in `fields`.
+inline constexpr std::size_t propsColumnCount = 12;
 inline constexpr std::size_t fieldCount = fields.size();
 using Values = std::array<double, fieldCount>;
 

@@ -19,11 +19,16 @@ def model():
     return helium.Model(COF)
 
 
-def run_props(*args, stdin=None):
-    """helium-props --format csv with args: its rows as dicts of floats (None where empty)."""
+def props_program():
     program = os.environ.get("HELIUM_PROPS")
     if not program:
         pytest.skip("HELIUM_PROPS is not set (run the suite through ctest)")
+    return program
+
+
+def run_props(*args, stdin=None):
+    """helium-props --format csv with args: its rows as dicts of floats (None where empty)."""
+    program = props_program()
     done = subprocess.run(
         [program, "--cof", str(COF), "--format", "csv", *args],
         input=stdin,
@@ -46,12 +51,14 @@ def run_props(*args, stdin=None):
 
 
 CSV_NAMES = ["P", "T", "DEN", "E", "H", "S", "CV", "CP", "SOUND", "VISC", "COND", "DIEL"]
+# The properties helium-props has columns for: the first of helium.PROPERTIES.
+CSV_PROPERTIES = helium.PROPERTIES[: len(CSV_NAMES)]
 
 
 def props_units(units):
     """The unit of each helium-props csv column in a unit system, from its header."""
     header = subprocess.run(
-        [os.environ["HELIUM_PROPS"], "--cof", str(COF), "--format", "csv", "--units", units,
+        [props_program(), "--cof", str(COF), "--format", "csv", "--units", units,
          "-p", "0.1", "-T", "300"],
         capture_output=True, text=True, check=True,
     ).stdout.splitlines()[0]

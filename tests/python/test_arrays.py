@@ -12,11 +12,19 @@ import helium
 GRIDS = [
     ({"p": [0.1, 1.0, 150.0, 3.0], "T": [300.0, 4.0, 20.0, 1.0]}, None),
     ({"p": [1.0, 0.1, 5.0, -1.0], "rho": [10.0, 20.0, 0.0, 5.0]}, None),
-    ({"rho": [37.0, 20.0, 1e-3, 60.0], "T": [3.0, 4.0, 1000.0, 10.0]}, None),
+    ({"rho": [37.0, 20.0, 1e-3, 60.0, 10.0], "T": [3.0, 4.0, 1000.0, 10.0, 1.0]}, None),
     ({"T": [2.5, 4.2, 5.1, 6.0]}, "liquid"),
     ({"T": [2.5, 4.2, 1.0]}, "vapour"),
     ({"p": [0.01, 0.1, 0.3]}, "liquid"),
     ({"p": [0.01, 0.1, 0.3]}, "vapour"),
+    # The caloric and quality entries: single phases, mixtures and each one's range errors.
+    ({"p": [0.1, 0.1, 1.0, 0.1], "h": [500.0, 20.0, 1e9, 30.0]}, None),
+    ({"p": [0.1, 0.1, 10.0], "s": [50.0, 25.0, -1e3]}, None),
+    ({"p": [0.1, 0.1, 5.0], "e": [400.0, 10.0, 1e9]}, None),
+    ({"rho": [1.0, 20.0, 30.0], "e": [100.0, 8.0, 1e9]}, None),
+    ({"h": [1000.0, 20.0, 1e9], "s": [60.0, 24.0, 10.0]}, None),
+    ({"p": [0.1, 0.05, 0.1, 5.0], "x": [0.0, 0.3, 1.5, 0.5]}, None),
+    ({"T": [4.2, 2.5, 4.2, 20.0], "x": [1.0, 0.7, -0.1, 0.5]}, None),
 ]
 
 
@@ -42,9 +50,11 @@ def test_arrays_equal_the_scalar_calls_row_by_row(model, inputs, saturated):
             assert states.error[i] == one.kind == failures[i].kind
             assert failures[i].message == str(one) and failures[i].limits == pytest.approx(one.limits, nan_ok=True)
         else:
-            assert [states[name][i] for name in helium.PROPERTIES] == [
-                getattr(one, name) for name in helium.PROPERTIES
-            ]
+            # Bit for bit, NaN (a mixture's missing columns, a single phase's quality) as NaN.
+            np.testing.assert_array_equal(
+                [states[name][i] for name in helium.PROPERTIES],
+                [getattr(one, name) for name in helium.PROPERTIES],
+            )
             assert states.phase[i] == one.phase and states.ok[i] and i not in failures
     assert 0 < len(failures) < rows
 

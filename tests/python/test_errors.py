@@ -19,13 +19,50 @@ def test_state_errors_are_value_errors_with_kind_and_limits(model):
     with pytest.raises(helium.StateError) as raised:
         helium.state(model, p=0.1, T=model.highest_temperature_k * 2)
     assert raised.value.limits == (model.lowest_temperature_k, model.highest_temperature_k)
-    with pytest.raises(helium.StateError) as raised:
-        helium.state(model, rho=20.0, T=4.0)
-    vapour, liquid = raised.value.limits
-    assert raised.value.kind == "two-phase" and 0 < vapour < 20.0 < liquid
     with pytest.raises(helium.StateError, match="invalid table|increment") as raised:
         helium.isobar(model, 0.1, 4.0, 10.0, 0.0)
     assert raised.value.kind == "invalid table"
+
+
+def test_error_kinds_and_phases_are_the_interfaces_every_one():
+    assert len(set(helium.ERROR_KINDS)) == len(helium.ERROR_KINDS) == 16
+    assert {"enthalpy out of range", "quality out of range", "mixture out of range"} <= set(helium.ERROR_KINDS)
+    assert [str(p) for p in helium.Phase] == ["liquid", "vapour", "supercritical", "saturated liquid",
+                                              "saturated vapour", "gas", "mixture"]
+
+
+# The new entries' range errors: (inputs, kind, limits; None where they are the range's own).
+RANGE_ERRORS = [
+    ({"T": 4.2, "x": 1.5}, "quality out of range", (0.0, 1.0)),
+    ({"p": 0.1, "x": -0.1}, "quality out of range", (0.0, 1.0)),
+    ({"T": 4.2, "x": float("nan")}, "quality out of range", (0.0, 1.0)),
+    ({"p": 0.1, "h": 1e9}, "enthalpy out of range", None),
+    ({"p": 0.1, "s": -1e3}, "entropy out of range", None),
+    ({"rho": 10.0, "e": 1e9}, "internal energy out of range", None),
+]
+
+
+@pytest.mark.parametrize("inputs, kind, limits", RANGE_ERRORS)
+def test_the_new_entries_refuse_inputs_out_of_range_with_kind_and_limits(model, inputs, kind, limits):
+    with pytest.raises(helium.StateError) as raised:
+        helium.state(model, **inputs)
+    assert raised.value.kind == kind
+    if limits is not None:
+        assert raised.value.limits == limits
+    else:  # the quantity at the lowest state and at the highest temperature, in J/mol (K)
+        low, high = raised.value.limits
+        assert low < high and not low <= next(v for k, v in inputs.items() if k in "hse") <= high
+    # An array row fails with the same error, and the other rows are computed.
+    many = helium.state(model, **{k: [v, v] if k in "hsex" else v for k, v in inputs.items()})
+    assert list(many.error) == [kind, kind] and many.errors[0].limits == raised.value.limits
+
+
+def test_a_caloric_limit_is_the_value_at_the_ends_of_the_range(model):
+    with pytest.raises(helium.StateError) as raised:
+        helium.state(model, p=1.0, h=1e9)
+    low, high = raised.value.limits
+    assert high == pytest.approx(helium.state(model, p=1.0, T=model.highest_temperature_k).enthalpy, rel=1e-9)
+    assert low == pytest.approx(helium.state(model, p=1.0, T=model.lowest_temperature_k).enthalpy, rel=1e-9)
 
 
 def test_the_range_is_the_models(model):
@@ -61,7 +98,8 @@ def test_standard_model_follows_helium_cof(monkeypatch, tmp_path):
     [
         ({"p": 0.1}, TypeError, "takes one of"),
         ({"p": 0.1, "T": 300.0, "rho": 1.0}, TypeError, "takes one of"),
-        ({"x": 0.5, "T": 4.0}, TypeError, "takes one of"),
+        ({"h": 20.0, "T": 4.0}, TypeError, "takes one of"),
+        ({"x": 0.5, "rho": 4.0}, TypeError, "takes one of"),
         ({"T": 4.0, "rho": 1.0, "saturated": "liquid"}, TypeError, "takes one of"),
         ({}, TypeError, "no inputs"),
         ({"T": 4.0, "saturated": "gas"}, TypeError, "takes one of"),

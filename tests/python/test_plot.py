@@ -78,9 +78,14 @@ def test_isobar_points_are_helium_state_at_those_temperatures(model, units):
     assert helium.unit_labels(units)["isobaric_heat_capacity"] in figure.axes[0].get_ylabel()
 
 
+def line_labelled(figure, label):
+    return next(l for l in figure.axes[0].get_lines() if l.get_label() == label)
+
+
 def test_the_dome_of_the_ts_chart_is_the_saturated_states(model):
     figure = charts.ts_diagram(model, pressures=[0.1])
-    dome, isobar = figure.axes[0].get_lines()
+    dome = line_labelled(figure, "saturated liquid and vapour")
+    isobar = line_labelled(figure, "0.1 MPa")
     s, T = dome.get_xdata(), dome.get_ydata()
     half = len(T) // 2
     liquid = helium.state(model, T=T[:half], saturated="liquid")
@@ -88,6 +93,44 @@ def test_the_dome_of_the_ts_chart_is_the_saturated_states(model):
     # The isobar crosses the dome along its saturation temperature.
     boiling = helium.state(model, p=0.1, saturated="liquid").temperature
     assert np.count_nonzero(isobar.get_ydata() == boiling) == 2
+
+
+@pytest.mark.parametrize(
+    "draw, x_name, y_name, keyword",
+    [(charts.ts_diagram, "entropy", "temperature", "T"), (charts.ph_diagram, "enthalpy", "pressure", "p")],
+    ids=["ts", "ph"],
+)
+@pytest.mark.parametrize("units", ["metric", "si"])
+def test_quality_lines_are_the_mixtures_inside_the_dome(model, draw, x_name, y_name, keyword, units):
+    figure = draw(model, qualities=(0.2, 0.6), units=units)
+    lines = {l.get_gid(): l for l in figure.axes[0].get_lines() if l.get_gid()}
+    assert set(lines) == {"quality 0.2", "quality 0.6"}
+    for x in (0.2, 0.6):
+        along, across = lines[f"quality {x:g}"].get_ydata(), lines[f"quality {x:g}"].get_xdata()
+        assert len(along) > 10
+        # Each point is the mixture of quality x at its temperature (or pressure, where the
+        # (p, x) entry's range starts: 0.005 MPa), the lever rule between the saturated liquid
+        # and vapour there.
+        mixtures = helium.state(model, **{keyword: along}, x=x, units=units)
+        assert mixtures.ok.sum() > len(along) // 2
+        along, across = along[mixtures.ok], across[mixtures.ok]
+        # (The (p, x) entry solves the saturation temperature back: a few digits fewer.)
+        np.testing.assert_allclose(across, mixtures[x_name][mixtures.ok], rtol=0,
+                                   atol=1e-6 * np.abs(across).max())
+        liquid, vapour = (helium.state(model, x=q, units=units, **{keyword: along}) for q in (0.0, 1.0))
+        np.testing.assert_allclose((across - liquid[x_name]) / (vapour[x_name] - liquid[x_name]), x, rtol=1e-6)
+    lambda_mark = line_labelled(figure, "lambda point")
+    liquid = helium.state(model, T=model.lambda_point.temperature_k, saturated="liquid").in_units(units)
+    assert lambda_mark.get_xdata()[0] == pytest.approx(getattr(liquid, x_name), rel=1e-12)
+    matplotlib.pyplot.close(figure)
+
+
+def test_the_phase_diagram_marks_the_models_lambda_point(model):
+    figure = charts.phase_diagram(model)
+    mark = line_labelled(figure, "lambda point")
+    point = model.lambda_point
+    assert (mark.get_xdata()[0], mark.get_ydata()[0]) == (point.temperature_k, point.pressure_mpa)
+    matplotlib.pyplot.close(figure)
 
 
 @pytest.mark.parametrize(

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import helium
-from conftest import props_units
+from conftest import CSV_PROPERTIES, props_units
 
 # (helium.state keywords, the same state as helium-props arguments).
 ENTRIES = [
@@ -23,8 +23,8 @@ ENTRIES = [
 ]
 
 
-def values_of(state):
-    return [getattr(state, name) for name in helium.PROPERTIES]
+def values_of(state, names=CSV_PROPERTIES):
+    return [getattr(state, name) for name in names]
 
 
 @pytest.mark.parametrize("inputs, arguments", ENTRIES, ids=[" ".join(a) for _, a in ENTRIES])
@@ -39,7 +39,7 @@ def test_scalar_states_equal_helium_props_in_every_unit_system(model, props, inp
 def test_unit_labels_are_the_helium_props_column_units():
     for units in helium.UNIT_SYSTEMS:
         labels = helium.unit_labels(units)
-        assert [labels[name] for name in helium.PROPERTIES] == props_units(units)
+        assert [labels[name] for name in CSV_PROPERTIES] == props_units(units)
 
 
 def test_batches_equal_helium_props_row_by_row_including_failures(model, props):
@@ -54,7 +54,7 @@ def test_batches_equal_helium_props_row_by_row_including_failures(model, props):
             assert math.isnan(states.density[i]) and states.phase[i] == ""
             assert errors[i].message == row["error"]
         else:
-            assert [states[name][i] for name in helium.PROPERTIES] == row["values"]
+            assert [states[name][i] for name in CSV_PROPERTIES] == row["values"]
             assert states.phase[i] == row["phase"] and states.error[i] == ""
 
 
@@ -75,7 +75,7 @@ def test_tables_equal_helium_props(model, props, call, arguments):
     table = call(model)
     assert table.shape == (len(rows),)
     for i, row in enumerate(rows):
-        assert [table[name][i] for name in helium.PROPERTIES] == row["values"]
+        assert [table[name][i] for name in CSV_PROPERTIES] == row["values"]
         assert table.phase[i] == row["phase"]
 
 
@@ -90,15 +90,45 @@ def test_engineering_inputs_convert_as_the_console_converts():
     assert dense.density == pytest.approx(2.496 * 16.01846371 / float(np.float32(4.0026)), rel=1e-15)
 
 
+NAMES = {"p": "pressure", "T": "temperature", "rho": "density", "h": "enthalpy", "s": "entropy",
+         "e": "internal_energy", "x": "quality"}
+
+
 @pytest.mark.parametrize("units", ["si", "engineering"])
-@pytest.mark.parametrize("keys", [("p", "T"), ("p", "rho"), ("rho", "T")])
+@pytest.mark.parametrize(
+    "keys", [("p", "T"), ("p", "rho"), ("rho", "T"), ("p", "h"), ("p", "s"), ("p", "e"), ("rho", "e"),
+             ("h", "s"), ("T", "x")]
+)
 def test_inputs_in_a_unit_system_give_back_the_state_of_its_outputs(model, units, keys):
-    metric = helium.state(model, p=1.0, T=30.0)
+    # A mixture for the quality entry, a single phase for the others.
+    metric = helium.state(model, T=4.0, x=0.3) if "x" in keys else helium.state(model, p=1.0, T=30.0)
     given = metric.in_units(units)
-    names = {"p": "pressure", "T": "temperature", "rho": "density"}
-    again = helium.state(model, units=units, **{k: getattr(given, names[k]) for k in keys})
-    assert again.units == units
-    np.testing.assert_allclose(values_of(again.in_units("metric")), values_of(metric), rtol=1e-9)
+    again = helium.state(model, units=units, **{k: getattr(given, NAMES[k]) for k in keys})
+    assert again.units == units and again.phase == metric.phase
+    back = again.in_units("metric")
+    np.testing.assert_allclose(values_of(back), values_of(metric), rtol=1e-9)
+    # The derived columns are derivatives of the equation: a few digits fewer.
+    derived = helium.PROPERTIES[len(CSV_PROPERTIES):]
+    np.testing.assert_allclose(values_of(back, derived), values_of(metric, derived), rtol=1e-7)
+
+
+@pytest.mark.parametrize("units", helium.UNIT_SYSTEMS)
+def test_the_derived_columns_convert_with_the_factors_of_the_others(model, units):
+    metric = helium.state(model, p=1.0, T=30.0)
+    there = metric.in_units(units)
+    one = lambda name: float(helium.convert(name, [1.0], "metric", units)[0])  # noqa: E731
+    per_kelvin = one("temperature") - float(helium.convert("temperature", [0.0], "metric", units)[0])
+    per_mpa = one("pressure")
+    assert there.joule_thomson == pytest.approx(metric.joule_thomson * per_kelvin / per_mpa, rel=1e-12)
+    assert there.isothermal_compressibility == pytest.approx(metric.isothermal_compressibility / per_mpa, rel=1e-12)
+    assert there.volume_expansivity == pytest.approx(metric.volume_expansivity / per_kelvin, rel=1e-12)
+    length = 3.28084 if units == "engineering" else 1.0
+    assert there.thermal_diffusivity == pytest.approx(metric.thermal_diffusivity * length**2, rel=1e-12)
+    for name in ("z", "prandtl_number"):
+        assert getattr(there, name) == getattr(metric, name)
+    mixture = helium.state(model, T=4.2, x=0.5)
+    assert mixture.in_units(units).latent_heat == pytest.approx(
+        mixture.latent_heat * one("enthalpy"), rel=1e-12)
 
 
 def test_units_per_model_and_per_call_agree(model):

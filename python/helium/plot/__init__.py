@@ -9,8 +9,8 @@ Every chart returns its matplotlib Figure, draws into ax= when given, and takes 
 rest of the module (the model's units when omitted). The command line is
 `python3 -m helium.plot CHART -o FILE` (python3 -m helium.plot --help).
 
-Lines of constant quality are not drawn yet: the C++ interface has no quality entries, so the
-T-s and p-h charts show the saturation dome from the saturated liquid and vapour states.
+The T-s and p-h charts draw the saturation dome from the saturated liquid and vapour states and
+lines of constant quality inside it from the mixtures helium.state(model, T=..., x=...) gives.
 """
 
 import numpy as np
@@ -19,9 +19,8 @@ import helium
 
 __all__ = ["along_isobar", "along_saturation", "ph_diagram", "phase_diagram", "ts_diagram"]
 
-# The lambda point of helium-4, K: below it the reference equation the coefficient file was
-# fitted to is extrapolated (the reference tables mark those states), so the charts shade it.
-LAMBDA_TEMPERATURE_K = 2.1768
+# The qualities of the lines inside the dome.
+QUALITIES = (0.1, 0.3, 0.5, 0.7, 0.9)
 
 _NAMES = {
     "pressure": "pressure",
@@ -36,6 +35,14 @@ _NAMES = {
     "viscosity": "viscosity",
     "thermal_conductivity": "thermal conductivity",
     "dielectric_constant": "dielectric constant",
+    "quality": "quality",
+    "z": "compressibility factor",
+    "joule_thomson": "Joule-Thomson coefficient",
+    "isothermal_compressibility": "isothermal compressibility",
+    "volume_expansivity": "volume expansivity",
+    "thermal_diffusivity": "thermal diffusivity",
+    "prandtl_number": "Prandtl number",
+    "latent_heat": "latent heat",
 }
 
 
@@ -122,9 +129,10 @@ def melting_curve(model, points=120, units=None):
 
 def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, size=(7, 5)):
     """Pressure against temperature (log-log): the saturation curve up to its highest point
-    (the critical end of the range), the melting curve, the lambda temperature with the region
-    below it shaded (outside the equation's fitted data), the range limits, and optional states
-    to mark (a sequence of helium.State or (T, p) pairs in `units`)."""
+    (the critical end of the range), the melting curve, the lambda point (model.lambda_point)
+    with the region below its temperature shaded (below it the reference equation the
+    coefficient file was fitted to is extrapolated), the range limits, and optional states to
+    mark (a sequence of helium.State or (T, p) pairs in `units`)."""
     model = _model(model)
     units = _units(model, units)
     figure, ax = _axes(ax, size)
@@ -139,10 +147,13 @@ def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, s
     if len(T_melt):
         ax.plot(T_melt, p_melt, color="tab:gray", label="melting")
         ax.fill_betweenx(p_melt, T_low, T_melt, color="tab:gray", alpha=0.15, label="solid")
-    T_lambda = _in("temperature", [LAMBDA_TEMPERATURE_K], units)[0]
+    lambda_point = model.lambda_point
+    T_lambda = _in("temperature", [lambda_point.temperature_k], units)[0]
+    p_lambda = _in("pressure", [lambda_point.pressure_mpa], units)[0]
     ax.axvspan(T_low, T_lambda, color="tab:orange", alpha=0.2,
                label="below the lambda point: outside the fitted data")
     ax.axvline(T_lambda, color="tab:orange", linewidth=1)
+    ax.plot(T_lambda, p_lambda, "D", color="tab:orange", label="lambda point")
     ax.axhline(p_top, color="black", linestyle="--", linewidth=1, label="range limits")
     for T_limit in (T_low, T_high):
         if T_limit <= T_right:
@@ -180,6 +191,24 @@ def _draw_dome(ax, liquid, vapour, x_name, y_name):
     ax.plot(x, y, color="black", linewidth=1.5, label="saturated liquid and vapour")
 
 
+def _quality_lines(ax, model, units, qualities, x_name, y_name, points=100):
+    """Lines of constant quality inside the dome: the mixtures at the saturation temperatures."""
+    T = _in("temperature", np.linspace(model.lowest_temperature_k,
+                                       model.highest_saturation_temperature_k, points), units)
+    for k, x in enumerate(_numbers("qualities", qualities)):
+        mixtures = helium.state(model, T=T, x=x, units=units)
+        ax.plot(mixtures[x_name], mixtures[y_name], color="gray", linestyle=":", linewidth=1,
+                label="quality 0.1 to 0.9" if k == 0 else f"_quality {x:g}", gid=f"quality {x:g}")
+
+
+def _lambda_mark(ax, model, units, x_name, y_name):
+    """The saturated liquid at the lambda point."""
+    liquid = helium.state(model, T=_in("temperature", [model.lambda_point.temperature_k], units)[0],
+                          saturated="liquid", units=units)
+    ax.plot(getattr(liquid, x_name), getattr(liquid, y_name), "D", color="tab:orange",
+            label="lambda point")
+
+
 def _isobar_line(model, units, p, T):
     """The states along an isobar at the temperatures T (library units), with the saturated
     liquid and vapour at its saturation temperature put in their place when it has one."""
@@ -196,14 +225,17 @@ def _isobar_line(model, units, p, T):
 
 
 def ts_diagram(model=None, *, pressures=(0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 5.0), T_max=20.0, ax=None,
-               units=None, size=(7, 5)):
-    """Temperature against entropy: the saturation dome and isobars up to T_max (pressures and
-    T_max in `units`), computed by helium.state."""
+               units=None, qualities=QUALITIES, size=(7, 5)):
+    """Temperature against entropy: the saturation dome with lines of constant quality inside
+    it, the lambda point, and isobars up to T_max (pressures and T_max in `units`), computed by
+    helium.state."""
     model = _model(model)
     units = _units(model, units)
     figure, ax = _axes(ax, size)
     liquid, vapour = _dome(model, units, "entropy")
     _draw_dome(ax, liquid, vapour, "entropy", "temperature")
+    _quality_lines(ax, model, units, qualities, "entropy", "temperature")
+    _lambda_mark(ax, model, units, "entropy", "temperature")
     T_top = helium.convert("temperature", np.array([float(T_max)]), units, "metric")[0]
     T = np.geomspace(model.lowest_temperature_k, T_top, 300)
     for p_u in _numbers("pressures", pressures):
@@ -224,14 +256,17 @@ def ts_diagram(model=None, *, pressures=(0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 5.0), T
 
 
 def ph_diagram(model=None, *, temperatures=(2.5, 3.5, 4.2, 5.0, 5.2, 6.0, 8.0, 12.0), ax=None,
-               units=None, size=(7, 5)):
-    """Pressure (log) against enthalpy: the saturation dome and isotherms (temperatures in
-    `units`), computed by helium.state."""
+               units=None, qualities=QUALITIES, size=(7, 5)):
+    """Pressure (log) against enthalpy: the saturation dome with lines of constant quality
+    inside it, the lambda point, and isotherms (temperatures in `units`), computed by
+    helium.state."""
     model = _model(model)
     units = _units(model, units)
     figure, ax = _axes(ax, size)
     liquid, vapour = _dome(model, units, "enthalpy")
     _draw_dome(ax, liquid, vapour, "enthalpy", "pressure")
+    _quality_lines(ax, model, units, qualities, "enthalpy", "pressure")
+    _lambda_mark(ax, model, units, "enthalpy", "pressure")
     p = np.geomspace(model.lowest_saturation_pressure_mpa / 5, 10.0, 300)
     p_u = _in("pressure", p, units)
     for T_u in _numbers("temperatures", temperatures):
