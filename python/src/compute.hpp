@@ -41,7 +41,6 @@ struct Entry {
 };
 
 // Every entry helium.state dispatches to: an entry added to the C++ interface is one line here.
-// (p, x) is a saturation entry: its engineering pressure converts as saturatedAtPressure's.
 inline const std::array<Entry, 14> entries{{
     {"p", "T", nullptr, PressureEntry::singleState,
      [](const Model& m, double p, double t) { return fromPressureTemperature(m, p, t); }},
@@ -71,7 +70,7 @@ inline const std::array<Entry, 14> entries{{
      [](const Model& m, double rho, double e) { return fromDensityInternalEnergy(m, rho, e); }},
     {"h", "s", nullptr, PressureEntry::singleState,
      [](const Model& m, double h, double s) { return fromEnthalpyEntropy(m, h, s); }},
-    {"p", "x", nullptr, PressureEntry::saturationOrTable,
+    {"p", "x", nullptr, PressureEntry::singleState,
      [](const Model& m, double p, double x) { return fromPressureQuality(m, p, x); }},
     {"T", "x", nullptr, PressureEntry::singleState,
      [](const Model& m, double t, double x) { return fromTemperatureQuality(m, t, x); }},

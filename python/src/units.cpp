@@ -11,6 +11,8 @@ namespace u = helium::units;
 constexpr double gramsPerMole = 4.0026;
 constexpr double kilogramsPerMole = gramsPerMole / 1000.0;
 // The engineering columns' factors, from the single-precision molar mass.
+// psia per MPa, as helium-props' pressure column converts.
+constexpr double psiaPerMegapascal = u::psiaPerAtm / u::megapascalPerAtmSingle;
 constexpr double btuPerPoundFactor = u::molarMassSingle * u::joulePerGramPerBtuPerPound;
 constexpr double btuPerPoundFFactor = u::molarMassSingle * u::joulePerGramKelvinPerBtuPerPoundF;
 // The console's working units of the transport properties are micropoise and mW/(cm K); its
@@ -22,31 +24,39 @@ bool isDerived(Quantity quantity) {
   return quantity >= Quantity::temperaturePerPressure;
 }
 
-// The factor a derived quantity in the library's units is multiplied by in `units`: the
-// quotient of the factors of the pressure, the temperature difference and the length that the
-// columns convert with, so that each conversion has one home.
-double derivedFactor(Quantity quantity, UnitSystem units) {
-  const double perMegapascal = fromLibrary(Quantity::pressure, 1.0, units);
-  const double perKelvin = fromLibrary(Quantity::temperatureDifference, 1.0, units);
+// A derived quantity from the library's units to `units`, with the factors of the pressure,
+// the temperature difference and the length the columns convert with, in the order of
+// helium-props' derived columns (so that the two agree to the bit).
+double derivedFromLibrary(Quantity quantity, double x, UnitSystem units) {
+  const double perMegapascal = units == UnitSystem::engineering ? psiaPerMegapascal
+                               : units == UnitSystem::si        ? u::pascalsPerMegapascal
+                                                                : 1.0;
+  const double perKelvin =
+      units == UnitSystem::engineering ? u::fahrenheitDifferenceFromKelvin(1.0) : 1.0;
   const double length = units == UnitSystem::engineering ? u::feetPerMetre : 1.0;
   switch (quantity) {
     case Quantity::temperaturePerPressure:
-      return perKelvin / perMegapascal;
+      return units == UnitSystem::engineering ? x * (perKelvin / perMegapascal) : x / perMegapascal;
     case Quantity::perPressure:
-      return 1.0 / perMegapascal;
+      return x / perMegapascal;
     case Quantity::perTemperature:
-      return 1.0 / perKelvin;
+      return x / perKelvin;
     case Quantity::diffusivity:
-      return length * length;
+      return x * (length * length);
     default:
-      return 1.0;
+      return x;
   }
+}
+
+// Its inverse: the quantity in `units` to the library's.
+double derivedToLibrary(Quantity quantity, double x, UnitSystem units) {
+  return x / derivedFromLibrary(quantity, 1.0, units);
 }
 
 }  // namespace
 
 double fromLibrary(Quantity quantity, double x, UnitSystem units) {
-  if (isDerived(quantity)) return x * derivedFactor(quantity, units);
+  if (isDerived(quantity)) return derivedFromLibrary(quantity, x, units);
   switch (units) {
     case UnitSystem::metric:
       switch (quantity) {
@@ -60,11 +70,11 @@ double fromLibrary(Quantity quantity, double x, UnitSystem units) {
     case UnitSystem::engineering:
       switch (quantity) {
         case Quantity::pressure:
-          return x / u::megapascalPerAtmSingle * u::psiaPerAtm;
+          return x * psiaPerMegapascal;
         case Quantity::temperature:
           return u::fahrenheitColumnFromKelvin(x);
         case Quantity::temperatureDifference:
-          return x * 1.8;
+          return u::fahrenheitDifferenceFromKelvin(x);
         case Quantity::density:
           return x * u::molarMassSingle / u::poundPerCubicFootInMolarUnits;
         case Quantity::molarEnergy:
@@ -84,7 +94,7 @@ double fromLibrary(Quantity quantity, double x, UnitSystem units) {
     case UnitSystem::si:
       switch (quantity) {
         case Quantity::pressure:
-          return x * 1e6;
+          return x * u::pascalsPerMegapascal;
         case Quantity::density:
           return x * gramsPerMole;
         case Quantity::molarEnergy:
@@ -117,7 +127,7 @@ std::optional<UnitSystem> unitSystemNamed(std::string_view name) {
 }
 
 double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry entry) {
-  if (isDerived(quantity)) return x / derivedFactor(quantity, units);
+  if (isDerived(quantity)) return derivedToLibrary(quantity, x, units);
   switch (units) {
     case UnitSystem::metric:
       return x;
@@ -129,20 +139,20 @@ double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry en
         case Quantity::temperature:
           return u::kelvinFromFahrenheit(x);
         case Quantity::temperatureDifference:
-          return x / 1.8;
+          return u::kelvinDifferenceFromFahrenheit(x);
         case Quantity::density:
-          return x * u::poundPerCubicFootInMolarUnits / u::molarMassSingle;
+          return u::molPerLiterFromPoundPerCubicFoot(x);
         case Quantity::molarEnergy:
-          return x * btuPerPoundFactor;
+          return u::joulePerMolFromBtuPerPound(x);
         case Quantity::molarEntropy:
-          return x * btuPerPoundFFactor;
+          return u::joulePerMolKelvinFromBtuPerPoundF(x);
         default:
           return x;
       }
     case UnitSystem::si:
       switch (quantity) {
         case Quantity::pressure:
-          return x / 1e6;
+          return u::megapascalFromPascal(x);
         case Quantity::density:
           return x / gramsPerMole;
         case Quantity::molarEnergy:
@@ -162,8 +172,8 @@ const char* unitLabel(Quantity quantity, UnitSystem units) {
       "MPa",   "K",        "K", "mol/L", "J/mol", "J/(mol K)", "m/s",
       "uPa s", "mW/(m K)", "-", "K/MPa", "1/MPa", "1/K",       "m2/s"};
   static constexpr std::array<const char*, count> engineering{
-      "psia",          "F", "F",      "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s", "1e-5 lb/(ft s)",
-      "BTU/(ft hr F)", "-", "F/psia", "1/psia", "1/F",    "ft2/s"};
+      "psia",          "F", "F",     "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s", "1e-5 lb/(ft s)",
+      "BTU/(ft hr F)", "-", "F/psi", "1/psi",  "1/F",    "ft2/s"};
   static constexpr std::array<const char*, count> si{"Pa",       "K",    "K",    "kg/m3",   "J/kg",
                                                      "J/(kg K)", "m/s",  "Pa s", "W/(m K)", "-",
                                                      "K/Pa",     "1/Pa", "1/K",  "m2/s"};

@@ -2,6 +2,7 @@
 
 import csv
 import io
+import math
 import os
 import subprocess
 from pathlib import Path
@@ -39,19 +40,23 @@ def run_props(*args, stdin=None):
     assert done.returncode in (0, 1), done.stderr
     rows = list(csv.reader(io.StringIO(done.stdout)))
     header, rows = rows[0], rows[1:]
-    assert [h.split(" (")[0] for h in header[:12]] == CSV_NAMES
+    columns = len(CSV_NAMES)
+    assert [h.split(" (")[0] for h in header[:columns]] == CSV_NAMES
+    assert header[columns:] == ["phase", "error"]
     return [
         {
-            "values": [float(x) if x else None for x in row[:12]],
-            "phase": row[12],
-            "error": row[13],
+            # An empty column (not given) is the module's NaN.
+            "values": [float(x) if x else math.nan for x in row[:columns]],
+            "phase": row[columns],
+            "error": row[columns + 1],
         }
         for row in rows
     ]
 
 
-CSV_NAMES = ["P", "T", "DEN", "E", "H", "S", "CV", "CP", "SOUND", "VISC", "COND", "DIEL"]
-# The properties helium-props has columns for: the first of helium.PROPERTIES.
+CSV_NAMES = ["P", "T", "DEN", "E", "H", "S", "CV", "CP", "SOUND", "VISC", "COND", "DIEL",
+             "Q", "Z", "JT", "KT", "BETA", "ALPHA", "PR", "LATENT"]
+# The properties helium-props has columns for, in its order: every one of helium.PROPERTIES.
 CSV_PROPERTIES = helium.PROPERTIES[: len(CSV_NAMES)]
 
 
@@ -62,7 +67,7 @@ def props_units(units):
          "-p", "0.1", "-T", "300"],
         capture_output=True, text=True, check=True,
     ).stdout.splitlines()[0]
-    return [h[h.index("(") + 1 : -1] for h in next(csv.reader([header]))[:12]]
+    return [h[h.index("(") + 1 : -1] for h in next(csv.reader([header]))[: len(CSV_NAMES)]]
 
 
 @pytest.fixture
