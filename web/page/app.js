@@ -68,7 +68,7 @@ function updateForm() {
   show('.for-table', mode !== 'state');
   show('.for-a', mode !== 'saturation');
   show('.for-b', mode === 'state' && !saturationState);
-  const quantities = mode === 'isobar' ? ['pressure'] : {
+  const quantities = mode === 'isobar' ? ['pressure'] : mode === 'isotherm' ? ['temperature'] : {
     pT: ['pressure', 'temperature'], pd: ['pressure', 'density'],
     dT: ['density', 'temperature'], ph: ['pressure', 'enthalpy'], ps: ['pressure', 'entropy'],
     pe: ['pressure', 'energy'], de: ['density', 'energy'], hs: ['enthalpy', 'entropy'],
@@ -82,9 +82,15 @@ function updateForm() {
     $('b-name').textContent = name(quantities[1]);
     $('b-unit').textContent = `(${unitOf(quantities[1], units)})`;
   }
-  document.querySelectorAll('.t-unit').forEach((e) => { e.textContent = `(${unitOf('temperature', units)})`; });
+  // An isotherm's range is one of pressures, the other tables' one of temperatures.
+  const ranged = mode === 'isotherm' ? 'pressure' : 'temperature';
+  const [start, final] = document.querySelectorAll('.range-name');
+  start.textContent = `Start ${ranged}`;
+  final.textContent = `Final ${ranged}`;
+  document.querySelectorAll('.t-unit').forEach((e) => { e.textContent = `(${unitOf(ranged, units)})`; });
   document.querySelectorAll('.dt-unit').forEach((e) => {
-    e.textContent = units === 'engineering' ? '(F)' : '(K)';
+    e.textContent = mode === 'isotherm' ? `(${unitOf('pressure', units)})`
+      : units === 'engineering' ? '(F)' : '(K)';
   });
 }
 
@@ -132,7 +138,7 @@ async function compute(event) {
       request = { mode, pair, units, side, a: number('a'), b: single ? 0 : number('b') };
       result = await call('state', pair, request.a, request.b, side, units);
     } else {
-      request = { mode, units, side, a: mode === 'isobar' ? number('a') : 0,
+      request = { mode, units, side, a: mode === 'isobar' || mode === 'isotherm' ? number('a') : 0,
         t0: number('t0'), t1: number('t1'), dt: number('dt') };
       result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units);
     }
@@ -261,12 +267,13 @@ async function drawCharts() {
   const ok = rows.filter((r) => !r.error);
   const property = Number($('chart-property').value || 4);
 
-  // The table's property against temperature.
-  const byT = ok.map((r) => [r.values[1], r.values[property]]);
+  // The table's property against temperature, or against pressure along an isotherm.
+  const x = current.request.mode === 'isotherm' ? 0 : 1;
+  const byT = ok.map((r) => [r.values[x], r.values[property]]);
   plot('property', $('chart-property-plot'), {
     scales: { x: { time: false } },
-    axes: [{ label: `T (${u[1]})` }, { label: `${NAMES[property]} (${u[property]})`, size: 70 }],
-    series: [{ label: `T (${u[1]})` }, ok.length > 1
+    axes: [{ label: `${NAMES[x]} (${u[x]})` }, { label: `${NAMES[property]} (${u[property]})`, size: 70 }],
+    series: [{ label: `${NAMES[x]} (${u[x]})` }, ok.length > 1
       ? { label: NAMES[property], stroke: '#1f6fb2', width: 2 } : stateSeries(NAMES[property])],
   }, joined([byT]));
 

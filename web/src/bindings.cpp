@@ -192,20 +192,28 @@ val state(const std::string& entry, double a, double b, const std::string& side,
 }
 
 // A table, kind "isobar" (fixed = pressure) or "saturation" (side), from T0 to T1 in steps of
-// dT: {ok, rows, columns: Float64Array rows x 12 (NaN for a failed row), phases, errors (null
-// or the row's message), csv} or {ok: false, error}.
+// dT, or "isotherm" (fixed = temperature) from the pressure t0 to t1 in steps of dt: {ok, rows,
+// columns: Float64Array rows x 12 (NaN for a failed row), phases, errors (null or the row's
+// message), csv} or {ok: false, error}.
 val table(const std::string& kind, double fixed, double t0, double t1, double dt,
           const std::string& side, const std::string& unitName) {
   const UnitSystem system = unitSystemOf(unitName);
   const helium::Model& m = model();
-  const double start = temperatureK(t0, system);
-  const double stop = temperatureK(t1, system);
-  const double step = temperatureStepK(dt, system);
-  const auto result =
-      kind == "saturation"
-          ? helium::saturationTable(m, start, stop, step,
-                                    saturatedOf(side).value_or(helium::Saturated::liquid))
-          : helium::isobar(m, pressureMPa(fixed, system), start, stop, step);
+  const auto result = [&] {
+    if (kind == "isotherm") {
+      // t0, t1 and dt are pressures here; a pressure step is a difference, which psia has none
+      // of in its conversion but the factor.
+      return helium::isotherm(m, temperatureK(fixed, system), pressureMPa(t0, system),
+                              pressureMPa(t1, system), pressureMPa(dt, system));
+    }
+    const double start = temperatureK(t0, system);
+    const double stop = temperatureK(t1, system);
+    const double step = temperatureStepK(dt, system);
+    return kind == "saturation"
+               ? helium::saturationTable(m, start, stop, step,
+                                         saturatedOf(side).value_or(helium::Saturated::liquid))
+               : helium::isobar(m, pressureMPa(fixed, system), start, stop, step);
+  }();
   val out = val::object();
   out.set("ok", result.ok());
   if (!result.ok()) {

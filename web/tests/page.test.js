@@ -46,8 +46,9 @@ const pageColumns = (line) => {
   const fields = line.split(',');
   return [...fields.slice(0, 12), ...fields.slice(20)].join(',');
 };
-const propsCsv = (args) =>
-  s.props([...args, '--format', 'csv']).trimEnd().split('\n').map(pageColumns).join('\n') + '\n';
+const propsCsv = (args, input) =>
+  s.props([...args, '--format', 'csv'], input).trimEnd().split('\n').map(pageColumns).join('\n') +
+  '\n';
 
 function propsRows(args) {
   return propsCsv(args).trim().split('\n').slice(1).map((line) => {
@@ -149,6 +150,21 @@ test('tables download as the CSV helium-props writes', async () => {
   await page.waitForFunction(() => document.querySelectorAll('#view-charts canvas').length === 3);
   await new Promise((resolve) => setTimeout(resolve, 300));
   await s.screenshot(page, 'charts');
+});
+
+// An isotherm: the same states as helium-props computes from the pressures the library steps
+// through (from p0, adding dp while the sum stays within p1).
+test('an isotherm table downloads as the CSV of its (p, T) states', async () => {
+  const { page, downloads } = await s.openPage(browser, url);
+  await fill(page, { units: 'metric', mode: 'isotherm', a: 10, t0: 0.1, t1: 50, dt: 0.5 });
+  await compute(page);
+  assert.equal(await page.$eval('#error', (e) => e.hidden), true);
+  let lines = '';
+  for (let p = 0.1; !(p > 50 * (1 + 1e-9)); p += 0.5) lines += `${p} 10\n`;
+  const native = propsCsv(['--batch', '--in', 'p,T'], lines);
+  await page.click('#download-csv');
+  assertSameCsv(await s.downloaded(downloads, 'helium.csv'), native, 'isotherm');
+  await s.screenshot(page, 'isotherm');
 });
 
 test('a refused state shows the library\'s reason and its limits', async () => {

@@ -101,9 +101,9 @@ async function screenshot(page, name) {
 
 // helium-props on the shipped coefficient file: its output (status 0, or 1 when some rows
 // failed), or an Error with the output and status for a command that did not run.
-function props(args) {
+function props(args, input = '') {
   const run = spawnSync(path.join(nativeBuild, 'src', 'cli', 'helium-props'), args,
-    { encoding: 'utf8', maxBuffer: 1 << 28, env: { ...process.env, HELIUM_COF: shippedCoefficients } });
+    { encoding: 'utf8', input, maxBuffer: 1 << 28, env: { ...process.env, HELIUM_COF: shippedCoefficients } });
   if (run.status === 0 || run.status === 1) return run.stdout;
   throw Object.assign(new Error(`helium-props ${args.join(' ')}: status ${run.status}: ${run.stderr}`),
     { stdout: run.stdout, status: run.status });
