@@ -875,17 +875,11 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   return reportedFluidState(file.table, pressureMPa, solution.density, temperatureK);
 }
 
-Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
-  if (!isSaturationTemperature(temperatureK, file.constants)) {
-    return saturationTemperatureError(temperatureK, file.constants);
-  }
-  const SaturatedPair pair = saturatedPair(file.table, temperatureK);
-  return phase == Saturated::liquid ? pair.liquid : pair.vapour;
-}
+namespace {
 
-Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+// The saturation temperature of a pressure of the saturated entries' range (MPa), or why none.
+Result<double> saturationTemperatureAt(const coefficients::CoefficientFile& file,
+                                       double pressureMPa) {
   const double highest = file.constants.highestSaturationPressure;
   if (!(pressureMPa >= lowestSaturationPressure && pressureMPa <= highest)) {
     return makeError(ErrorKind::pressureOutOfRange,
@@ -899,7 +893,25 @@ Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Satura
     return makeError(ErrorKind::noConvergence,
                      "no saturation temperature found for " + number(pressureMPa) + " MPa");
   }
-  const SaturatedPair pair = saturatedPair(file.table, t.temperature);
+  return t.temperature;
+}
+
+}  // namespace
+
+Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  if (!isSaturationTemperature(temperatureK, file.constants)) {
+    return saturationTemperatureError(temperatureK, file.constants);
+  }
+  const SaturatedPair pair = saturatedPair(file.table, temperatureK);
+  return phase == Saturated::liquid ? pair.liquid : pair.vapour;
+}
+
+Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase) {
+  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Result<double> t = saturationTemperatureAt(file, pressureMPa);
+  if (!t) return t.error();
+  const SaturatedPair pair = saturatedPair(file.table, *t);
   return phase == Saturated::liquid ? pair.liquid : pair.vapour;
 }
 
@@ -1137,20 +1149,9 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
 Result<State> fromPressureQuality(const Model& model, double pressureMPa, double quality) {
   const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (auto fault = qualityInputError(quality)) return *fault;
-  const double highest = file.constants.highestSaturationPressure;
-  if (!(pressureMPa >= lowestSaturationPressure && pressureMPa <= highest)) {
-    return makeError(ErrorKind::pressureOutOfRange,
-                     "pressure " + number(pressureMPa) + " MPa is outside the saturation range " +
-                         number(lowestSaturationPressure) + " to " + number(highest) + " MPa",
-                     lowestSaturationPressure, highest);
-  }
-  const curves::SaturationTemperature t =
-      curves::saturationTemperature(pressureMPa / megapascalPerAtmSingle);
-  if (!t.converged) {
-    return makeError(ErrorKind::noConvergence,
-                     "no saturation temperature found for " + number(pressureMPa) + " MPa");
-  }
-  return mixtureOf(saturatedPair(file.table, t.temperature), quality, pressureMPa);
+  const Result<double> t = saturationTemperatureAt(file, pressureMPa);
+  if (!t) return t.error();
+  return mixtureOf(saturatedPair(file.table, *t), quality, pressureMPa);
 }
 
 Result<State> fromTemperatureQuality(const Model& model, double temperatureK, double quality) {

@@ -3,7 +3,6 @@
 #include "cli/output.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "domain/report_layout.hpp"
 #include "helium/units.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/numbers.hpp"
 
 namespace helium::cli {
 
@@ -133,9 +133,7 @@ std::string headingOf(std::size_t column, UnitSystem units) {
 }  // namespace
 
 std::string shortestText(double x) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string();
+  return recordio::shortestText(x);
 }
 
 const char* columnName(std::size_t column) {
