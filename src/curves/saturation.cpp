@@ -167,4 +167,16 @@ double saturatedLiquidDensity(double temperature) {
   return density;
 }
 
+double saturatedLiquidDensitySlope(double temperature) {
+  const double x = 1.0 - temperature / constants::criticalTemperature;
+  const auto& c = liquidDensityCoefficients;
+  // d/dT of sum c_i x^(i/3) = -(1/Tc) sum (i/3) c_i x^(i/3 - 1).
+  double slope = 0.0;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const double power = static_cast<double>(i + 1) / 3.0;
+    slope += power * c[i] * std::pow(x, power - 1.0);
+  }
+  return -slope / constants::criticalTemperature;
+}
+
 }  // namespace helium::curves

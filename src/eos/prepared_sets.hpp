@@ -7,7 +7,7 @@
 namespace helium::eos {
 
 // Virial values and the chosen sets at `temperature`; no region logic, no anchor.
-PreparedTemperature prepareTemperatureSets(const CoeffTable& table, double temperature,
-                                           QuantityMask quantities, bool lowSets, bool set3);
+PreparedRegion prepareTemperatureSets(const CoeffTable& table, double temperature,
+                                      QuantityMask quantities, bool lowSets, bool set3);
 
 }  // namespace helium::eos

@@ -13,9 +13,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-constexpr double lowerBlendTemperature = 10.0;  // K: at and below, sets 1 and 2 alone
-constexpr double blendWidth = 5.0;              // K
-
 template <typename Combine>
 EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
   return {combine(a.pressure, b.pressure),
@@ -26,14 +23,14 @@ EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
           combine(a.isochoricHeatCapacity, b.isochoricHeatCapacity)};
 }
 
-EosValues anchoredValues(const PreparedTemperature& prepared) {
+EosValues anchoredValues(const PreparedRegion& prepared) {
   const double anchor = anchorDensity(prepared.temperature);
   return combined(evaluateSetValues(prepared.sets[0], prepared, anchor),
                   evaluateSetValues(prepared.sets[1], prepared, anchor),
                   [](double a, double b) { return a - b; });
 }
 
-EosValues lowTemperatureValues(const PreparedTemperature& prepared, double density) {
+EosValues lowTemperatureValues(const PreparedRegion& prepared, double density) {
   if (density <= boundaryDensity) return evaluateSetValues(prepared.sets[0], prepared, density);
   // Set 1 gives the value at the anchor density, set 2 the change from there to rho.
   const EosValues anchored = prepared.hasAnchor ? prepared.anchored : anchoredValues(prepared);
@@ -43,12 +40,11 @@ EosValues lowTemperatureValues(const PreparedTemperature& prepared, double densi
 
 // The sets the region of `temperature` needs; the anchor values only when asked for, so that
 // a single evaluation at low density does not pay for them.
-PreparedTemperature preparedRegion(const CoeffTable& table, double temperature,
-                                   QuantityMask quantities, bool withAnchor) {
+PreparedRegion preparedRegion(const CoeffTable& table, double temperature, QuantityMask quantities,
+                              bool withAnchor) {
   const bool lowSets = temperature < upperBlendTemperature;
   const bool set3 = temperature > lowerBlendTemperature;
-  PreparedTemperature prepared =
-      prepareTemperatureSets(table, temperature, quantities, lowSets, set3);
+  PreparedRegion prepared = prepareTemperatureSets(table, temperature, quantities, lowSets, set3);
   if (!prepared.usable) return prepared;
   prepared.usesLowSets = lowSets;
   prepared.usesSet3 = set3;
@@ -70,12 +66,18 @@ double anchorDensity(double temperature) {
              : boundaryDensity;
 }
 
-PreparedTemperature prepareTemperature(const CoeffTable& table, double temperature,
-                                       QuantityMask quantities) {
+double anchorDensitySlope(double temperature) {
+  return temperature < constants::criticalTemperature
+             ? constants::molarFromMassDensity(curves::saturatedLiquidDensitySlope(temperature))
+             : 0.0;
+}
+
+PreparedRegion prepareTemperature(const CoeffTable& table, double temperature,
+                                  QuantityMask quantities) {
   return preparedRegion(table, temperature, quantities, true);
 }
 
-EosValues equationOfStateValues(const PreparedTemperature& prepared, double density) {
+EosValues equationOfStateValues(const PreparedRegion& prepared, double density) {
   if (!prepared.usable) return {nan, nan, nan, nan, nan, nan};
   if (!prepared.usesLowSets) return evaluateSetValues(prepared.sets[2], prepared, density);
   if (!prepared.usesSet3) return lowTemperatureValues(prepared, density);
@@ -92,7 +94,7 @@ EosValues equationOfStateValues(const CoeffTable& table, double density, double 
 
 double lowTemperatureValue(const CoeffTable& table, double density, double temperature,
                            EosQuantity quantity) {
-  const PreparedTemperature prepared =
+  const PreparedRegion prepared =
       prepareTemperatureSets(table, temperature, maskOf(quantity), true, false);
   if (!prepared.usable) return nan;
   return valueOf(lowTemperatureValues(prepared, density), quantity);

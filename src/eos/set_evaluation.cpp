@@ -235,7 +235,7 @@ PreparedSet prepareSetFrom(const CoefficientSet& set, const QuarterPowers& power
   return prepared;
 }
 
-void prepareVirial(PreparedTemperature& prepared, const QuarterPowers& powers) {
+void prepareVirial(PreparedRegion& prepared, const QuarterPowers& powers) {
   const Virial virial = virialOf(powers);
   prepared.virial = virial.b;
   prepared.virialFirst = virial.first;
@@ -244,9 +244,9 @@ void prepareVirial(PreparedTemperature& prepared, const QuarterPowers& powers) {
 
 }  // namespace
 
-PreparedTemperature prepareTemperatureSets(const CoeffTable& table, double temperature,
-                                           QuantityMask quantities, bool lowSets, bool set3) {
-  PreparedTemperature prepared;
+PreparedRegion prepareTemperatureSets(const CoeffTable& table, double temperature,
+                                      QuantityMask quantities, bool lowSets, bool set3) {
+  PreparedRegion prepared;
   prepared.temperature = temperature;
   prepared.quantities = quantities;
   prepared.usable = usableTemperature(temperature);
@@ -262,7 +262,7 @@ PreparedTemperature prepareTemperatureSets(const CoeffTable& table, double tempe
   return prepared;
 }
 
-EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& prepared,
+EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared,
                             double density) {
   EosValues out{nan, nan, nan, nan, nan, nan};
   if (!prepared.usable) return out;
@@ -350,9 +350,59 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& p
   return out;
 }
 
+SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared,
+                            double density) {
+  const double nanValue = nan;
+  if (!prepared.usable) return {nanValue, nanValue, nanValue, nanValue, nanValue};
+  const double rho = density;
+  const double t = prepared.temperature;
+  const double r = constants::gasConstant;
+  const double b = prepared.virial;
+  const double g = set.gamma;
+  const double rho2 = rho * rho;
+  const double rho3 = rho2 * rho;
+  const double rho4 = rho2 * rho2;
+  const double rho5 = rho4 * rho;
+  const double e = std::exp(g * rho2);
+  const std::array<double, termGroupCount>& f = set.pressure;
+  const std::array<double, termGroupCount>& fs = set.temperatureSlope;
+
+  // d2/drho2 of rho^n exp(g rho^2) is (n(n-1) rho^(n-2) + 2g(2n+1) rho^n + 4g^2 rho^(n+2)) E.
+  const double curvature =
+      ((6.0 * rho * f[0] + 12.0 * rho2 * f[1]) + (20.0 * rho3 * f[2] + 30.0 * rho4 * f[3])) +
+      e * ((6.0 * rho + 14.0 * g * rho3 + 4.0 * g * g * rho5) * f[4] +
+           (20.0 * rho3 + 22.0 * g * rho5 + 4.0 * g * g * rho5 * rho2) * f[5]) +
+      2.0 * r * t * b;
+  // The residual pressure's slopes divided by rho and rho^2 without dividing, so that they keep
+  // their digits down to zero density: (dPr/drho)/rho and (dPr/dT)/rho^2.
+  const double residualDensitySlope =
+      ((3.0 * rho * f[0] + 4.0 * rho2 * f[1]) + (5.0 * rho3 * f[2] + 6.0 * rho4 * f[3])) +
+      e * ((3.0 * rho + 2.0 * g * rho3) * f[4] + (5.0 * rho3 + 2.0 * g * rho5) * f[5]) +
+      2.0 * r * t * b;
+  const double residualTemperatureSlope =
+      ((rho * fs[0] + rho2 * fs[1]) + (rho3 * fs[2] + rho4 * fs[3])) +
+      e * (rho * fs[4] + rho3 * fs[5]) + r * (b + t * prepared.virialFirst);
+  const DampedIntegralFactors damped = dampedIntegralFactors(g * rho2, e);
+  const std::array<double, termGroupCount>& fh = set.heatCapacity;
+  const double heatCapacityResidual =
+      ((rho2 / 2.0 * fh[0] + rho3 / 3.0 * fh[1]) + (rho4 / 4.0 * fh[2] + rho5 / 5.0 * fh[3])) +
+      (rho2 * damped.cubic / 2.0 * fh[4] + rho4 * damped.quintic / 2.0 * fh[5]) +
+      r * rho * t * (2.0 * prepared.virialFirst + t * prepared.virialSecond);
+  const double caloric = constants::molarMass * caloricResidualFactor;
+  const double idealHeatCapacity = constants::molarMass * idealIsobaricHeatCapacity;
+  SetSlopes out{};
+  out.pressureByDensity2 = curvature;
+  out.enthalpyByDensity = caloric * (residualDensitySlope - t * residualTemperatureSlope);
+  out.enthalpyByTemperature =
+      idealHeatCapacity + caloric * (rho * residualTemperatureSlope - heatCapacityResidual);
+  out.entropyByDensity = -caloric * (r / rho + residualTemperatureSlope);
+  out.entropyByTemperature = (idealHeatCapacity - caloric * (r + heatCapacityResidual)) / t;
+  return out;
+}
+
 EosValues evaluateSetValues(const CoefficientSet& set, double density, double temperature,
                             QuantityMask quantities) {
-  PreparedTemperature prepared;
+  PreparedRegion prepared;
   prepared.temperature = temperature;
   prepared.quantities = quantities;
   prepared.usable = usableTemperature(temperature);

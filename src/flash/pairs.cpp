@@ -20,7 +20,7 @@ constexpr int densityStepLimit = 6;
 // the caller) gives, until the step is below the last few digits; then the bracketed polish,
 // which returns at once when the residual is already within its tolerance.
 double finishedDensity(const coefficients::CoeffTable& table,
-                       const eos::PreparedTemperature& prepared, double pressure, double density) {
+                       const eos::PreparedRegion& prepared, double pressure, double density) {
   for (int i = 0; i < densityStepLimit; ++i) {
     const eos::EosValues v = eos::equationOfStateValues(prepared, density);
     if (!(v.densityDerivative > 0.0) || !std::isfinite(v.pressure)) break;
@@ -74,7 +74,7 @@ IsobarPoint isobarPoint(const coefficients::CoeffTable& table, double pressure, 
     if (!(start > 0.0)) start = dilutedGasDensity(table, pressure, temperature);
   }
   if (!(start > 0.0)) return point;
-  const eos::PreparedTemperature prepared = eos::prepareTemperature(table, temperature);
+  const eos::PreparedRegion prepared = eos::prepareTemperature(table, temperature);
   const double density = finishedDensity(table, prepared, pressure, start);
   const eos::EosValues v = eos::equationOfStateValues(prepared, density);
   point.density = density;

@@ -95,7 +95,7 @@ double densityFromPressureTemperature(const CoeffTable& table, double pressure,
   double density = startingDensity(pressure, temperature);
   if (density == 0.0) return 0.0;
   // Every step is at the same temperature: its factors of the equation are worked out once.
-  const eos::PreparedTemperature prepared =
+  const eos::PreparedRegion prepared =
       eos::prepareTemperature(table, temperature, pressureAndDensitySlope);
   for (int update = 0; update < densityUpdateLimit; ++update) {
     if (!std::isfinite(density) || density < 0.0) return 0.0;

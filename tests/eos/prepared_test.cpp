@@ -51,12 +51,12 @@ void expectSameBits(double a, double b, const char* what, double rho, double t, 
 
 // One preparation serves every density at its temperature with exactly the values of the
 // single-state calls, whichever quantities it was prepared for.
-TEST(PreparedTemperature, GivesTheSingleStateValuesAtEveryDensity) {
+TEST(PreparedRegion, GivesTheSingleStateValuesAtEveryDensity) {
   constexpr QuantityMask solverMask = maskOf(Pressure) | maskOf(DensityDerivative);
   for (const CoeffTable& table : {fittedTable(), randomTable()}) {
     for (double t : temperatures) {
-      const PreparedTemperature all = prepareTemperature(table, t);
-      const PreparedTemperature solver = prepareTemperature(table, t, solverMask);
+      const PreparedRegion all = prepareTemperature(table, t);
+      const PreparedRegion solver = prepareTemperature(table, t, solverMask);
       for (double rho : densities) {
         const EosValues fromAll = equationOfStateValues(all, rho);
         const EosValues fromSolver = equationOfStateValues(solver, rho);
@@ -74,7 +74,7 @@ TEST(PreparedTemperature, GivesTheSingleStateValuesAtEveryDensity) {
   }
 }
 
-TEST(PreparedTemperature, UnusableTemperaturesGiveNaN) {
+TEST(PreparedRegion, UnusableTemperaturesGiveNaN) {
   for (double t : {0.0, -3.0, std::nan(""), HUGE_VAL}) {
     const EosValues v = equationOfStateValues(prepareTemperature(fittedTable(), t), 5.0);
     for (EosQuantity q : allCodes) EXPECT_TRUE(std::isnan(valueOf(v, q))) << t;
@@ -86,13 +86,13 @@ TEST(PreparedTemperature, UnusableTemperaturesGiveNaN) {
 // virial part, and the summed magnitudes of the terms. The fitted terms cancel by up to five
 // decades in the dense correction below 10 K (at 2 K and 38 mol/L the set-2 terms sum to
 // 1e5 atm for a set pressure of 1.7 atm), where no evaluation order meets 1e-13 of the value.
-TEST(PreparedTemperature, FittedFileMatchesLiteralPowersOverTheRegions) {
+TEST(PreparedRegion, FittedFileMatchesLiteralPowersOverTheRegions) {
   using testing::plainComposedMagnitude;
   const CoeffTable& table = fittedTable();
   CoeffTable ideal = table;
   for (CoefficientSet& set : ideal.sets) set.a.fill(0.0);
   for (double t : temperatures) {
-    const PreparedTemperature prepared = prepareTemperature(table, t);
+    const PreparedRegion prepared = prepareTemperature(table, t);
     for (double rho : densities) {
       if (rho == 0.0) continue;  // the literal entropy and enthalpy divide by rho
       const EosValues fast = equationOfStateValues(prepared, rho);

@@ -255,7 +255,7 @@ void scanIsotherm(const coefficients::CoeffTable& table, double t, double step, 
   const double slopeMargin = stabilityMargins.densitySlopeShare * constants::gasConstant * t;
   const double cvMargin =
       stabilityMargins.isochoricShare * constants::gasConstant * domain::units::joulesPerLiterAtm;
-  const eos::PreparedTemperature prepared = eos::prepareTemperature(table, t, quantities);
+  const eos::PreparedRegion prepared = eos::prepareTemperature(table, t, quantities);
   double previous = 0.0;  // the pressure at zero density
   for (int i = 1; i * step <= highestDensity; ++i) {
     const double rho = i * step;
@@ -288,7 +288,7 @@ void scanIsotherm(const coefficients::CoeffTable& table, double t, double step, 
 
 // (dP/drho)_T of the composed pressure by a central difference (the slope of the pressure
 // itself, not quantity code 2).
-double composedSlope(const eos::PreparedTemperature& prepared, double rho) {
+double composedSlope(const eos::PreparedRegion& prepared, double rho) {
   constexpr double h = 1e-3;  // mol/L
   return (eos::equationOfStateValues(prepared, rho + h).pressure -
           eos::equationOfStateValues(prepared, rho - h).pressure) /
@@ -297,7 +297,7 @@ double composedSlope(const eos::PreparedTemperature& prepared, double rho) {
 
 // The smallest composed slope over the near-critical densities and where it lies.
 std::pair<double, double> smallestSlope(const coefficients::CoeffTable& table, double t) {
-  const eos::PreparedTemperature prepared =
+  const eos::PreparedRegion prepared =
       eos::prepareTemperature(table, t, eos::maskOf(eos::Pressure));
   constexpr double low = 10.0, high = 26.0, step = 0.01;  // mol/L
   double best = INFINITY, at = low;

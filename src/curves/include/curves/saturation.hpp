@@ -25,5 +25,7 @@ SaturationTemperature saturationTemperature(double pressure);
 
 // Saturated-liquid density in g/cm3, for T below 5.2014 K.
 double saturatedLiquidDensity(double temperature);
+// Its temperature slope, g/(cm3 K); it grows without bound towards 5.2014 K.
+double saturatedLiquidDensitySlope(double temperature);
 
 }  // namespace helium::curves

@@ -59,6 +59,9 @@ EosValues equationOfStateValues(const CoeffTable& table, double density, double 
 inline constexpr double boundaryDensity = 17.3987;  // mol/L
 // At and above this temperature set 3 alone gives every quantity.
 inline constexpr double upperBlendTemperature = 15.0;  // K
+// At and below this temperature sets 1 and 2 alone; between the two, a linear blend with set 3.
+inline constexpr double lowerBlendTemperature = 10.0;  // K
+inline constexpr double blendWidth = upperBlendTemperature - lowerBlendTemperature;
 
 // Whether (dP/drho)_T, quantity code 2, is the density derivative of the composed pressure
 // itself: everywhere but above the boundary density below 15 K, where the dense correction
@@ -69,6 +72,8 @@ inline bool densityDerivativeIsPressureSlope(double density, double temperature)
 // The anchor density: the saturated liquid's below the critical temperature, the boundary
 // density from there up.
 double anchorDensity(double temperature);
+// Its temperature slope, mol/(L K): zero from the critical temperature up.
+double anchorDensitySlope(double temperature);
 
 // J per L atm in Cv and Cp: the gas constant in J/(mol K) over the one in L atm/(mol K).
 inline constexpr double heatCapacityJoulesPerLiterAtm = 101.3278;

@@ -61,7 +61,7 @@ struct PreparedSet {
 // The T-dependent part of the composed equation at one temperature: the virial coefficient,
 // the prepared sets the region needs, the blend weight and, below 15 K, the dense correction's
 // anchor values. It holds the quantities it was prepared for; nothing outlives the caller.
-struct PreparedTemperature {
+struct PreparedRegion {
   double temperature = 0.0;
   bool usable = false;  // T positive and finite
   QuantityMask quantities = allQuantities;
@@ -76,12 +76,23 @@ struct PreparedTemperature {
 
 // Prepares the composed equation at `temperature` for the given quantities. Evaluating it at a
 // density gives, to the last bit, what equationOfStateValues gives for that density.
-PreparedTemperature prepareTemperature(const CoeffTable& table, double temperature,
-                                       QuantityMask quantities = allQuantities);
-EosValues equationOfStateValues(const PreparedTemperature& prepared, double density);
+PreparedRegion prepareTemperature(const CoeffTable& table, double temperature,
+                                  QuantityMask quantities = allQuantities);
+EosValues equationOfStateValues(const PreparedRegion& prepared, double density);
+// The slopes of one prepared set's own functions at a density that the quantity codes leave
+// out: (d2P/drho2)_T in atm L^2/mol^2, and the density and temperature slopes of its enthalpy
+// (J L/mol^2, J/(mol K)) and entropy (J L/(mol^2 K), J/(mol K^2)). `prepared` must hold every
+// quantity. Within one set codes 2 and 3 are the pressure's own slopes.
+struct SetSlopes {
+  double pressureByDensity2;
+  double enthalpyByDensity;
+  double enthalpyByTemperature;
+  double entropyByDensity;
+  double entropyByTemperature;
+};
+SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared, double density);
 // One prepared set at a density (virial parts from `prepared`).
-EosValues evaluateSetValues(const PreparedSet& set, const PreparedTemperature& prepared,
-                            double density);
+EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared, double density);
 
 // One quantity from one coefficient set (set = 1..3, NaN for another index), without region
 // logic.

@@ -1,0 +1,157 @@
+#include "eos/coefficient_equation.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "eos/eos.hpp"
+#include "eos/parts.hpp"
+
+namespace helium::eos {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A function of the composed equation with its own slopes: the pressure (atm), the enthalpy and
+// the entropy.
+struct Slopes {
+  double value = nan, byDensity = nan, byTemperature = nan;
+};
+struct Composed {
+  Slopes pressure, enthalpy, entropy;
+  double pressureByDensity2 = nan;
+};
+
+Composed composedOfSet(const EosValues& v, const SetSlopes& d) {
+  return {{v.pressure, v.densityDerivative, v.temperatureDerivative},
+          {v.enthalpy, d.enthalpyByDensity, d.enthalpyByTemperature},
+          {v.entropy, d.entropyByDensity, d.entropyByTemperature},
+          d.pressureByDensity2};
+}
+
+// The dense correction's anchor: set 1 minus set 2 at the anchor density, whose temperature
+// slopes take in how the anchor density moves with T; nothing in it moves with the density.
+struct Anchor {
+  double pressure = nan, pressureByTemperature = nan;
+  double enthalpy = nan, enthalpyByTemperature = nan;
+  double entropy = nan, entropyByTemperature = nan;
+};
+
+struct Prepared {
+  PreparedRegion region;
+  Anchor anchor;
+};
+static_assert(std::is_trivially_copyable_v<Prepared>);
+static_assert(sizeof(Prepared) <= sizeof(PreparedTemperature::storage));
+static_assert(alignof(Prepared) <= alignof(std::max_align_t));
+
+const Prepared& preparedOf(const PreparedTemperature& prepared) {
+  return *std::launder(reinterpret_cast<const Prepared*>(prepared.storage));
+}
+
+Composed setAt(const PreparedSet& set, const PreparedRegion& region, double density) {
+  return composedOfSet(evaluateSetValues(set, region, density),
+                       evaluateSetSlopes(set, region, density));
+}
+
+Anchor anchorOf(const PreparedRegion& region) {
+  const double rho = anchorDensity(region.temperature);
+  const double motion = anchorDensitySlope(region.temperature);
+  const Composed one = setAt(region.sets[0], region, rho);
+  const Composed two = setAt(region.sets[1], region, rho);
+  const auto difference = [motion](const Slopes& a, const Slopes& b) {
+    return std::pair{a.value - b.value,
+                     (a.byTemperature - b.byTemperature) + (a.byDensity - b.byDensity) * motion};
+  };
+  Anchor anchor;
+  std::tie(anchor.pressure, anchor.pressureByTemperature) = difference(one.pressure, two.pressure);
+  std::tie(anchor.enthalpy, anchor.enthalpyByTemperature) = difference(one.enthalpy, two.enthalpy);
+  std::tie(anchor.entropy, anchor.entropyByTemperature) = difference(one.entropy, two.entropy);
+  return anchor;
+}
+
+Composed lowTemperatureComposed(const Prepared& prepared, double density) {
+  const PreparedRegion& region = prepared.region;
+  if (density <= boundaryDensity) return setAt(region.sets[0], region, density);
+  Composed c = setAt(region.sets[1], region, density);
+  const Anchor& a = prepared.anchor;
+  // The same sums as the property functions' anchored + set 2, so the values agree to the bit.
+  c.pressure.value = a.pressure + c.pressure.value;
+  c.pressure.byTemperature = a.pressureByTemperature + c.pressure.byTemperature;
+  c.enthalpy.value = a.enthalpy + c.enthalpy.value;
+  c.enthalpy.byTemperature = a.enthalpyByTemperature + c.enthalpy.byTemperature;
+  c.entropy.value = a.entropy + c.entropy.value;
+  c.entropy.byTemperature = a.entropyByTemperature + c.entropy.byTemperature;
+  return c;
+}
+
+Slopes blended(const Slopes& low, const Slopes& high, double w) {
+  // d/dT of w low + (1 - w) high with dw/dT = -1 / blendWidth.
+  return {w * low.value + (1.0 - w) * high.value, w * low.byDensity + (1.0 - w) * high.byDensity,
+          w * low.byTemperature + (1.0 - w) * high.byTemperature +
+              (high.value - low.value) / blendWidth};
+}
+
+Composed composedAt(const Prepared& prepared, double density) {
+  const PreparedRegion& region = prepared.region;
+  if (!region.usesLowSets) return setAt(region.sets[2], region, density);
+  if (!region.usesSet3) return lowTemperatureComposed(prepared, density);
+  const Composed low = lowTemperatureComposed(prepared, density);
+  const Composed high = setAt(region.sets[2], region, density);
+  const double w = region.lowWeight;
+  return {blended(low.pressure, high.pressure, w), blended(low.enthalpy, high.enthalpy, w),
+          blended(low.entropy, high.entropy, w),
+          w * low.pressureByDensity2 + (1.0 - w) * high.pressureByDensity2};
+}
+
+}  // namespace
+
+void CoefficientFileEquation::prepare(double temperature, PreparedTemperature& prepared) const {
+  prepared.temperature = temperature;
+  Prepared* p = new (prepared.storage) Prepared{};
+  p->region = prepareTemperature(table_, temperature, allQuantities);
+  if (p->region.usable && p->region.usesLowSets) p->anchor = anchorOf(p->region);
+}
+
+StateValues CoefficientFileEquation::valuesAt(const PreparedTemperature& prepared, double density,
+                                              Need need) const {
+  const Prepared& p = preparedOf(prepared);
+  StateValues out;
+  if (!p.region.usable) return out;
+  const double k = megapascalPerAtmOfReports;
+  const Composed c = composedAt(p, density);
+  out.pressure = c.pressure.value * k;
+  out.pressureByDensity = c.pressure.byDensity * k;
+  out.pressureByTemperature = c.pressure.byTemperature * k;
+  out.pressureByDensity2 = c.pressureByDensity2 * k;
+  if (need == Need::pressure) return out;
+
+  // The columns exactly as the report forms them: codes 4-6 of the region scheme, cp and the
+  // sound speed from codes 2, 3 and 6.
+  const EosValues v = equationOfStateValues(p.region, density);
+  const double t = prepared.temperature;
+  const double j = joulesPerLiterAtmOfReports;
+  const double pOverRho = c.pressure.value / density;
+  out.enthalpy = v.enthalpy;
+  out.entropy = v.entropy;
+  out.internalEnergy = v.enthalpy - j * pOverRho;
+  out.enthalpyByDensity = c.enthalpy.byDensity;
+  out.enthalpyByTemperature = c.enthalpy.byTemperature;
+  out.entropyByDensity = c.entropy.byDensity;
+  out.entropyByTemperature = c.entropy.byTemperature;
+  out.internalEnergyByDensity =
+      c.enthalpy.byDensity - j * (c.pressure.byDensity - pOverRho) / density;
+  out.internalEnergyByTemperature =
+      c.enthalpy.byTemperature - j * c.pressure.byTemperature / density;
+  out.isochoricHeatCapacity = v.isochoricHeatCapacity;
+  out.isobaricHeatCapacity = isobaricHeatCapacityFrom(v, density, t);
+  out.soundSpeed = soundSpeedFrom(v, out.isobaricHeatCapacity);
+  return out;
+}
+
+}  // namespace helium::eos
