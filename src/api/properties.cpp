@@ -17,6 +17,7 @@
 #include "domain/range.hpp"
 #include "domain/saturation_entry.hpp"
 #include "eos/eos.hpp"
+#include "flash/fluid.hpp"
 #include "flash/pairs.hpp"
 #include "flash/polish.hpp"
 #include "helium/units.hpp"
@@ -25,6 +26,7 @@
 #include "recordio/io_error.hpp"
 #include "recordio/numbers.hpp"
 #include "transport/state_properties.hpp"
+#include "transport/transport.hpp"
 
 #ifndef HELIUM_VERSION
 #define HELIUM_VERSION "unknown"
@@ -164,12 +166,35 @@ Error noDensityError(double pressureMPa, double temperatureK) {
                                                  " MPa and " + number(temperatureK) + " K");
 }
 
-// The console's density at (p, T), polished until the equation gives back p; where the console
-// finds none, the dilute gas's (0 where that is none either).
-double densityAt(const coefficients::CoeffTable& table, double pressureAtm, double temperature) {
+using Fluid = ModelAccess::Fluid;
+
+// The console's root at (p, T), or where it finds none the dilute gas's: the start of the
+// library's density solve.
+double consoleDensity(const coefficients::CoeffTable& table, double pressureAtm,
+                      double temperature) {
   const double console = phase::densityFromPressureTemperature(table, pressureAtm, temperature);
   if (!(console > 0.0)) return flash::dilutedGasDensity(table, pressureAtm, temperature);
-  return flash::polishedDensity(table, pressureAtm, temperature, console);
+  return console;
+}
+
+// The density at (p, T) from the console's root, finished on the equation until it gives back
+// p, with every value there.
+flash::FluidPoint fluidPointAt(const Fluid& fluid, double pressureAtm, double temperature) {
+  const double start = consoleDensity(fluid.file.table, pressureAtm, temperature);
+  if (!(start > 0.0)) return {0.0, temperature, {}, false};
+  const flash::FluidPoint point = flash::densityFromPressure(
+      fluid.equation, pressureAtm * megapascalPerAtmSingle, temperature, start);
+  if (point.found) return point;
+  // Where Newton's steps leave the branch, the bracketed polish next to the console's root.
+  const double polished = flash::polishedDensity(fluid.file.table, pressureAtm, temperature, start);
+  return {polished, temperature, fluid.equation.values(polished, temperature), true};
+}
+
+// Where the carried density of a solve is lost, the console's root starts it again.
+flash::DensitySeed consoleSeed(const Fluid& fluid) {
+  return [&fluid](double pressureMPa, double temperature) {
+    return consoleDensity(fluid.file.table, pressureMPa / megapascalPerAtmSingle, temperature);
+  };
 }
 
 // By the program's critical point: below its temperature the side of the saturation curve,
@@ -181,72 +206,112 @@ Phase fluidPhase(double pressureAtm, double temperatureK) {
   return pressureAtm >= curves::saturationPressure(temperatureK) ? Phase::liquid : Phase::vapour;
 }
 
-// A state of the equation that no fluid can have: its pressure falls as the density rises, or a
-// heat capacity or the sound speed is not positive.
-std::optional<Error> unstable(const State& s) {
-  // (dP/drho)_T in atm L/mol, from the compressibility it was formed into.
-  const double slope =
-      1.0 / (s.densityMolPerL * s.isothermalCompressibilityPerMPa * megapascalPerAtmSingle);
-  if (slope > 0.0 && s.isochoricHeatCapacityJPerMolK > 0.0 &&
-      s.isobaricHeatCapacityJPerMolK > 0.0 && s.soundSpeedMPerS > 0.0) {
+const char* instabilityText(flash::Instability why) {
+  switch (why) {
+    case flash::Instability::pressureFalls:
+      return "its pressure does not rise with the density";
+    case flash::Instability::heatCapacity:
+      return "a heat capacity is not positive or the sound speed is not real";
+    case flash::Instability::entropyFalls:
+      return "its own entropy does not rise with the temperature at constant pressure";
+    case flash::Instability::internalEnergyFalls:
+      return "its own internal energy does not rise with the temperature at constant density";
+    case flash::Instability::none:
+      break;
+  }
+  return "";
+}
+
+// A state of the equation that no fluid can have: its pressure falls as the density rises, a
+// heat capacity or the sound speed is not positive, or its own entropy or internal energy does
+// not rise with the temperature (where the program's cp column, formed otherwise, stays
+// positive).
+// The saturated entries give the states the program's saturation branch prints, so they are
+// held to the mechanical tests only.
+std::optional<Error> unstable(const eos::StateValues& v, double density, double temperature,
+                              bool saturated) {
+  const flash::Instability why = flash::instabilityOf(v);
+  if (why == flash::Instability::none) return std::nullopt;
+  if (saturated &&
+      (why == flash::Instability::entropyFalls || why == flash::Instability::internalEnergyFalls)) {
     return std::nullopt;
   }
   return makeError(ErrorKind::mechanicallyUnstable,
-                   "the equation of state is not stable at " + number(s.densityMolPerL) +
-                       " mol/L and " + number(s.temperatureK) + " K: (dP/drho)_T " + number(slope) +
-                       " atm L/mol, cv " + number(s.isochoricHeatCapacityJPerMolK) + ", cp " +
-                       number(s.isobaricHeatCapacityJPerMolK) + " J/(mol K)");
+                   "the equation of state is not stable at " + number(density) + " mol/L and " +
+                       number(temperature) + " K: " + instabilityText(why) +
+                       ", so the program's equation has no consistent state there ((dP/drho)_T " +
+                       number(v.pressureByDensity / megapascalPerAtmSingle) + " atm L/mol, cv " +
+                       number(v.isochoricHeatCapacity) + ", cp " + number(v.isobaricHeatCapacity) +
+                       " J/(mol K))");
 }
 
-// One line of the property report: the same properties from the same arguments.
-// `pressureMPa` is what the dialogue hands to the report, which works in atm from it.
-State reportedState(const coefficients::CoeffTable& table, double reportPressureAtm, double density,
-                    double temperature, Phase phase) {
-  const transport::StateProperties p = transport::statePropertiesAt(table, density, temperature);
+// One line of the property report from the equation's values at the state: the same columns
+// from the same arguments. `reportPressureAtm` is the pressure the report is handed.
+State reportedState(const Fluid& fluid, double reportPressureAtm, const flash::FluidPoint& point,
+                    Phase phase) {
+  const eos::StateValues& v = point.values;
+  const double density = point.density, temperature = point.temperature;
+  const double viscosity = transport::viscosity(density, temperature);
+  const double conductivity = transport::thermalConductivityGivenHeatCapacity(
+      fluid.file.table, density, temperature, v.isobaricHeatCapacity);
   State s;
-  s.enthalpyJPerMol = p.caloric.enthalpy;
+  s.enthalpyJPerMol = v.enthalpy;
   s.internalEnergyJPerMol =
       domain::units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
-  s.entropyJPerMolK = p.caloric.entropy;
-  s.soundSpeedMPerS = p.caloric.soundSpeed;
-  s.isobaricHeatCapacityJPerMolK = p.caloric.isobaricHeatCapacity;
-  s.isochoricHeatCapacityJPerMolK = p.caloric.isochoricHeatCapacity;
-  s.viscosityPaS = domain::units::pascalSecondsFromMicropoise(p.viscosity);
-  s.thermalConductivityWPerMK =
-      domain::units::wattsPerMetreKelvinFromWorkingUnit(p.thermalConductivity);
-  s.dielectricConstant = p.dielectricConstant;
+  s.entropyJPerMolK = v.entropy;
+  s.soundSpeedMPerS = v.soundSpeed;
+  s.isobaricHeatCapacityJPerMolK = v.isobaricHeatCapacity;
+  s.isochoricHeatCapacityJPerMolK = v.isochoricHeatCapacity;
+  s.viscosityPaS = domain::units::pascalSecondsFromMicropoise(viscosity);
+  s.thermalConductivityWPerMK = domain::units::wattsPerMetreKelvinFromWorkingUnit(conductivity);
+  s.dielectricConstant = transport::dielectricConstant(density);
   s.pressureMPa = reportPressureAtm * megapascalPerAtmSingle;
   s.temperatureK = temperature;
   s.densityMolPerL = density;
   s.phase = phase;
-  // The slopes of the composed pressure itself, so that the derivatives agree with the
-  // differences of the density and the pressure the solvers give.
-  const flash::ComposedSlopes slopes = flash::composedSlopes(table, density, temperature);
-  const eos::DerivedProperties d =
-      eos::derivedProperties(reportPressureAtm, density, temperature, slopes.pressureByDensity,
-                             slopes.pressureByTemperature);
-  s.compressibilityFactor = d.compressibilityFactor;
-  s.jouleThomsonKPerMPa = flash::jouleThomsonCoefficient(slopes) / megapascalPerAtmSingle;
-  s.isothermalCompressibilityPerMPa = d.isothermalCompressibility / megapascalPerAtmSingle;
+  // The slopes of the composed functions themselves, so that the derivatives agree with the
+  // differences of the states the solvers give.
+  const flash::DerivedQuantities d = flash::derivedQuantities(
+      v, s.pressureMPa, density, temperature, constants::gasConstant * megapascalPerAtmSingle);
+  s.compressibilityFactor = eos::derivedProperties(reportPressureAtm, density, temperature,
+                                                   v.pressureByDensity, v.pressureByTemperature)
+                                .compressibilityFactor;
+  s.jouleThomsonKPerMPa = d.jouleThomson;
+  s.isothermalCompressibilityPerMPa = d.isothermalCompressibility;
   s.volumeExpansivityPerK = d.volumeExpansivity;
   s.thermalDiffusivityM2PerS =
-      transport::thermalDiffusivity(p.thermalConductivity, density, s.isobaricHeatCapacityJPerMolK);
+      transport::thermalDiffusivity(conductivity, density, s.isobaricHeatCapacityJPerMolK);
   s.prandtlNumber =
-      transport::prandtlNumber(p.viscosity, p.thermalConductivity, s.isobaricHeatCapacityJPerMolK);
+      transport::prandtlNumber(viscosity, conductivity, s.isobaricHeatCapacityJPerMolK);
   return s;
 }
 
-Result<State> stableState(const coefficients::CoeffTable&, State s) {
-  if (auto fault = unstable(s)) return *fault;
-  return s;
+Result<State> stableState(const Fluid& fluid, double reportPressureAtm,
+                          const flash::FluidPoint& point, Phase phase) {
+  const bool saturated = phase == Phase::saturatedLiquid || phase == Phase::saturatedVapour;
+  if (auto fault = unstable(point.values, point.density, point.temperature, saturated)) {
+    return *fault;
+  }
+  return reportedState(fluid, reportPressureAtm, point, phase);
 }
 
-Result<State> reportedFluidState(const coefficients::CoeffTable& table, double pressureMPa,
-                                 double density, double temperature) {
-  const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
+// The state at a density and temperature the caller found, evaluated there.
+Result<State> reportedFluidState(const Fluid& fluid, double pressureMPa, double density,
+                                 double temperature) {
   if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
-  return stableState(table, reportedState(table, reportPressureAtm, density, temperature,
-                                          fluidPhase(reportPressureAtm, temperature)));
+  const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
+  const flash::FluidPoint point{density, temperature, fluid.equation.values(density, temperature),
+                                true};
+  return stableState(fluid, reportPressureAtm, point, fluidPhase(reportPressureAtm, temperature));
+}
+
+// The state of a solved point.
+Result<State> reportedFluidState(const Fluid& fluid, double pressureMPa,
+                                 const flash::FluidPoint& point) {
+  if (!point.found) return noDensityError(pressureMPa, point.temperature);
+  const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
+  return stableState(fluid, reportPressureAtm, point,
+                     fluidPhase(reportPressureAtm, point.temperature));
 }
 
 domain::SaturatedSide sideOf(Saturated phase) {
@@ -256,27 +321,31 @@ Phase saturatedPhase(Saturated phase) {
   return phase == Saturated::liquid ? Phase::saturatedLiquid : Phase::saturatedVapour;
 }
 
-Result<State> saturatedStateAtShiftedPressure(const coefficients::CoeffTable& table,
-                                              double pressureAtm, double temperature,
-                                              Saturated phase) {
-  const double density = densityAt(table, pressureAtm, temperature);
-  if (!(density > 0.0)) {
-    return noDensityError(pressureAtm * megapascalPerAtmSingle, temperature);
-  }
-  return stableState(
-      table, reportedState(table, pressureAtm, density, temperature, saturatedPhase(phase)));
+Result<State> saturatedStateAtShiftedPressure(const Fluid& fluid, double pressureAtm,
+                                              double temperature, Saturated phase) {
+  const flash::FluidPoint point = fluidPointAt(fluid, pressureAtm, temperature);
+  if (!point.found) return noDensityError(pressureAtm * megapascalPerAtmSingle, temperature);
+  return stableState(fluid, pressureAtm, point, saturatedPhase(phase));
 }
 
 // The saturated state at `temperature` as the saturation dialogue completes it: the shifted
-// saturation pressure goes to the report in MPa, which takes it back to atm.
-Result<State> saturatedState(const coefficients::CoeffTable& table, double temperature,
-                             Saturated phase) {
+// saturation pressure goes to the report in MPa, which takes it back to atm. Its density is
+// the tabulated one finished on the equation (the console's root where the table has none).
+Result<State> saturatedState(const Fluid& fluid, double temperature, Saturated phase) {
   const double pressureAtm = domain::shiftedSaturationPressure(temperature, sideOf(phase));
-  const double density = densityAt(table, pressureAtm, temperature);
   const double pressureMPa = megapascalPerAtmSingle * pressureAtm;
-  if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
-  return stableState(table, reportedState(table, pressureMPa / megapascalPerAtmSingle, density,
-                                          temperature, saturatedPhase(phase)));
+  flash::FluidPoint point;
+  const flash::SaturationCurve& curve = fluid.saturation;
+  if (curve.ok() && temperature >= curve.lowestTemperature() &&
+      temperature <= curve.highestTemperature()) {
+    const flash::SaturationPoint tabulated = curve.at(temperature);
+    point = flash::densityFromPressure(
+        fluid.equation, pressureMPa, temperature,
+        phase == Saturated::liquid ? tabulated.liquidDensity : tabulated.vapourDensity);
+  }
+  if (!point.found) point = fluidPointAt(fluid, pressureAtm, temperature);
+  if (!point.found) return noDensityError(pressureMPa, temperature);
+  return stableState(fluid, pressureMPa / megapascalPerAtmSingle, point, saturatedPhase(phase));
 }
 
 bool isSaturationTemperature(double temperature, const coefficients::FluidConstants& limits) {
@@ -328,9 +397,9 @@ SaturatedPair withLatentHeat(Result<State> liquid, Result<State> vapour) {
   return {l, v};
 }
 
-SaturatedPair saturatedPair(const coefficients::CoeffTable& table, double temperature) {
-  return withLatentHeat(saturatedState(table, temperature, Saturated::liquid),
-                        saturatedState(table, temperature, Saturated::vapour));
+SaturatedPair saturatedPair(const Fluid& fluid, double temperature) {
+  return withLatentHeat(saturatedState(fluid, temperature, Saturated::liquid),
+                        saturatedState(fluid, temperature, Saturated::vapour));
 }
 
 flash::LeverColumns leverColumnsOf(const State& s) {
@@ -383,16 +452,45 @@ Error mixtureRangeError(const std::string& what, double temperatureK,
 }
 
 // The saturation temperature of a pressure (atm) where the saturated entries give the pair:
-// from the saturation pressure of the lowest temperature to the highest saturation pressure.
-std::optional<double> mixtureTemperature(double pressureAtm,
-                                         const coefficients::FluidConstants& limits) {
+// from the saturation pressure of the lowest temperature to the highest saturation pressure,
+// solved on the saturation curve to its last bits.
+std::optional<double> mixtureTemperature(const Fluid& fluid, double pressureAtm) {
+  const coefficients::FluidConstants& limits = fluid.file.constants;
   if (!(pressureAtm >= curves::saturationPressure(limits.lowestTemperature)) ||
       !(pressureAtm * megapascalPerAtmSingle <= limits.highestSaturationPressure)) {
     return std::nullopt;
   }
-  const curves::SaturationTemperature t = curves::saturationTemperature(pressureAtm);
-  if (!t.converged || !isSaturationTemperature(t.temperature, limits)) return std::nullopt;
-  return t.temperature;
+  const std::optional<double> t =
+      fluid.saturation.temperatureAt(pressureAtm * megapascalPerAtmSingle);
+  if (!t || !isSaturationTemperature(*t, limits)) return std::nullopt;
+  return t;
+}
+
+// The temperatures of the saturation table between which `density` lies strictly between the
+// saturated vapour's and liquid's: the vapour's density rises with T and the liquid's falls, so
+// they are one interval, its ends found by bisection on the table (a little inside them).
+std::optional<std::pair<double, double>> domeTemperatures(const Fluid& fluid, double density) {
+  const flash::SaturationCurve& curve = fluid.saturation;
+  if (!curve.ok()) return std::nullopt;
+  const auto inside = [&](double t) {
+    const flash::SaturationPoint s = curve.at(t);
+    return density > s.vapourDensity && density < s.liquidDensity;
+  };
+  const auto edge = [&](double in, double out) {
+    for (int i = 0; i < 80 && std::abs(out - in) > 1e-13 * in; ++i) {
+      const double middle = 0.5 * (in + out);
+      (inside(middle) ? in : out) = middle;
+    }
+    return in;
+  };
+  double lo = curve.lowestTemperature(), hi = curve.highestTemperature();
+  if (!inside(lo)) {
+    // Dilute: inside from where the vapour's density reaches it, if it does.
+    if (density >= curve.at(lo).liquidDensity || !inside(hi)) return std::nullopt;
+    lo = edge(hi, lo);
+  }
+  if (!inside(hi)) hi = edge(lo, hi);
+  return std::pair{lo, hi};
 }
 
 // --- Inputs -------------------------------------------------------------------------------
@@ -463,107 +561,145 @@ double caloricOf(const State& s, flash::Caloric quantity) {
 // The state at the temperature a solve found on the isobar, or why there is none: where the
 // isobar's states jump across the value (at the saturation curve above the mixtures' range, or
 // where the equation's density changes branch), the solve ends next to the jump.
-Result<State> isobarSolution(const coefficients::CoefficientFile& file, double pressureMPa,
-                             const CaloricInput& input, double value,
-                             const flash::IsobarPoint& point) {
+flash::CaloricQuantity quantityOf(flash::Caloric quantity) {
+  switch (quantity) {
+    case flash::Caloric::enthalpy:
+      return flash::CaloricQuantity::enthalpy;
+    case flash::Caloric::entropy:
+      return flash::CaloricQuantity::entropy;
+    case flash::Caloric::internalEnergy:
+      break;
+  }
+  return flash::CaloricQuantity::internalEnergy;
+}
+
+// The quantity of a solved point, as the state's column gives it.
+double pointValue(const flash::FluidPoint& point, const CaloricInput& input) {
+  return flash::caloricValue(point.values, quantityOf(input.quantity));
+}
+
+// The state at the temperature a solve found on the isobar, or why there is none: where the
+// isobar's states jump across the value (at the saturation curve above the mixtures' range, or
+// where the equation's density changes branch), the solve ends next to the jump.
+Result<State> isobarSolution(const Fluid& fluid, double pressureMPa, const CaloricInput& input,
+                             double value, const flash::FluidPoint& point) {
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
-  if (!flash::reachesTarget(point.value, value, point.temperature)) {
+  if (!point.found || !flash::reachesTarget(pointValue(point, input), value, point.temperature)) {
     if (point.temperature < constants::criticalTemperature &&
         pressureAtm < constants::criticalPressure) {
       return mixtureRangeError(valueText(input, value) + " at " + number(pressureMPa) + " MPa",
-                               point.temperature, file.constants);
+                               point.temperature, fluid.file.constants);
     }
     return makeError(ErrorKind::noConvergence,
                      "no state of the " + number(pressureMPa) + " MPa isobar has the " +
                          valueText(input, value) + ": its states jump across it at " +
                          number(point.temperature) + " K");
   }
-  return reportedFluidState(file.table, pressureMPa, point.density, point.temperature);
+  return reportedFluidState(fluid, pressureMPa, point);
 }
 
 Error caloricRangeError(const CaloricInput& input, double value, double pressureMPa,
-                        const flash::IsobarPoint& low, const flash::IsobarPoint& high,
+                        const flash::FluidPoint& low, const flash::FluidPoint& high,
                         const coefficients::FluidConstants& limits) {
-  const bool below = value < low.value;
-  const flash::IsobarPoint& bound = below ? low : high;
+  const double lowValue = pointValue(low, input), highValue = pointValue(high, input);
+  const bool below = value < lowValue;
+  const flash::FluidPoint& bound = below ? low : high;
   const std::string end = below && low.temperature > limits.lowestTemperature
                               ? "the melting state (" + number(low.temperature) + " K)"
                               : "the " + number(bound.temperature) + " K state";
   return makeError(input.kind,
                    valueText(input, value) + " at " + number(pressureMPa) + " MPa is " +
-                       (below ? "below " : "above ") + number(bound.value) + " " + input.unit +
-                       ", that of " + end,
-                   low.value, high.value);
+                       (below ? "below " : "above ") + number(below ? lowValue : highValue) + " " +
+                       input.unit + ", that of " + end,
+                   lowValue, highValue);
 }
 
 // A state from a pressure and a caloric quantity: on the liquid side of the saturation
 // temperature, in the mixture between the saturated pair, or on the vapour side.
-Result<State> pressureCaloricState(const coefficients::CoefficientFile& file, double pressureMPa,
-                                   double value, const CaloricInput& input) {
-  const coefficients::FluidConstants& limits = file.constants;
+Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, double value,
+                                   const CaloricInput& input) {
+  const coefficients::FluidConstants& limits = fluid.file.constants;
   if (auto fault = pressureInputError(pressureMPa, limits)) return *fault;
   if (!std::isfinite(value)) {
     return makeError(input.kind, valueText(input, value) + " is not a finite number");
   }
-  const coefficients::CoeffTable& table = file.table;
+  const coefficients::CoeffTable& table = fluid.file.table;
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
-  const flash::CaloricTarget target{input.quantity, value, &domain::units::internalEnergy};
+  const flash::CaloricQuantity quantity = quantityOf(input.quantity);
   const auto point = [&](double t, double start = 0.0) {
-    return flash::isobarPoint(table, pressureAtm, t, target, start);
+    if (start > 0.0) {
+      const flash::FluidPoint p = flash::densityFromPressure(fluid.equation, pressureMPa, t, start);
+      if (p.found) return p;
+    }
+    return fluidPointAt(fluid, pressureAtm, t);
   };
-  const flash::IsobarPoint high = point(limits.highestTemperature);
+  const auto valueOf = [&](const flash::FluidPoint& p) { return pointValue(p, input); };
+  const flash::FluidPoint high = point(limits.highestTemperature);
   if (!high.found) return noDensityError(pressureMPa, limits.highestTemperature);
   const auto lowest = [&]() {
-    flash::IsobarPoint low = point(lowestTemperatureAt(pressureMPa, limits));
+    flash::FluidPoint low = point(lowestTemperatureAt(pressureMPa, limits));
     // Where the internal energy falls with T in the compressed liquid (p (dv/dT)_p > cp), the
     // isobar's lowest value lies at the end of that fall: the branch from there up is taken.
-    if (low.found && input.quantity == flash::Caloric::internalEnergy && low.slope < 0.0) {
-      low = flash::lowestValueOnIsobar(table, pressureAtm, target, low, high);
+    if (low.found && input.quantity == flash::Caloric::internalEnergy &&
+        flash::isobaricSlope(low.values, quantity) < 0.0) {
+      const flash::CaloricTarget target{input.quantity, value, &domain::units::internalEnergy};
+      const auto old = [&](const flash::FluidPoint& p) {
+        flash::IsobarPoint i;
+        i.temperature = p.temperature;
+        i.density = p.density;
+        i.value = valueOf(p);
+        i.slope = flash::isobaricSlope(p.values, quantity);
+        i.found = p.found;
+        return i;
+      };
+      const flash::IsobarPoint lowestValue =
+          flash::lowestValueOnIsobar(table, pressureAtm, target, old(low), old(high));
+      if (lowestValue.found) low = point(lowestValue.temperature, lowestValue.density);
     }
     return low;
   };
   // A (p, T) state at an end of the range gives its value to within the last digits of its
   // polished density: that is the end itself.
-  const auto atEnd = [&](const flash::IsobarPoint& end) {
-    return flash::reachesTarget(end.value, value, end.temperature);
+  const auto atEnd = [&](const flash::FluidPoint& end) {
+    return flash::reachesTarget(valueOf(end), value, end.temperature);
   };
-  if (value > high.value) {
-    if (atEnd(high)) return isobarSolution(file, pressureMPa, input, high.value, high);
+  if (value > valueOf(high)) {
+    if (atEnd(high)) return isobarSolution(fluid, pressureMPa, input, valueOf(high), high);
     return caloricRangeError(input, value, pressureMPa, lowest(), high, limits);
   }
-  const auto solve = [&](const flash::IsobarPoint& a, const flash::IsobarPoint& b) {
-    return isobarSolution(file, pressureMPa, input, value,
-                          flash::temperatureOnIsobar(table, pressureAtm, target, a, b));
+  const flash::DensitySeed seed = consoleSeed(fluid);
+  const auto solve = [&](const flash::FluidPoint& a, const flash::FluidPoint& b) {
+    return isobarSolution(
+        fluid, pressureMPa, input, value,
+        flash::temperatureOnIsobar(fluid.equation, pressureMPa, quantity, value, a, b, seed));
   };
-  const auto belowLowest = [&](const flash::IsobarPoint& low) -> std::optional<Result<State>> {
-    if (!(value < low.value)) return std::nullopt;
-    if (atEnd(low)) return isobarSolution(file, pressureMPa, input, low.value, low);
+  const auto belowLowest = [&](const flash::FluidPoint& low) -> std::optional<Result<State>> {
+    if (!(value < valueOf(low))) return std::nullopt;
+    if (atEnd(low)) return isobarSolution(fluid, pressureMPa, input, valueOf(low), low);
     return caloricRangeError(input, value, pressureMPa, low, high, limits);
   };
-  if (const std::optional<double> ts = mixtureTemperature(pressureAtm, limits)) {
-    // The liquid and the vapour on the curve itself, each on its own side's root.
-    const auto edge = [&](domain::SaturatedSide side) {
-      return point(*ts, phase::densityFromPressureTemperature(
-                            table, domain::shiftedSaturationPressure(*ts, side), *ts));
-    };
-    const flash::IsobarPoint vapourEdge = edge(domain::SaturatedSide::vapour);
-    if (vapourEdge.found && value >= vapourEdge.value) return solve(vapourEdge, high);
-    const flash::IsobarPoint liquidEdge = edge(domain::SaturatedSide::liquid);
-    if (vapourEdge.found && liquidEdge.found && value > liquidEdge.value) {
+  if (const std::optional<double> ts = mixtureTemperature(fluid, pressureAtm)) {
+    // The liquid and the vapour on the curve itself, each on its own side's root, started from
+    // the tabulated saturated densities.
+    const flash::SaturationPoint saturated = fluid.saturation.at(*ts);
+    const flash::FluidPoint vapourEdge = point(*ts, saturated.vapourDensity);
+    if (vapourEdge.found && value >= valueOf(vapourEdge)) return solve(vapourEdge, high);
+    const flash::FluidPoint liquidEdge = point(*ts, saturated.liquidDensity);
+    if (vapourEdge.found && liquidEdge.found && value > valueOf(liquidEdge)) {
       // Between the curve's own states and the saturated entries' (1e-5 atm off the curve) the
       // quality is held to 0..1: those few digits are the saturated state itself.
-      const SaturatedPair pair = saturatedPair(table, *ts);
+      const SaturatedPair pair = saturatedPair(fluid, *ts);
       if (!pair.liquid || !pair.vapour) return mixtureOf(pair, 0.0, pressureMPa);
       const double x = flash::qualityFrom(value, caloricOf(*pair.liquid, input.quantity),
                                           caloricOf(*pair.vapour, input.quantity));
       return mixtureOf(pair, std::clamp(x, 0.0, 1.0), pressureMPa);
     }
-    const flash::IsobarPoint low = lowest();
+    const flash::FluidPoint low = lowest();
     if (!low.found) return noDensityError(pressureMPa, low.temperature);
     if (auto refused = belowLowest(low)) return *refused;
     if (liquidEdge.found) return solve(low, liquidEdge);
   }
-  const flash::IsobarPoint low = lowest();
+  const flash::FluidPoint low = lowest();
   if (!low.found) return noDensityError(pressureMPa, low.temperature);
   if (auto refused = belowLowest(low)) return *refused;
   return solve(low, high);
@@ -571,9 +707,10 @@ Result<State> pressureCaloricState(const coefficients::CoefficientFile& file, do
 
 // The mixture at (rho, T) or (p, rho) when rho lies strictly between the saturated densities
 // on the curve at the saturation temperature; nothing when it does not.
-std::optional<Result<State>> densityMixture(const coefficients::CoefficientFile& file,
-                                            double densityMolPerL, double temperatureK,
-                                            double pressureMPa, const std::string& what) {
+std::optional<Result<State>> densityMixture(const Fluid& fluid, double densityMolPerL,
+                                            double temperatureK, double pressureMPa,
+                                            const std::string& what) {
+  const coefficients::CoefficientFile& file = fluid.file;
   const flash::SaturatedDensities exact = flash::saturatedDensities(file.table, temperatureK);
   const bool known = exact.vapor > 0.0 && exact.liquid > exact.vapor;
   if (known && !(densityMolPerL > exact.vapor && densityMolPerL < exact.liquid)) {
@@ -582,7 +719,7 @@ std::optional<Result<State>> densityMixture(const coefficients::CoefficientFile&
   if (!known || !isSaturationTemperature(temperatureK, file.constants)) {
     return Result<State>(mixtureRangeError(what, temperatureK, file.constants));
   }
-  const SaturatedPair pair = saturatedPair(file.table, temperatureK);
+  const SaturatedPair pair = saturatedPair(fluid, temperatureK);
   if (!pair.liquid || !pair.vapour) return mixtureOf(pair, 0.0, pressureMPa);
   const double x = flash::qualityFromDensity(densityMolPerL, pair.liquid->densityMolPerL,
                                              pair.vapour->densityMolPerL);
@@ -592,6 +729,39 @@ std::optional<Result<State>> densityMixture(const coefficients::CoefficientFile&
   s.densityMolPerL = densityMolPerL;  // the lever rule's, to its last digit
   return Result<State>(s);
 }
+}  // namespace
+
+namespace {
+
+// The saturated entries' pressure and densities at a temperature, the source of the table.
+flash::SaturationPoint saturatedEntries(const Fluid& fluid, double temperature) {
+  flash::SaturationPoint s;
+  s.temperature = temperature;
+  s.pressure = megapascalPerAtmSingle * curves::saturationPressure(temperature);
+  for (const Saturated side : {Saturated::liquid, Saturated::vapour}) {
+    const double pressureAtm = domain::shiftedSaturationPressure(temperature, sideOf(side));
+    const flash::FluidPoint point = fluidPointAt(fluid, pressureAtm, temperature);
+    (side == Saturated::liquid ? s.liquidDensity : s.vapourDensity) =
+        point.found ? point.density : std::numeric_limits<double>::quiet_NaN();
+  }
+  return s;
+}
+
+double saturationCurvePressure(double temperature) {
+  return megapascalPerAtmSingle * curves::saturationPressure(temperature);
+}
+
+// A loaded coefficient file with its equation and its tabulated saturated states, which the
+// curve's two pieces split at the lambda temperature.
+std::shared_ptr<const Fluid> loadedModel(coefficients::CoefficientFile file) {
+  auto loaded = std::make_shared<Fluid>(Fluid{file, eos::CoefficientFileEquation(file.table), {}});
+  const coefficients::FluidConstants& c = loaded->file.constants;
+  loaded->saturation = flash::SaturationCurve(
+      [&](double t) { return saturatedEntries(*loaded, t); }, c.lowestTemperature,
+      c.highestSaturationTemperature, {curves::lambdaTemperature()}, &saturationCurvePressure);
+  return loaded;
+}
+
 }  // namespace
 
 const char* errorKindName(ErrorKind kind) {
@@ -654,8 +824,7 @@ const char* phaseName(Phase phase) {
 
 Result<Model> Model::fromFile(const std::filesystem::path& path) {
   try {
-    return Model(std::make_shared<const Model::Loaded>(
-        Model::Loaded{coefficients::loadCoefficientsFromPath(path)}));
+    return Model(loadedModel(coefficients::loadCoefficientsFromPath(path)));
   } catch (const recordio::IoError& e) {
     Error error = makeError(ErrorKind::coefficientFile, "cannot load the coefficient file " +
                                                             path.string() + ": failed " + e.where);
@@ -746,13 +915,14 @@ FixedPoint Model::criticalPoint() const {
 
 FixedPoint Model::lambdaPoint() const {
   const double t = curves::lambdaTemperature();
-  const Result<State> liquid = saturatedState(loaded_->file.table, t, Saturated::liquid);
+  const Result<State> liquid = saturatedState(*loaded_, t, Saturated::liquid);
   return {t, curves::saturationPressure(t) * megapascalPerAtmSingle,
           liquid ? liquid->densityMolPerL : std::numeric_limits<double>::quiet_NaN()};
 }
 
 Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
   if (auto dilute = tooDilute(pressureMPa, 1.0, file.constants)) return *dilute;
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
@@ -761,12 +931,12 @@ Result<State> fromPressureTemperature(const Model& model, double pressureMPa, do
   if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
-  const double density = densityAt(file.table, pressureAtm, temperatureK);
-  return reportedFluidState(file.table, pressureMPa, density, temperatureK);
+  return reportedFluidState(fluid, pressureMPa, fluidPointAt(fluid, pressureAtm, temperatureK));
 }
 
 Result<State> fromPressureDensity(const Model& model, double pressureMPa, double densityMolPerL) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
   if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
   if (auto dilute = tooDilute(pressureMPa, densityMolPerL, file.constants)) return *dilute;
@@ -803,8 +973,12 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
           "density " + number(densityMolPerL) + " mol/L at " + number(pressureMPa) + " MPa",
           solution.temperature, file.constants);
     }
+    // The mixture at the saturation temperature of the pressure itself, to its last bits (the
+    // console's test stops at 1e-7).
+    const double saturationTemperature =
+        mixtureTemperature(fluid, pressureAtm).value_or(solution.temperature);
     if (auto mixture = densityMixture(
-            file, densityMolPerL, solution.temperature, pressureMPa,
+            fluid, densityMolPerL, saturationTemperature, pressureMPa,
             "density " + number(densityMolPerL) + " mol/L at " + number(pressureMPa) + " MPa")) {
       return *mixture;
     }
@@ -828,12 +1002,13 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
     return rangeError(check, pressureMPa, *temperature);
   }
   if (auto beyond = beyondFluid(file, solution.density, *temperature)) return *beyond;
-  return reportedFluidState(file.table, pressureMPa, solution.density, *temperature);
+  return reportedFluidState(fluid, pressureMPa, solution.density, *temperature);
 }
 
 Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
                                      double temperatureK) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
   if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
   if (auto dilute = tooDilute(1.0, densityMolPerL, file.constants)) return *dilute;
@@ -849,7 +1024,7 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
     // them on the curve, where the (p, T) entry's states end, and between them the mixture.
     const double saturationMPa = megapascalPerAtmSingle * curves::saturationPressure(temperatureK);
     if (auto mixture = densityMixture(
-            file, densityMolPerL, temperatureK, saturationMPa,
+            fluid, densityMolPerL, temperatureK, saturationMPa,
             "density " + number(densityMolPerL) + " mol/L at " + number(temperatureK) + " K")) {
       return *mixture;
     }
@@ -872,14 +1047,14 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
     return rangeError(check, pressureMPa, temperatureK);
   }
   if (auto beyond = beyondFluid(file, solution.density, temperatureK)) return *beyond;
-  return reportedFluidState(file.table, pressureMPa, solution.density, temperatureK);
+  return reportedFluidState(fluid, pressureMPa, solution.density, temperatureK);
 }
 
 namespace {
 
 // The saturation temperature of a pressure of the saturated entries' range (MPa), or why none.
-Result<double> saturationTemperatureAt(const coefficients::CoefficientFile& file,
-                                       double pressureMPa) {
+Result<double> saturationTemperatureAt(const Fluid& fluid, double pressureMPa) {
+  const coefficients::CoefficientFile& file = fluid.file;
   const double highest = file.constants.highestSaturationPressure;
   if (!(pressureMPa >= lowestSaturationPressure && pressureMPa <= highest)) {
     return makeError(ErrorKind::pressureOutOfRange,
@@ -887,37 +1062,38 @@ Result<double> saturationTemperatureAt(const coefficients::CoefficientFile& file
                          number(lowestSaturationPressure) + " to " + number(highest) + " MPa",
                      lowestSaturationPressure, highest);
   }
-  const curves::SaturationTemperature t =
-      curves::saturationTemperature(pressureMPa / megapascalPerAtmSingle);
-  if (!t.converged) {
+  const std::optional<double> t = fluid.saturation.temperatureAt(pressureMPa);
+  if (!t) {
     return makeError(ErrorKind::noConvergence,
                      "no saturation temperature found for " + number(pressureMPa) + " MPa");
   }
-  return t.temperature;
+  return *t;
 }
 
 }  // namespace
 
 Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   if (!isSaturationTemperature(temperatureK, file.constants)) {
     return saturationTemperatureError(temperatureK, file.constants);
   }
-  const SaturatedPair pair = saturatedPair(file.table, temperatureK);
+  const SaturatedPair pair = saturatedPair(fluid, temperatureK);
   return phase == Saturated::liquid ? pair.liquid : pair.vapour;
 }
 
 Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Saturated phase) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
-  const Result<double> t = saturationTemperatureAt(file, pressureMPa);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const Result<double> t = saturationTemperatureAt(fluid, pressureMPa);
   if (!t) return t.error();
-  const SaturatedPair pair = saturatedPair(file.table, *t);
+  const SaturatedPair pair = saturatedPair(fluid, *t);
   return phase == Saturated::liquid ? pair.liquid : pair.vapour;
 }
 
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
                      double finalTemperatureK, double temperatureIncrementK) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   Result<std::vector<double>> temperatures =
       tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
   if (!temperatures) return temperatures.error();
@@ -931,8 +1107,7 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
   Table rows;
   rows.reserve(temperatures->size());
   for (const double t : *temperatures) {
-    rows.push_back(
-        reportedFluidState(file.table, pressureMPa, densityAt(file.table, pressureAtm, t), t));
+    rows.push_back(reportedFluidState(fluid, pressureMPa, fluidPointAt(fluid, pressureAtm, t)));
   }
   return rows;
 }
@@ -940,7 +1115,8 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
 Result<Table> saturationTable(const Model& model, double startTemperatureK,
                               double finalTemperatureK, double temperatureIncrementK,
                               Saturated phase) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   Result<std::vector<double>> temperatures =
       tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
   if (!temperatures) return temperatures.error();
@@ -956,12 +1132,12 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
   const auto chosen = [phase](SaturatedPair pair) {
     return phase == Saturated::liquid ? pair.liquid : pair.vapour;
   };
-  rows.push_back(chosen(saturatedPair(file.table, startTemperatureK)));
+  rows.push_back(chosen(saturatedPair(fluid, startTemperatureK)));
   for (std::size_t i = 1; i < temperatures->size(); ++i) {
     const double t = (*temperatures)[i];
     const auto at = [&](Saturated side) {
       return saturatedStateAtShiftedPressure(
-          file.table, domain::shiftedSaturationPressure(t, sideOf(side)), t, side);
+          fluid, domain::shiftedSaturationPressure(t, sideOf(side)), t, side);
     };
     rows.push_back(chosen(withLatentHeat(at(Saturated::liquid), at(Saturated::vapour))));
   }
@@ -969,22 +1145,25 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
 }
 
 Result<State> fromPressureEnthalpy(const Model& model, double pressureMPa, double enthalpyJPerMol) {
-  return pressureCaloricState(coefficientsOf(model), pressureMPa, enthalpyJPerMol, enthalpyInput);
+  return pressureCaloricState(ModelAccess::loaded(model), pressureMPa, enthalpyJPerMol,
+                              enthalpyInput);
 }
 
 Result<State> fromPressureEntropy(const Model& model, double pressureMPa, double entropyJPerMolK) {
-  return pressureCaloricState(coefficientsOf(model), pressureMPa, entropyJPerMolK, entropyInput);
+  return pressureCaloricState(ModelAccess::loaded(model), pressureMPa, entropyJPerMolK,
+                              entropyInput);
 }
 
 Result<State> fromPressureInternalEnergy(const Model& model, double pressureMPa,
                                          double internalEnergyJPerMol) {
-  return pressureCaloricState(coefficientsOf(model), pressureMPa, internalEnergyJPerMol,
+  return pressureCaloricState(ModelAccess::loaded(model), pressureMPa, internalEnergyJPerMol,
                               energyInput);
 }
 
 Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPerL,
                                         double internalEnergyJPerMol) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   const coefficients::FluidConstants& limits = file.constants;
   if (!(densityMolPerL > 0.0)) return positiveDensityError(densityMolPerL);
   if (!std::isfinite(densityMolPerL)) return nonFiniteDensityError(densityMolPerL);
@@ -994,12 +1173,10 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
                      valueText(energyInput, internalEnergyJPerMol) + " is not a finite number");
   }
   const double lowest = limits.lowestTemperature, highest = limits.highestTemperature;
-  const flash::CaloricTarget target{flash::Caloric::internalEnergy, internalEnergyJPerMol,
-                                    &domain::units::internalEnergy};
   // The single phase on the isochore first: where the (rho, T) entry gives that state back, it
   // is the answer (the internal energy rises with T through the mixtures too, cv > 0).
-  const flash::IsochorePoint single =
-      flash::temperatureOnIsochore(file.table, densityMolPerL, target, lowest, highest);
+  const flash::FluidPoint single = flash::temperatureOnIsochore(
+      fluid.equation, densityMolPerL, internalEnergyJPerMol, lowest, highest);
   if (single.found) {
     Result<State> s = fromDensityTemperature(model, densityMolPerL, single.temperature);
     if (s && s->phase != Phase::mixture &&
@@ -1018,7 +1195,12 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
     const double e = s ? s->internalEnergyJPerMol : 0.0;
     return flash::RootSample<Found>{t, e - internalEnergyJPerMol, 0.0, s.ok(), {t, s}};
   };
-  const flash::RootSample<Found> low = at(lowest), high = at(limits.highestSaturationTemperature);
+  // Where the density lies inside the dome, only its mixtures: no state of the equation between
+  // them is asked for (next to the top of the dome some are not stable).
+  const std::optional<std::pair<double, double>> dome = domeTemperatures(fluid, densityMolPerL);
+  const flash::RootSample<Found> low = at(dome ? dome->first : lowest),
+                                 high =
+                                     at(dome ? dome->second : limits.highestSaturationTemperature);
   if (!high.found) return *high.state.state;
   if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
     const double lowEnergy = low.found ? low.residual + internalEnergyJPerMol : std::nan("");
@@ -1049,7 +1231,8 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
 
 Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
                                   double entropyJPerMolK) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   const coefficients::FluidConstants& limits = file.constants;
   if (!std::isfinite(enthalpyJPerMol)) {
     return makeError(ErrorKind::enthalpyOutOfRange,
@@ -1072,7 +1255,7 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
     const double p = logPressure == highLog  ? limits.highestPressure
                      : logPressure == lowLog ? lowestComputablePressure
                                              : std::exp(logPressure);
-    Result<State> s = pressureCaloricState(file, p, entropyJPerMolK, entropyInput);
+    Result<State> s = pressureCaloricState(fluid, p, entropyJPerMolK, entropyInput);
     flash::RootSample<Found> sample{logPressure, 0.0, 0.0, true, {s}};
     if (s) {
       sample.residual = s->enthalpyJPerMol - enthalpyJPerMol;
@@ -1133,6 +1316,23 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
   const double start =
       std::log(reference.pressure * megapascalPerAtmSingle) +
       (2.5 * r * std::log(t / referenceTemperature) - (entropyJPerMolK - reference.entropy)) / r;
+  // First Newton's steps in (rho, T) on both targets from that state; a state they reach is the
+  // answer where the (p, T) entry gives it back with both values (the same branch).
+  const double startPressure = std::exp(std::clamp(start, lowLog + 1.0, highLog - 1e-9));
+  const flash::FluidPoint newton = flash::stateFromEnthalpyEntropy(
+      fluid.equation, enthalpyJPerMol, entropyJPerMolK,
+      fluidPointAt(fluid, startPressure / megapascalPerAtmSingle, t), limits.lowestTemperature,
+      limits.highestTemperature);
+  if (newton.found && newton.values.pressure > 0.0 &&
+      newton.values.pressure <= limits.highestPressure) {
+    Result<State> s = fromPressureTemperature(model, newton.values.pressure, newton.temperature);
+    if (s && s->phase != Phase::mixture &&
+        flash::reachesTarget(s->enthalpyJPerMol, enthalpyJPerMol, s->temperatureK) &&
+        std::abs(s->entropyJPerMolK - entropyJPerMolK) <=
+            1e-10 * std::max(std::abs(entropyJPerMolK), 8.314)) {
+      return s;
+    }
+  }
   const flash::RootSample<Found> root =
       flash::safeguardedRoot(at, a, high, false, std::clamp(start, lowLog + 1.0, highLog - 1e-9));
   if (root.state.state && *root.state.state &&
@@ -1147,20 +1347,21 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
 }
 
 Result<State> fromPressureQuality(const Model& model, double pressureMPa, double quality) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
   if (auto fault = qualityInputError(quality)) return *fault;
-  const Result<double> t = saturationTemperatureAt(file, pressureMPa);
+  const Result<double> t = saturationTemperatureAt(fluid, pressureMPa);
   if (!t) return t.error();
-  return mixtureOf(saturatedPair(file.table, *t), quality, pressureMPa);
+  return mixtureOf(saturatedPair(fluid, *t), quality, pressureMPa);
 }
 
 Result<State> fromTemperatureQuality(const Model& model, double temperatureK, double quality) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
+  const Fluid& fluid = ModelAccess::loaded(model);
+  const coefficients::CoefficientFile& file = fluid.file;
   if (auto fault = qualityInputError(quality)) return *fault;
   if (!isSaturationTemperature(temperatureK, file.constants)) {
     return saturationTemperatureError(temperatureK, file.constants);
   }
-  return mixtureOf(saturatedPair(file.table, temperatureK), quality,
+  return mixtureOf(saturatedPair(fluid, temperatureK), quality,
                    megapascalPerAtmSingle * curves::saturationPressure(temperatureK));
 }
 

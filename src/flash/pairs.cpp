@@ -19,8 +19,8 @@ constexpr int densityStepLimit = 6;
 // Newton steps on the pressure at a fixed temperature from a density the console's solver (or
 // the caller) gives, until the step is below the last few digits; then the bracketed polish,
 // which returns at once when the residual is already within its tolerance.
-double finishedDensity(const coefficients::CoeffTable& table,
-                       const eos::PreparedRegion& prepared, double pressure, double density) {
+double finishedDensity(const coefficients::CoeffTable& table, const eos::PreparedRegion& prepared,
+                       double pressure, double density) {
   for (int i = 0; i < densityStepLimit; ++i) {
     const eos::EosValues v = eos::equationOfStateValues(prepared, density);
     if (!(v.densityDerivative > 0.0) || !std::isfinite(v.pressure)) break;

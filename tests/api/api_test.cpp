@@ -40,10 +40,12 @@ TEST(ApiStates, EqualTheInternalFunctionsExactly) {
     ASSERT_TRUE(s) << s.error().message;
     const double atm = p / mpaPerAtm;
     // The console's density, polished until the equation gives back the pressure.
-    const double d =
+    const double polished =
         flash::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
+    // The same root to its last digits, and every column exactly the functions' there.
+    EXPECT_NEAR(s->densityMolPerL, polished, 4e-16 * polished);
+    const double d = s->densityMolPerL;
     const double h = eos::enthalpy(table, d, t);
-    EXPECT_EQ(s->densityMolPerL, d);
     EXPECT_EQ(s->pressureMPa, atm * mpaPerAtm);
     EXPECT_EQ(s->temperatureK, t);
     EXPECT_EQ(s->enthalpyJPerMol, h);
@@ -67,18 +69,21 @@ TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
     const Result<State> s = saturatedAtTemperature(model, t, phase);
     ASSERT_TRUE(s) << s.error().message;
     const double atm = curves::saturationPressure(t) + shift;
-    EXPECT_EQ(s->densityMolPerL,
-              flash::polishedDensity(table, atm, t,
-                                     phase::densityFromPressureTemperature(table, atm, t)));
+    const double polished =
+        flash::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
+    EXPECT_NEAR(s->densityMolPerL, polished, 4e-16 * polished);
     EXPECT_EQ(s->pressureMPa, (mpaPerAtm * atm) / mpaPerAtm * mpaPerAtm);
     EXPECT_EQ(s->phase,
               phase == Saturated::liquid ? Phase::saturatedLiquid : Phase::saturatedVapour);
   }
-  // By pressure: the saturation temperature of that pressure, then the same completion.
+  // By pressure: the saturation temperature of that pressure, solved to its last bits (the
+  // console's solve stops at 1e-7), then the same completion.
   const Result<State> byPressure = saturatedAtPressure(model, 0.1, Saturated::vapour);
   ASSERT_TRUE(byPressure);
   const double tSat = curves::saturationTemperature(0.1 / mpaPerAtm).temperature;
-  EXPECT_EQ(byPressure->temperatureK, tSat);
+  EXPECT_NEAR(byPressure->temperatureK, tSat, 1e-6);
+  // Within the curve's own scatter (its sum cancels to about 1e-13).
+  EXPECT_NEAR(mpaPerAtm * curves::saturationPressure(byPressure->temperatureK), 0.1, 1e-13 * 0.1);
   EXPECT_LT(byPressure->densityMolPerL, 17.399);
 }
 
@@ -183,7 +188,9 @@ TEST(ApiMixtures, TwoPhaseDensitiesAreMixturesOnTheSaturationCurve) {
   ASSERT_TRUE(byPressure) << byPressure.error().message;
   EXPECT_EQ(byPressure->phase, Phase::mixture);
   EXPECT_EQ(byPressure->pressureMPa, 0.1);
-  EXPECT_EQ(byPressure->temperatureK, curves::saturationTemperature(0.1 / mpaPerAtm).temperature);
+  // At the saturation temperature of that pressure: the same as the saturated entry's.
+  EXPECT_EQ(byPressure->temperatureK,
+            saturatedAtPressure(model, 0.1, Saturated::liquid)->temperatureK);
   for (const State& s : {*byTemperature, *byPressure}) {
     EXPECT_EQ(s.densityMolPerL, 10.0);
     const Result<State> l = saturatedAtTemperature(model, s.temperatureK, Saturated::liquid);

@@ -35,10 +35,11 @@ struct Skip {
 const std::vector<Skip> notSingleValued{
     // The dense correction is anchored at the saturated-liquid density below 5.2014 K and at the
     // boundary density above it, so the equation's states jump at 5.2014 K on every dense
-    // isobar and isochore; h, s and e on either side overlap, and an entry may give the state
-    // at the other temperature with the same values.
+    // isobar and isochore from the critical pressure up (at 0.3 MPa the enthalpy falls from
+    // 0.925 J/mol at 5.18 K to 0.553 J/mol at 5.22 K); h, s and e on either side overlap, and an
+    // entry may give the state at the other temperature with the same values.
     {"jump at the critical temperature",
-     [](double p, double t, const std::string&) { return t > 4.6 && t < 5.4 && p > 0.7; }},
+     [](double p, double t, const std::string&) { return t > 4.6 && t < 5.4 && p > 0.23; }},
     // The range guard's melting curve changes its form at 5.2 K and is not monotonic there, so
     // from 15 to 25 MPa the isobar's fluid states come in two pieces; the entries take the upper.
     {"two fluid pieces of the isobar",

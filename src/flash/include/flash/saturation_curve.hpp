@@ -1,0 +1,51 @@
+#pragma once
+// The saturated liquid and vapour of a model, tabulated once as Chebyshev expansions in
+// temperature, so that the quality entries and the caloric pairs find them without solving.
+// Units: K, MPa, mol/L.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "flash/chebyshev.hpp"
+
+namespace helium::flash {
+
+struct SaturationPoint {
+  double temperature = 0.0;
+  double pressure = 0.0;
+  double liquidDensity = 0.0;
+  double vapourDensity = 0.0;
+};
+
+class SaturationCurve {
+ public:
+  // `source` gives the model's saturated states at a temperature; `exactPressure`, where the
+  // model has its saturation pressure in closed form, replaces the tabulated pressure (and the
+  // inverse then solves on it). Break points are where a source has a kink.
+  using Source = std::function<SaturationPoint(double temperature)>;
+  using Pressure = double (*)(double temperature);
+  SaturationCurve() = default;
+  SaturationCurve(const Source& source, double lowest, double highest,
+                  const std::vector<double>& breaks, Pressure exactPressure = nullptr);
+
+  bool ok() const { return table_.ok(); }
+  double lowestTemperature() const { return table_.lowest(); }
+  double highestTemperature() const { return table_.highest(); }
+  std::size_t pieceCount() const { return table_.pieceCount(); }
+  const ChebyshevTable<3>& table() const { return table_; }
+
+  // The pressure and both densities at a temperature of the tabulated range.
+  SaturationPoint at(double temperature) const;
+  double pressureAt(double temperature) const;
+  // The temperature whose saturation pressure is `pressure`, to the last bits; nothing outside
+  // the tabulated range. Where the curve steps (it is not continuous there), the temperature of
+  // the step.
+  std::optional<double> temperatureAt(double pressure) const;
+
+ private:
+  ChebyshevTable<3> table_;  // ln p, rho_L, rho_V
+  Pressure exactPressure_ = nullptr;
+};
+
+}  // namespace helium::flash
