@@ -14,39 +14,33 @@ using reference::idealGasPart;
 using reference::powerTerms;
 
 // Power terms with the same d and l share their density factor delta^d exp(-delta^l): their
-// temperature factors are summed once per temperature.
+// temperature factors are summed once per temperature, into the group of each term.
 struct PowerGroup {
   int d = 0;
   int l = 0;
 };
-constexpr int groupOf(int term) {
-  int group = 0;
-  for (int i = 0; i < term; ++i) {
-    bool seen = false;
-    for (int j = 0; j < i; ++j) {
-      seen = seen || (powerTerms[j].d == powerTerms[i].d && powerTerms[j].l == powerTerms[i].l);
-    }
-    if (!seen) ++group;
-  }
-  for (int j = 0; j < term; ++j) {
-    if (powerTerms[j].d == powerTerms[term].d && powerTerms[j].l == powerTerms[term].l) {
-      return groupOf(j);
-    }
-  }
-  return group;
-}
-constexpr int groupCount() {
+struct PowerGrouping {
+  std::array<PowerGroup, powerTerms.size()> groups{};  // the first `count` are used
+  std::array<int, powerTerms.size()> groupOfTerm{};
   int count = 0;
-  for (int i = 0; i < static_cast<int>(powerTerms.size()); ++i)
-    count = std::max(count, groupOf(i) + 1);
-  return count;
-}
-constexpr int powerGroupCount = groupCount();
+};
+constexpr PowerGrouping powerGrouping = [] {
+  PowerGrouping g;
+  for (std::size_t i = 0; i < powerTerms.size(); ++i) {
+    int found = 0;
+    while (found < g.count &&
+           (g.groups[found].d != powerTerms[i].d || g.groups[found].l != powerTerms[i].l)) {
+      ++found;
+    }
+    if (found == g.count) g.groups[g.count++] = {powerTerms[i].d, powerTerms[i].l};
+    g.groupOfTerm[i] = found;
+  }
+  return g;
+}();
+constexpr int powerGroupCount = powerGrouping.count;
 constexpr auto powerGroups = [] {
   std::array<PowerGroup, powerGroupCount> groups{};
-  for (int i = 0; i < static_cast<int>(powerTerms.size()); ++i) {
-    groups[groupOf(i)] = {powerTerms[i].d, powerTerms[i].l};
-  }
+  for (int i = 0; i < powerGroupCount; ++i) groups[i] = powerGrouping.groups[i];
   return groups;
 }();
 constexpr int highestPower = [] {
@@ -162,7 +156,7 @@ void ReferenceEquation::prepare(double temperature, PreparedTemperature& prepare
   for (std::size_t i = 0; i < powerTerms.size(); ++i) {
     const auto& k = powerTerms[i];
     const double value = k.n * std::exp(k.t * lnTau);
-    auto& group = p.power[groupOf(static_cast<int>(i))];
+    auto& group = p.power[powerGrouping.groupOfTerm[i]];
     group.value += value;
     group.first += value * k.t;
     group.second += value * k.t * (k.t - 1.0);
