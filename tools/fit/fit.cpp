@@ -30,6 +30,7 @@
 #include "accuracy.hpp"
 #include "coefficients/coefficients.hpp"
 #include "cof_writer.hpp"
+#include "eos/reference_equation.hpp"
 #include "fit_data.hpp"
 #include "stages.hpp"
 
@@ -313,8 +314,7 @@ int main(int argc, char** argv) {
     const auto saturation =
         accuracy::readReferenceSaturation(data / "reference" / "reference-saturation-fit.csv");
     const auto map = accuracy::readTemperatureMap(mapPath);
-    const auto reference =
-        fit::readReferenceEquation(data / "reference" / "reference-eos-residual-terms.csv");
+    const eos::ReferenceEquation reference;
     const auto fitData = fit::prepareFitData(states, saturation, map, reference, settings.weights);
     std::printf("%zu fit points, %zu slope rows, %zu stability rows\n", fitData.points.size(),
                 fitData.slopeRows.size(), fitData.stabilityRows.size());

@@ -32,6 +32,20 @@ void setDerivativeScales(const FitWeights& w, FitPoint& p, double factor) {
              (std::abs(p.temperatureDerivative) + 0.05 * constants::gasConstant * p.density));
 }
 
+// The reference equation's pressure and its slopes at a reference temperature, in the fitter's
+// atm.
+struct ReferencePressure {
+  double pressure;               // atm
+  double densityDerivative;      // (dP/drho)_T, atm L/mol
+  double temperatureDerivative;  // (dP/dT)_rho, atm/K
+};
+ReferencePressure referencePressure(const eos::Equation& reference, double density,
+                                    double referenceTemperature) {
+  const auto v = reference.values(density, referenceTemperature, eos::Need::pressure);
+  return {v.pressure / accuracy::megapascalPerAtm, v.pressureByDensity / accuracy::megapascalPerAtm,
+          v.pressureByTemperature / accuracy::megapascalPerAtm};
+}
+
 }  // namespace
 
 bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
@@ -79,7 +93,7 @@ bool setFitWeight(FitWeights& weights, const std::string& name, double value) {
 
 FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
                        const std::vector<accuracy::ReferenceSaturation>& saturation,
-                       const accuracy::TemperatureMap& map, const ReferenceEquation& reference,
+                       const accuracy::TemperatureMap& map, const eos::Equation& reference,
                        const FitWeights& w) {
   FitData data;
   for (const auto& s : states) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "eos/equation.hpp"
 #include "phase/solvers.hpp"
 #include "reference_data.hpp"
-#include "reference_eos.hpp"
 
 namespace helium::fit {
 
@@ -137,9 +137,11 @@ struct FitWeights {
 // Sets the field `name` of `weights`; false when there is no such field.
 bool setFitWeight(FitWeights& weights, const std::string& name, double value);
 
+// `reference` is the library's reference equation (eos::ReferenceEquation), read at reference
+// temperatures; its pressures enter in atm.
 FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
                        const std::vector<accuracy::ReferenceSaturation>& saturation,
-                       const accuracy::TemperatureMap& map, const ReferenceEquation& reference,
+                       const accuracy::TemperatureMap& map, const eos::Equation& reference,
                        const FitWeights& weights);
 
 }  // namespace helium::fit

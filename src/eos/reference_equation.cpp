@@ -1,0 +1,240 @@
+#include "eos/reference_equation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <type_traits>
+
+namespace helium::eos {
+namespace {
+
+using reference::gasConstant;
+using reference::gaussianTerms;
+using reference::idealGasPart;
+using reference::powerTerms;
+
+// Power terms with the same d and l share their density factor delta^d exp(-delta^l): their
+// temperature factors are summed once per temperature, into the group of each term.
+struct PowerGroup {
+  int d = 0;
+  int l = 0;
+};
+struct PowerGrouping {
+  std::array<PowerGroup, powerTerms.size()> groups{};  // the first `count` are used
+  std::array<int, powerTerms.size()> groupOfTerm{};
+  int count = 0;
+};
+constexpr PowerGrouping powerGrouping = [] {
+  PowerGrouping g;
+  for (std::size_t i = 0; i < powerTerms.size(); ++i) {
+    int found = 0;
+    while (found < g.count &&
+           (g.groups[found].d != powerTerms[i].d || g.groups[found].l != powerTerms[i].l)) {
+      ++found;
+    }
+    if (found == g.count) g.groups[g.count++] = {powerTerms[i].d, powerTerms[i].l};
+    g.groupOfTerm[i] = found;
+  }
+  return g;
+}();
+constexpr int powerGroupCount = powerGrouping.count;
+constexpr auto powerGroups = [] {
+  std::array<PowerGroup, powerGroupCount> groups{};
+  for (int i = 0; i < powerGroupCount; ++i) groups[i] = powerGrouping.groups[i];
+  return groups;
+}();
+constexpr int highestPower = [] {
+  int highest = 0;
+  for (const auto& g : powerGroups) highest = std::max({highest, g.d, g.l});
+  for (const auto& k : gaussianTerms) highest = std::max(highest, k.d);
+  return highest;
+}();
+
+// A temperature factor X(tau) with tau X' / X and tau^2 X'' / X: they give the term's parts of
+// alphar, tau alphar_t and tau^2 alphar_tt.
+struct TauFactor {
+  double value = 0.0;
+  double first = 0.0;   // value * tau X'/X
+  double second = 0.0;  // value * tau^2 X''/X
+};
+
+struct Prepared {
+  double temperature;
+  double rt;  // J/mol
+  std::array<TauFactor, powerGroupCount> power;
+  std::array<TauFactor, gaussianTerms.size()> gaussian;
+  double idealTau;        // alpha0 - ln(delta)
+  double idealTauFirst;   // tau alpha0_t
+  double idealTauSecond;  // tau^2 alpha0_tt
+};
+static_assert(std::is_trivially_copyable_v<Prepared> && std::is_trivially_destructible_v<Prepared>);
+static_assert(sizeof(Prepared) <= sizeof(PreparedTemperature::storage));
+static_assert(alignof(Prepared) <= alignof(std::max_align_t));
+
+const Prepared& preparedOf(const PreparedTemperature& prepared) {
+  return *std::launder(reinterpret_cast<const Prepared*>(prepared.storage));
+}
+
+// The residual sums: delta^k d^k alphar / d delta^k (k = 1..3), delta tau alphar_dt and, for
+// the caloric quantities, alphar, tau alphar_t and tau^2 alphar_tt.
+struct ResidualSums {
+  double d1 = 0.0, d2 = 0.0, d3 = 0.0, dt = 0.0;
+  double value = 0.0, t1 = 0.0, t2 = 0.0;
+};
+
+// With g = ln of a density factor and G_k = delta^k g^(k), the reduced derivatives of the
+// factor itself: delta F'/F, delta^2 F''/F and delta^3 F'''/F.
+struct DensityFactor {
+  double value, e1, e2, e3;
+};
+inline DensityFactor densityFactor(double value, double g1, double g2, double g3) {
+  return {value, g1, g1 * g1 + g2, g1 * (g1 * g1 + 3.0 * g2) + g3};
+}
+
+template <bool caloric>
+inline void addTerm(ResidualSums& sums, const TauFactor& tau, const DensityFactor& f) {
+  const double v = tau.value * f.value;
+  const double vt = tau.first * f.value;
+  sums.d1 += v * f.e1;
+  sums.d2 += v * f.e2;
+  sums.d3 += v * f.e3;
+  sums.dt += vt * f.e1;
+  if constexpr (caloric) {
+    sums.value += v;
+    sums.t1 += vt;
+    sums.t2 += tau.second * f.value;
+  }
+}
+
+template <bool caloric>
+ResidualSums residualSums(const Prepared& p, double delta) {
+  std::array<double, highestPower + 1> powers{};
+  powers[0] = 1.0;
+  for (int k = 1; k <= highestPower; ++k) powers[k] = powers[k - 1] * delta;
+  // One exponential per distinct l of the power terms.
+  std::array<double, highestPower + 1> expOfPower{};
+  for (int k = 1; k <= highestPower; ++k) {
+    bool used = false;
+    for (const auto& g : powerGroups) used = used || g.l == k;
+    if (used) expOfPower[k] = std::exp(-powers[k]);
+  }
+
+  ResidualSums sums;
+  for (int i = 0; i < powerGroupCount; ++i) {
+    const auto [d, l] = powerGroups[i];
+    double value = powers[d];
+    double g1 = d, g2 = -d, g3 = 2.0 * d;
+    if (l > 0) {
+      value *= expOfPower[l];
+      const double ld = l * powers[l];
+      g1 -= ld;
+      g2 -= (l - 1) * ld;
+      g3 -= (l - 1) * (l - 2) * ld;
+    }
+    addTerm<caloric>(sums, p.power[i], densityFactor(value, g1, g2, g3));
+  }
+  for (std::size_t i = 0; i < gaussianTerms.size(); ++i) {
+    const auto& k = gaussianTerms[i];
+    const double offset = delta - k.epsilon;
+    const double value = powers[k.d] * std::exp(-k.eta * offset * offset);
+    const double g1 = k.d - 2.0 * k.eta * delta * offset;
+    const double g2 = -k.d - 2.0 * k.eta * powers[2];
+    addTerm<caloric>(sums, p.gaussian[i], densityFactor(value, g1, g2, 2.0 * k.d));
+  }
+  return sums;
+}
+
+}  // namespace
+
+void ReferenceEquation::prepare(double temperature, PreparedTemperature& prepared) const {
+  prepared.temperature = temperature;
+  const double tau = reference::reducingTemperature / temperature;
+  const double lnTau = std::log(tau);
+  Prepared p{};
+  p.temperature = temperature;
+  p.rt = gasConstant * temperature;
+  for (std::size_t i = 0; i < powerTerms.size(); ++i) {
+    const auto& k = powerTerms[i];
+    const double value = k.n * std::exp(k.t * lnTau);
+    auto& group = p.power[powerGrouping.groupOfTerm[i]];
+    group.value += value;
+    group.first += value * k.t;
+    group.second += value * k.t * (k.t - 1.0);
+  }
+  for (std::size_t i = 0; i < gaussianTerms.size(); ++i) {
+    const auto& k = gaussianTerms[i];
+    const double offset = tau - k.gamma;
+    const double value = k.n * std::exp(k.t * lnTau - k.beta * offset * offset);
+    const double first = k.t - 2.0 * k.beta * tau * offset;
+    p.gaussian[i] = {value, value * first,
+                     value * (first * first - k.t - 2.0 * k.beta * tau * tau)};
+  }
+  const double linear = idealGasPart.lead1 + idealGasPart.offset1;
+  p.idealTau =
+      idealGasPart.lead0 + idealGasPart.offset0 + linear * tau + idealGasPart.logTau * lnTau;
+  p.idealTauFirst = linear * tau + idealGasPart.logTau;
+  p.idealTauSecond = -idealGasPart.logTau;
+  new (prepared.storage) Prepared(p);
+}
+
+StateValues ReferenceEquation::valuesAt(const PreparedTemperature& prepared, double density,
+                                        Need need) const {
+  const Prepared& p = preparedOf(prepared);
+  const double delta = density / reference::reducingDensity;
+  const ResidualSums r =
+      need == Need::pressure ? residualSums<false>(p, delta) : residualSums<true>(p, delta);
+  // MPa L/mol per J/mol.
+  constexpr double megapascalLitre = 1e-3;
+  const double rt = p.rt;
+  const double slope = 1.0 + 2.0 * r.d1 + r.d2;  // (dp/drho)_T / RT
+  const double thermal = 1.0 + r.d1 - r.dt;      // (dp/dT)_rho / (rho R)
+  StateValues v;
+  v.pressure = density * rt * megapascalLitre * (1.0 + r.d1);
+  v.pressureByDensity = rt * megapascalLitre * slope;
+  v.pressureByTemperature = density * gasConstant * megapascalLitre * thermal;
+  v.pressureByDensity2 = rt * megapascalLitre / density * (2.0 * r.d1 + 4.0 * r.d2 + r.d3);
+  if (need == Need::pressure) return v;
+
+  const double tauAlphaT = p.idealTauFirst + r.t1;  // tau alpha_t
+  const double alpha = std::log(delta) + p.idealTau + r.value;
+  const double cvByR = -(p.idealTauSecond + r.t2);
+  const double cv = gasConstant * cvByR;
+  v.internalEnergy = rt * tauAlphaT + enthalpyOffset_;
+  v.enthalpy = rt * (tauAlphaT + 1.0 + r.d1) + enthalpyOffset_;
+  v.entropy = gasConstant * (tauAlphaT - alpha) + entropyOffset_;
+  v.internalEnergyByDensity = rt / density * r.dt;
+  v.internalEnergyByTemperature = cv;
+  v.enthalpyByDensity = rt / density * (r.dt + r.d1 + r.d2);
+  v.enthalpyByTemperature = cv + gasConstant * thermal;
+  v.entropyByDensity = -gasConstant / density * thermal;
+  v.entropyByTemperature = cv / p.temperature;
+  v.isochoricHeatCapacity = cv;
+  v.isobaricHeatCapacity = cv + gasConstant * thermal * thermal / slope;
+  v.soundSpeed = std::sqrt(rt / reference::molarMass * (slope + thermal * thermal / cvByR));
+  return v;
+}
+
+namespace reference {
+namespace {
+double ancillarySum(const Ancillary& terms, double temperature) {
+  const double theta = 1.0 - temperature / ancillaryTemperature;
+  double sum = 0.0;
+  for (const auto& k : terms) sum += k.n * std::pow(theta, k.t);
+  return sum;
+}
+}  // namespace
+
+double ancillaryVapourPressure(double temperature) {
+  return ancillaryPressure * std::exp(ancillaryTemperature / temperature *
+                                      ancillarySum(vapourPressureTerms, temperature));
+}
+double ancillarySaturatedLiquidDensity(double temperature) {
+  return ancillaryDensity * (1.0 + ancillarySum(liquidDensityTerms, temperature));
+}
+double ancillarySaturatedVapourDensity(double temperature) {
+  return ancillaryDensity * std::exp(ancillaryTemperature / temperature *
+                                     ancillarySum(vapourDensityTerms, temperature));
+}
+
+}  // namespace reference
+}  // namespace helium::eos
