@@ -54,7 +54,16 @@ const Prepared& preparedOf(const PreparedTemperature& prepared) {
   return *std::launder(reinterpret_cast<const Prepared*>(prepared.storage));
 }
 
-Composed setAt(const PreparedSet& set, const PreparedRegion& region, double density) {
+constexpr QuantityMask pressureQuantities =
+    maskOf(Pressure) | maskOf(DensityDerivative) | maskOf(TemperatureDerivative);
+
+// One set's functions and slopes; with `pressureOnly` the pressure's alone.
+Composed setAt(const PreparedSet& set, const PreparedRegion& region, double density,
+               bool pressureOnly = false) {
+  if (pressureOnly) {
+    return composedOfSet(evaluateSetValues(set, region, density, pressureQuantities),
+                         evaluateSetSlopes(set, region, density, true));
+  }
   return composedOfSet(evaluateSetValues(set, region, density),
                        evaluateSetSlopes(set, region, density));
 }
@@ -75,10 +84,10 @@ Anchor anchorOf(const PreparedRegion& region) {
   return anchor;
 }
 
-Composed lowTemperatureComposed(const Prepared& prepared, double density) {
+Composed lowTemperatureComposed(const Prepared& prepared, double density, bool pressureOnly) {
   const PreparedRegion& region = prepared.region;
-  if (density <= boundaryDensity) return setAt(region.sets[0], region, density);
-  Composed c = setAt(region.sets[1], region, density);
+  if (density <= boundaryDensity) return setAt(region.sets[0], region, density, pressureOnly);
+  Composed c = setAt(region.sets[1], region, density, pressureOnly);
   const Anchor& a = prepared.anchor;
   // The same sums as the property functions' anchored + set 2, so the values agree to the bit.
   c.pressure.value = a.pressure + c.pressure.value;
@@ -97,12 +106,12 @@ Slopes blended(const Slopes& low, const Slopes& high, double w) {
               (high.value - low.value) / blendWidth};
 }
 
-Composed composedAt(const Prepared& prepared, double density) {
+Composed composedAt(const Prepared& prepared, double density, bool pressureOnly) {
   const PreparedRegion& region = prepared.region;
-  if (!region.usesLowSets) return setAt(region.sets[2], region, density);
-  if (!region.usesSet3) return lowTemperatureComposed(prepared, density);
-  const Composed low = lowTemperatureComposed(prepared, density);
-  const Composed high = setAt(region.sets[2], region, density);
+  if (!region.usesLowSets) return setAt(region.sets[2], region, density, pressureOnly);
+  if (!region.usesSet3) return lowTemperatureComposed(prepared, density, pressureOnly);
+  const Composed low = lowTemperatureComposed(prepared, density, pressureOnly);
+  const Composed high = setAt(region.sets[2], region, density, pressureOnly);
   const double w = region.lowWeight;
   return {blended(low.pressure, high.pressure, w), blended(low.enthalpy, high.enthalpy, w),
           blended(low.entropy, high.entropy, w),
@@ -124,7 +133,7 @@ StateValues CoefficientFileEquation::valuesAt(const PreparedTemperature& prepare
   StateValues out;
   if (!p.region.usable) return out;
   const double k = megapascalPerAtmOfReports;
-  const Composed c = composedAt(p, density);
+  const Composed c = composedAt(p, density, need == Need::pressure);
   out.pressure = c.pressure.value * k;
   out.pressureByDensity = c.pressure.byDensity * k;
   out.pressureByTemperature = c.pressure.byTemperature * k;

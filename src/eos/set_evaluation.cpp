@@ -264,9 +264,13 @@ PreparedRegion prepareTemperatureSets(const CoeffTable& table, double temperatur
 
 EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared,
                             double density) {
+  return evaluateSetValues(set, prepared, density, prepared.quantities);
+}
+
+EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared, double density,
+                            QuantityMask quantities) {
   EosValues out{nan, nan, nan, nan, nan, nan};
   if (!prepared.usable) return out;
-  const QuantityMask quantities = prepared.quantities;
   const auto wants = [quantities](EosQuantity q) { return (quantities & maskOf(q)) != 0; };
 
   const double rho = density;
@@ -350,8 +354,8 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepar
   return out;
 }
 
-SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared,
-                            double density) {
+SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared, double density,
+                            bool curvatureOnly) {
   const double nanValue = nan;
   if (!prepared.usable) return {nanValue, nanValue, nanValue, nanValue, nanValue};
   const double rho = density;
@@ -373,6 +377,7 @@ SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepar
       e * ((6.0 * rho + 14.0 * g * rho3 + 4.0 * g * g * rho5) * f[4] +
            (20.0 * rho3 + 22.0 * g * rho5 + 4.0 * g * g * rho5 * rho2) * f[5]) +
       2.0 * r * t * b;
+  if (curvatureOnly) return {curvature, nanValue, nanValue, nanValue, nanValue};
   // The residual pressure's slopes divided by rho and rho^2 without dividing, so that they keep
   // their digits down to zero density: (dPr/drho)/rho and (dPr/dT)/rho^2.
   const double residualDensitySlope =

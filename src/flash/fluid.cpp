@@ -24,7 +24,7 @@ FluidPoint densityFromPressure(const eos::Equation& equation,
   double density = start;
   double bestResidual = std::numeric_limits<double>::infinity();
   for (int i = 0; i < densityStepLimit; ++i) {
-    const eos::StateValues v = equation.valuesAt(prepared, density);
+    const eos::StateValues v = equation.valuesAt(prepared, density, eos::Need::pressure);
     const double residual = std::abs(v.pressure / pressure - 1.0);
     if (!(residual < bestResidual)) break;  // a step that no longer lowers it ends the steps
     bestResidual = residual;
@@ -34,6 +34,8 @@ FluidPoint densityFromPressure(const eos::Equation& equation,
     if (!(next > 0.5 * density && next < 2.0 * density) || next == density) break;
     density = next;
   }
+  // Every value at the root, once.
+  if (best.found) best.values = equation.valuesAt(prepared, best.density);
   // The last digits: where the doubles next to the root are farther from it, the nearest.
   if (best.found && !(bestResidual <= densityResidualTolerance) &&
       !(best.values.pressureByDensity > 0.0 &&

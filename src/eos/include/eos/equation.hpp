@@ -12,13 +12,13 @@ namespace helium::eos {
 
 struct StateValues {
   static constexpr double unset = std::numeric_limits<double>::quiet_NaN();
-  double pressure = unset;                // MPa
-  double pressureByDensity = unset;       // (dp/drho)_T, MPa L/mol
-  double pressureByTemperature = unset;   // (dp/dT)_rho, MPa/K
-  double pressureByDensity2 = unset;      // (d2p/drho2)_T, MPa L^2/mol^2
-  double internalEnergy = unset;          // J/mol
-  double enthalpy = unset;                // J/mol
-  double entropy = unset;                 // J/(mol K)
+  double pressure = unset;               // MPa
+  double pressureByDensity = unset;      // (dp/drho)_T, MPa L/mol
+  double pressureByTemperature = unset;  // (dp/dT)_rho, MPa/K
+  double pressureByDensity2 = unset;     // (d2p/drho2)_T, MPa L^2/mol^2
+  double internalEnergy = unset;         // J/mol
+  double enthalpy = unset;               // J/mol
+  double entropy = unset;                // J/(mol K)
   // The slopes of the equation's own internal energy, enthalpy and entropy, which the solvers
   // step on and the stability tests read.
   double internalEnergyByDensity = unset;      // (du/drho)_T, J L/mol^2

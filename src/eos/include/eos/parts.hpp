@@ -90,9 +90,14 @@ struct SetSlopes {
   double entropyByDensity;
   double entropyByTemperature;
 };
-SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared, double density);
+// With `curvatureOnly` only the pressure's second density derivative.
+SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared, double density,
+                            bool curvatureOnly = false);
 // One prepared set at a density (virial parts from `prepared`).
 EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared, double density);
+// The same for the given quantities only.
+EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared, double density,
+                            QuantityMask quantities);
 
 // One quantity from one coefficient set (set = 1..3, NaN for another index), without region
 // logic.
