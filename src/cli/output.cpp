@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "cli/text.hpp"
 #include "constants/constants.hpp"
 #include "domain/line_columns.hpp"
 #include "domain/report_layout.hpp"
@@ -98,34 +99,6 @@ std::string siField(double x) {
   return buffer;
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
-
 std::string headingOf(std::size_t column, UnitSystem units) {
   return std::string(names[column]) + " (" + columnUnit(column, units) + ")";
 }
@@ -150,6 +123,10 @@ const char* columnUnit(std::size_t column, UnitSystem units) {
       break;
   }
   return siUnits.at(column);
+}
+
+const char* inputUnit(Input input, UnitSystem units) {
+  return columnUnit(inputColumn[static_cast<std::size_t>(input)], units);
 }
 
 Columns columnsOf(const State& s, UnitSystem units) {
@@ -406,7 +383,7 @@ std::string rowText(const Row& row, UnitSystem units, OutputFormat format) {
     std::snprintf(buffer, sizeof buffer, " x=%.5f", row.values[consoleColumnCount]);
     phase += buffer;
   }
-  return line + "  " + (failed ? "error: " + row.error : phase) + '\n';
+  return line + "  " + (failed ? "error: " + terminalText(row.error) : phase) + '\n';
 }
 
 }  // namespace helium::cli

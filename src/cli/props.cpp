@@ -5,8 +5,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "cli/output.hpp"
+#include "cli/text.hpp"
 #include "helium/properties.hpp"
+#include "recordio/numbers.hpp"
 
 namespace helium::cli {
 
@@ -67,18 +69,32 @@ struct UsageError {
   std::string message;
 };
 
-// The strict reading of a number: the whole text, finite.
+// The strict reading of a number (recordio::numberFromText), as the page reads it too.
 std::optional<double> numberFrom(std::string_view text) {
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return recordio::numberFromText(text);
 }
 
 double numberOption(std::string_view option, std::string_view text) {
   if (const auto value = numberFrom(text)) return *value;
   throw UsageError{"invalid number '" + std::string(text) + "' for " + std::string(option)};
+}
+
+// Why an input in `units` has no value in the library's units (a value too large to convert,
+// such as 1e308 BTU/lb), in the words of the input's own unit; nullopt when it has one.
+std::optional<std::string> unconvertible(Input input, std::string_view text, double value,
+                                         UnitSystem units) {
+  if (std::isfinite(workingInput(input, value, units))) return std::nullopt;
+  return std::string(text) + " " + inputUnit(input, units) + " is too large to compute with";
+}
+
+// An input option's value in the library's units.
+double inputOption(Input input, std::string_view option, std::string_view text, UnitSystem units) {
+  const double value = numberOption(option, text);
+  if (const auto why = unconvertible(input, text, value, units)) {
+    throw UsageError{"invalid value '" + std::string(text) + "' for " + std::string(option) + ": " +
+                     *why};
+  }
+  return workingInput(input, value, units);
 }
 
 struct Range {
@@ -167,6 +183,24 @@ struct Options {
 void setOnce(std::optional<std::string>& slot, std::string_view option, const char* value) {
   if (slot) throw UsageError{"option " + std::string(option) + " given twice"};
   slot = value;
+}
+
+// For "--prefix[=value]" that names more than one long option: those options ("--sat-T,
+// --sat-p"). Spellings of one option (--vapour, --vapor) are one candidate, as getopt_long
+// counts them.
+std::optional<std::string> ambiguousCandidates(std::string_view given, const option* options) {
+  if (given.rfind("--", 0) != 0) return std::nullopt;
+  const std::string_view prefix = given.substr(2, given.find('=') - 2);
+  std::string names;
+  std::vector<int> seen;
+  for (const option* o = options; o->name != nullptr; ++o) {
+    if (std::string_view(o->name).rfind(prefix, 0) != 0) continue;
+    if (std::find(seen.begin(), seen.end(), o->val) != seen.end()) continue;
+    seen.push_back(o->val);
+    names += (names.empty() ? "--" : ", --") + std::string(o->name);
+  }
+  if (seen.size() < 2) return std::nullopt;
+  return names;
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -288,6 +322,10 @@ Options parseOptions(int argc, char** argv) {
       case ':':
         throw UsageError{"option " + given + " needs a value"};
       default:
+        if (const auto candidates = ambiguousCandidates(given, longOptions)) {
+          throw UsageError{"option '" + given.substr(0, given.find('=')) + "' is ambiguous (" +
+                           *candidates + ")"};
+        }
         throw UsageError{"unknown option '" + given + "'"};
     }
   }
@@ -404,7 +442,7 @@ Request requestFrom(const Options& o) {
     r.phase = *o.saturated;
     if (o.saturationP) {
       r.kind = Request::Kind::saturationP;
-      pressure = workingInput(Input::pressure, numberOption("--sat-p", *o.saturationP), u);
+      pressure = inputOption(Input::pressure, "--sat-p", *o.saturationP, u);
     } else if (isRange(*o.saturationT)) {
       r.kind = Request::Kind::saturationTable;
       const Range range = rangeOption("--sat-T", *o.saturationT);
@@ -414,7 +452,7 @@ Request requestFrom(const Options& o) {
       temperature = r.range.start;
     } else {
       r.kind = Request::Kind::saturationT;
-      temperature = workingInput(Input::temperature, numberOption("--sat-T", *o.saturationT), u);
+      temperature = inputOption(Input::temperature, "--sat-T", *o.saturationT, u);
     }
     return r;
   }
@@ -425,7 +463,7 @@ Request requestFrom(const Options& o) {
   if (o.temperature && isRange(*o.temperature)) {
     if (!o.pressure) throw UsageError{"a temperature range -T START:STOP:STEP needs -p"};
     r.kind = Request::Kind::isobar;
-    pressure = workingInput(Input::pressure, numberOption("-p", *o.pressure), u);
+    pressure = inputOption(Input::pressure, "-p", *o.pressure, u);
     const Range range = rangeOption("-T", *o.temperature);
     r.range = {workingInput(Input::temperature, range.start, u),
                workingInput(Input::temperature, range.stop, u),
@@ -441,7 +479,7 @@ Request requestFrom(const Options& o) {
   r.kind = Request::Kind::fluid;
   for (const Input input : stateInputs) {
     r.inputs[indexOf(input)] =
-        workingInput(input, numberOption(optionNames[indexOf(input)], **given[indexOf(input)]), u);
+        inputOption(input, optionNames[indexOf(input)], **given[indexOf(input)], u);
   }
   return r;
 }
@@ -494,10 +532,17 @@ void batchRow(const Model& model, const std::vector<Input>& columns, const std::
   }
   std::string bad;
   for (std::size_t i = 0; i < tokens.size() && i < columns.size(); ++i) {
-    if (const auto value = numberFrom(tokens[i])) {
+    const auto value = numberFrom(tokens[i]);
+    const auto why =
+        value ? unconvertible(columns[i], tokens[i], *value, writer.units) : std::nullopt;
+    if (value && !why) {
       inputs[indexOf(columns[i])] = workingInput(columns[i], *value, writer.units);
     } else if (bad.empty()) {
-      bad.append("'").append(tokens[i]).append("' is not a number");
+      if (why) {
+        bad = *why;
+      } else {
+        bad.append("'").append(tokens[i]).append("' is not a number");
+      }
     }
   }
   if (tokens.size() != 2) {
@@ -510,29 +555,31 @@ void batchRow(const Model& model, const std::vector<Input>& columns, const std::
 
 void runBatch(const Model& model, const std::vector<Input>& columns, std::istream& in,
               RowWriter& writer) {
+  // A line keeps at most its limit and a CR; what is longer is counted, not stored. The same
+  // test decides at a line end and at the end of the input.
   std::string line;
-  bool tooLong = false;
+  std::size_t length = 0;
+  const auto endLine = [&] {
+    if (length <= line.size() && !line.empty() && line.back() == '\r') {
+      line.pop_back();
+      --length;
+    }
+    batchRow(model, columns, line, length > maxBatchLineLength, writer);
+    line.clear();
+    length = 0;
+  };
   bool pending = false;  // characters read since the last line end
   for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
     if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      batchRow(model, columns, line, tooLong, writer);
-      line.clear();
-      tooLong = false;
+      endLine();
       pending = false;
       continue;
     }
     pending = true;
-    if (line.size() < maxBatchLineLength + 1) {
-      line.push_back(static_cast<char>(c));
-    } else {
-      tooLong = true;
-    }
+    if (length < maxBatchLineLength + 1) line.push_back(static_cast<char>(c));
+    ++length;
   }
-  if (pending) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    batchRow(model, columns, line, tooLong || line.size() > maxBatchLineLength, writer);
-  }
+  if (pending) endLine();
 }
 
 }  // namespace
@@ -554,13 +601,14 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
     }
     request = requestFrom(options);
   } catch (const UsageError& e) {
-    err << programName << ": " << e.message << " (see " << programName << " --help)\n";
+    err << programName << ": " << terminalText(e.message) << " (see " << programName
+        << " --help)\n";
     return exitUsageOrCoefficientFile;
   }
 
   const Result<Model> model = loadModel(options);
   if (!model) {
-    err << programName << ": " << model.error().message << '\n';
+    err << programName << ": " << terminalText(model.error().message) << '\n';
     return exitUsageOrCoefficientFile;
   }
 

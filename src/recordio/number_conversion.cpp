@@ -49,4 +49,12 @@ std::string shortestText(double x) {
   return std::string(buffer, detail::writeShortest(buffer, x));
 }
 
+std::optional<double> numberFromText(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (negative || text.front() == '+')) text.remove_prefix(1);
+  const std::optional<double> magnitude = detail::readDecimal(text);
+  if (!magnitude) return std::nullopt;
+  return negative ? -*magnitude : *magnitude;
+}
+
 }  // namespace helium::recordio

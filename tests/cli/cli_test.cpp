@@ -23,6 +23,7 @@
 #include "domain/report_layout.hpp"
 #include "helium/properties.hpp"
 #include "recordio/layout.hpp"
+#include "support/text_checks.hpp"
 
 namespace helium {
 namespace {
@@ -627,6 +628,13 @@ TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
       {"-p", "1", "-T", "4::1"},
       {"-d", "1", "-T", "4:5:1"},
       {"-p", "1", "-T", "300", "extra"},
+      {"-p", "+-1", "-T", "300"},
+      {"-p", "++1", "-T", "300"},
+      {"-p", "+", "-T", "300"},
+      {"-p", "+inf", "-T", "300"},
+      {"-p", "0x10", "-T", "300"},
+      {"-p", "1e-400", "-T", "300"},
+      {"--sat", "4", "--liquid"},
   };
   for (const auto& args : cases) {
     std::string joined;
@@ -639,6 +647,151 @@ TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
     EXPECT_EQ(r.err.rfind("helium-props: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
   }
+}
+
+// Bytes of a batch line or an argument that are not printable UTF-8 come back escaped as \xHH
+// in every format: the output stays valid UTF-8, JSON and CSV, and nothing reaches a terminal
+// as a control sequence.
+TEST(HeliumProps, InputBytesAreEscapedInEveryFormat) {
+  struct Case {
+    std::string line;
+    std::string shown;  // the message's text for it
+  };
+  const Case cases[] = {
+      {"0.1 3\xff"
+       "00",
+       "'3\\xff00' is not a number"},
+      {"\x1b]2;pwned\x07 1", "'\\x1b]2;pwned\\x07' is not a number"},
+      {"0.1 \xc2\x85x", "'\\xc2\\x85x' is not a number"},       // C1 control NEL
+      {"\xed\xa0\x80 4", "'\\xed\\xa0\\x80' is not a number"},  // a surrogate
+      {"0.1 \xe2\x82", "'\\xe2\\x82' is not a number"},         // cut short
+      {"\"4\" 0.1", "'\"4\"' is not a number"},
+      {"0.1 \xc3\xa9", "'\xc3\xa9' is not a number"},  // valid UTF-8 is kept
+  };
+  for (const Case& k : cases) {
+    for (const char* format : {"table", "csv", "json"}) {
+      SCOPED_TRACE(k.shown + " " + format);
+      const Outcome r = props({"--batch", "--format", format, "--cof", cof}, k.line + "\n");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(testing::isPrintable(r.out)) << r.out;
+      const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+      const std::string row = last.substr(0, last.size() - 1);
+      if (std::string_view(format) == "json") {
+        EXPECT_TRUE(testing::isJson(row)) << row;
+        std::string quoted;  // the message as a JSON string
+        for (const char c : k.shown) {
+          if (c == '"' || c == '\\') quoted += '\\';
+          quoted += c;
+        }
+        EXPECT_NE(row.find("\"error\":\"" + quoted + "\""), std::string::npos) << row;
+      } else if (std::string_view(format) == "csv") {
+        const auto fields = testing::csvFields(row);
+        ASSERT_TRUE(fields) << row;
+        ASSERT_EQ(fields->size(), 22u) << row;
+        EXPECT_EQ(fields->back(), k.shown);
+      } else {
+        EXPECT_NE(row.find("error: " + k.shown), std::string::npos) << row;
+      }
+    }
+  }
+  // An argument's bytes in a usage error on the terminal.
+  const Outcome usage = props({"-p", "\x1b[31m\xff", "-T", "3"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_TRUE(testing::isPrintable(usage.err)) << usage.err;
+  EXPECT_NE(usage.err.find("'\\x1b[31m\\xff'"), std::string::npos) << usage.err;
+  const Outcome file = props({"--cof", "/nonexistent/\x1b[2J", "-p", "1", "-T", "3"});
+  EXPECT_EQ(file.status, 2);
+  EXPECT_TRUE(testing::isPrintable(file.err)) << file.err;
+  EXPECT_NE(file.err.find("/nonexistent/\\x1b[2J"), std::string::npos) << file.err;
+}
+
+// A batch line of up to 4,096 characters is read, a longer one refused, whether or not it ends
+// in a newline (a CR before it is no character of the line).
+TEST(HeliumProps, BatchLineLimitIsTheSameAtTheEndOfTheInput) {
+  const auto lineOf = [](std::size_t length) {
+    return "0.1" + std::string(length - 6, ' ') + "300";
+  };
+  struct Case {
+    std::size_t length;
+    const char* end;
+    bool computed;
+  };
+  const Case cases[] = {
+      {4096, "\n", true},  {4096, "", true},  {4096, "\r\n", true},  {4096, "\r", true},
+      {4097, "\n", false}, {4097, "", false}, {4097, "\r\n", false}, {5000, "", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.length) + (k.end[0] == '\0' ? " no end" : " with end"));
+    const Outcome r = props({"--batch", "--format", "csv", "--cof", cof}, lineOf(k.length) + k.end);
+    EXPECT_EQ(r.status, k.computed ? 0 : 1) << r.out;
+    const bool refused = r.out.find("line longer than 4096 characters") != std::string::npos;
+    EXPECT_EQ(refused, !k.computed) << r.out;
+  }
+}
+
+// An input too large for the library's units once converted (1e308 BTU/lb is some 9e308 J/mol)
+// is a usage error, or a failed batch row, that names the value in the unit it was given in.
+TEST(HeliumProps, InputsBeyondTheNumbersAfterConversionAreRefusedInTheirUnit) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string unitText;
+  };
+  const Case cases[] = {
+      {{"-p", "14.7", "-H", "1e308", "--units", "engineering"}, "1e308 BTU/lb"},
+      {{"-p", "14.7", "-S", "-1e308", "--units", "engineering"}, "-1e308 BTU/(lb F)"},
+      {{"-d", "1e308", "-T", "80", "--units", "engineering"}, "1e308 lb/ft3"},
+      {{"-d", "1e308", "-E", "1", "--units", "engineering"}, "1e308 lb/ft3"},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> args = k.args;
+    args.insert(args.end(), {"--cof", cof});
+    const Outcome r = props(args);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(k.unitText + " is too large"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("J/mol"), std::string::npos) << r.err;
+  }
+  const Outcome batch =
+      props({"--batch", "--in", "p,h", "--units", "engineering", "--format", "csv", "--cof", cof},
+            "14.7 1e308\n");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.out.find(",1e308 BTU/lb is too large to compute with\n"), std::string::npos)
+      << batch.out;
+}
+
+TEST(HeliumProps, LeadingPlusSignsAreRead) {
+  const Outcome plain = props({"-p", "0.1", "-T", "300", "--format", "csv", "--cof", cof});
+  const Outcome plus = props({"-p", "+0.1", "-T", "+3e2", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(plus.status, 0) << plus.err;
+  EXPECT_EQ(plus.out, plain.out);
+  const Outcome batch = props({"--batch", "--format", "csv", "--cof", cof}, "+0.1,+300\n");
+  EXPECT_EQ(batch.status, 0);
+  EXPECT_EQ(batch.out, plain.out);
+}
+
+TEST(HeliumProps, AmbiguousOptionPrefixesNameTheirCandidates) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--sat", "4", "--liquid"}, "option '--sat' is ambiguous (--sat-T, --sat-p)"},
+      {{"--sat=4", "--liquid"}, "option '--sat' is ambiguous (--sat-T, --sat-p)"},
+      {{"-p", "1", "--e=3"}, "option '--e' is ambiguous (--enthalpy, --entropy, --energy)"},
+      {{"-p", "1", "--en", "3"}, "option '--en' is ambiguous (--enthalpy, --entropy, --energy)"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+  };
+  for (const Case& k : cases) {
+    const Outcome r = props(k.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "helium-props: " + k.message + " (see helium-props --help)\n");
+  }
+  // Two spellings of one option are no ambiguity, and a unique prefix is that option.
+  const Outcome vapour = props({"--sat-T", "4", "--vap", "--form", "csv", "--cof", cof});
+  EXPECT_EQ(vapour.status, 0) << vapour.err;
+  EXPECT_EQ(vapour.out,
+            metricCsvHeader + csvRow(saturatedAtTemperature(model(), 4, Saturated::vapour).value(),
+                                     Units::metric));
 }
 
 TEST(HeliumProps, CoefficientFileSearchAndFailure) {

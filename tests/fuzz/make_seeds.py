@@ -59,3 +59,33 @@ write("fuzz_dialogue", [
     b"\x01" + b"1\n1\n0\n0.1,0,300\n",
     b"\x02" + b"1\n1\n0\n0,30,4\nx\n",
 ])
+
+# helium-props: arguments and standard input, NUL-separated (the last piece is the input).
+def props_seed(*args, stdin=b""):
+    return b"\0".join([a.encode() if isinstance(a, str) else a for a in args] + [stdin])
+
+
+write("fuzz_props", [
+    props_seed("-p", "0.1", "-T", "300"),
+    props_seed("-p", "1", "-d", "10", "--format", "csv"),
+    props_seed("-p", "0.1", "-H", "500", "--format", "json"),
+    props_seed("-p", "14.7", "-T", "-450:80:18", "--units", "engineering"),
+    props_seed("--sat-T", "2.2:5.19:0.5", "--liquid", "--format=csv"),
+    props_seed("--sat-p", "0.05", "--vapour", "--units", "si", "--format", "json"),
+    props_seed("-T", "4.2", "-x", "0.5", "--form", "csv"),
+    props_seed("--batch", "--format", "json", stdin=b"0.1 300\n0.1,4\nabc 4\n\xff\x1b 1\n+0.1 3"),
+    props_seed("--batch", "--in", "h,s", "--format", "csv", stdin=b"500 40\n1e308 2\n"),
+    props_seed("--batch", "--in", "T,x", "--units", "engineering", stdin=b"-452 0.5\r\n"),
+    props_seed("--sat", "4", "--liquid"),
+])
+
+# The state entries: entry byte, mode byte, nudge byte, two 8-byte values, and for the page a
+# unit byte (odd: engineering).
+states = []
+for entry in range(12):
+    for mode in range(4):
+        states.append(bytes([entry + 12 * (entry % 2), mode, 8]) +
+                      (struct.pack("<dd", 1.0, 300.0) if mode == 0 else
+                       bytes(range(entry * 16, entry * 16 + 16))) + bytes([mode % 2]))
+write("fuzz_states", states)
+write("fuzz_page_states", states)

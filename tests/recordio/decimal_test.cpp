@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recordio/decimal.hpp"
+#include "recordio/numbers.hpp"
 
 namespace helium::recordio::detail {
 namespace {
@@ -81,3 +84,32 @@ TEST(DecimalRounding, ShortestDigitsRoundExactlyAsThe16DigitForm) {
 
 }  // namespace
 }  // namespace helium::recordio::detail
+
+// The strict reading of typed numbers: a sign of either kind, decimals as std::from_chars reads
+// them, and nothing that is not finite or that rounds a non-zero value to zero.
+TEST(NumberFromText, ReadsSignedDecimalsAndNothingElse) {
+  const std::pair<const char*, double> read[] = {
+      {"0.1", 0.1},
+      {"+0.1", 0.1},
+      {"-0.1", -0.1},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"+1e3", 1e3},
+      {"1E-3", 1e-3},
+      {"-0", -0.0},
+      {"1e+2", 1e2},
+      {"4.9e-324", 4.9e-324},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+  };
+  for (const auto& [text, value] : read) {
+    const std::optional<double> x = helium::recordio::numberFromText(text);
+    ASSERT_TRUE(x) << text;
+    EXPECT_EQ(*x, value) << text;
+    EXPECT_EQ(std::signbit(*x), std::signbit(value)) << text;
+  }
+  for (const char* text : {"",     "+",    "-",   "++1",    "+-1",   "-+1",         " 1",   "1 ",
+                           "0x10", "0b11", "0o7", "1e-400", "1e400", "inf",         "+inf", "nan",
+                           "1e",   "1e+",  ".",   "1,5",    "1_000", "\xef\xbc\x91"}) {
+    EXPECT_FALSE(helium::recordio::numberFromText(text)) << text;
+  }
+}

@@ -4,6 +4,8 @@
 //    library's own share in the worker, median of several runs.
 // 2. Where the browser's maths differs from the native build's: the page's CSV of large tables
 //    against helium-props' CSV for the same requests, value by value, in units in the last place.
+// 3. The Charts tab on tables of 1e4 to 1e6 rows: from drawing the three charts to the next
+//    painted frame (goal: 1e6 rows in under 2 s), median of three.
 'use strict';
 
 const s = require('../tests/support.js');
@@ -85,6 +87,28 @@ function ulpsApart(a, b) {
     console.log(`last bits, page against helium-props: ${values} values compared`);
     for (let c = 0; c < 12; c++) {
       console.log(`  ${names[c].padEnd(6)} ${String(differing[c]).padStart(6)} differ, at most ${worst[c]} ulp`);
+    }
+
+    for (const dt of [0.14975, 0.014975, 0.0014976]) {
+      await set({ units: 'metric', mode: 'isobar', a: 1, t0: 2.5, t1: 1500, dt });
+      const timed = await timeTable();
+      if (timed.error) throw new Error(timed.error);
+      await page.click('.tab[data-view="charts"]');
+      await page.waitForFunction(() => document.querySelectorAll('#view-charts canvas').length === 3);
+      const times = [];
+      for (let i = 0; i < 3; i++) {
+        times.push(await page.evaluate(async () => {
+          chartsStale = true;
+          const started = performance.now();
+          await drawCharts();
+          await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+          return performance.now() - started;
+        }));
+      }
+      times.sort((a, b) => a - b);
+      const rows = await page.$eval('#results', (e) => Number(e.dataset.rows));
+      console.log(`charts of ${rows} rows: median ${times[1].toFixed(0)} ms (min ${times[0].toFixed(0)}, max ${times[2].toFixed(0)})`);
+      await page.click('.tab[data-view="table"]');
     }
   } finally {
     await browser.close();

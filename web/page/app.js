@@ -94,11 +94,13 @@ function updateForm() {
   });
 }
 
-function number(id) {
-  const text = $(id).value.trim();
-  const x = Number(text);
-  if (text === '' || !Number.isFinite(x)) throw new Error(`"${$(id).value}" is not a number`);
-  return x;
+// A typed field read as helium-props reads a number (the library's own reading, in the
+// worker): an optional sign and a decimal, finite; blanks around it are let through, as in a
+// batch line. Nothing else: no hexadecimal, no "Infinity", no 1e-400 rounded to zero.
+async function number(id) {
+  const read = await call('number', $(id).value.trim());
+  if (!read.ok) throw new Error(`"${$(id).value}" is not a number`);
+  return read.value;
 }
 
 function showError(error) {
@@ -135,11 +137,12 @@ async function compute(event) {
     if (mode === 'state') {
       const pair = $('pair').value;
       const single = pair === 'satT' || pair === 'satp';
-      request = { mode, pair, units, side, a: number('a'), b: single ? 0 : number('b') };
+      request = { mode, pair, units, side, a: await number('a'), b: single ? 0 : await number('b') };
       result = await call('state', pair, request.a, request.b, side, units);
     } else {
-      request = { mode, units, side, a: mode === 'isobar' || mode === 'isotherm' ? number('a') : 0,
-        t0: number('t0'), t1: number('t1'), dt: number('dt') };
+      request = { mode, units, side,
+        a: mode === 'isobar' || mode === 'isotherm' ? await number('a') : 0,
+        t0: await number('t0'), t1: await number('t1'), dt: await number('dt') };
       result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units);
     }
   } catch (error) {
@@ -242,10 +245,79 @@ let chartsStale = true;
 const plots = {};
 const linesCache = {};
 
+const PLOT_HEIGHT = 320;
+const plotWidth = (element) => Math.max(320, element.parentElement.clientWidth - 24);
+
 function plot(key, element, options, data) {
   plots[key]?.destroy();
-  const width = Math.max(320, element.parentElement.clientWidth - 24);
-  plots[key] = new uPlot({ width, height: 320, ...options }, data, element);
+  plots[key] = new uPlot({ width: plotWidth(element), height: PLOT_HEIGHT, ...options }, data, element);
+}
+
+// A chart shows no more than its pixels: a table's points are thinned to what can be told apart
+// on the plot, in time linear in the rows, before they reach the chart library.
+// Where a point falls among `cells` cells across [low, high], on a log scale if asked.
+function cellOf(value, low, high, cells, log) {
+  const [v, a, b] = log ? [Math.log(value), Math.log(low), Math.log(high)] : [value, low, high];
+  return b > a ? Math.min(cells - 1, Math.floor((v - a) / (b - a) * cells)) : 0;
+}
+
+function extent(points, axis, log) {
+  let low = Infinity, high = -Infinity;
+  for (const p of points) {
+    const v = p[axis];
+    if (Number.isFinite(v) && (!log || v > 0)) {
+      if (v < low) low = v;
+      if (v > high) high = v;
+    }
+  }
+  return [low, high];
+}
+
+// A line in its own order: of each run of points in one pixel column, the first, the lowest,
+// the highest and the last (in that run's order), so the drawn line keeps every extreme.
+function decimatedLine(points, width) {
+  if (points.length <= 4 * width) return points;
+  const [low, high] = extent(points, 0, false);
+  const out = [];
+  let column = null, run = [];
+  const flush = () => {
+    if (run.length === 0) return;
+    let lowest = run[0], highest = run[0];
+    for (const p of run) {
+      if (p[1] < lowest[1]) lowest = p;
+      if (p[1] > highest[1]) highest = p;
+    }
+    const kept = new Set([run[0], lowest, highest, run[run.length - 1]]);
+    for (const p of run) if (kept.has(p)) out.push(p);
+    run = [];
+  };
+  for (const p of points) {
+    const c = cellOf(p[0], low, high, width, false);
+    if (c !== column) {
+      flush();
+      column = c;
+    }
+    run.push(p);
+  }
+  flush();
+  return out;
+}
+
+// Marks: one point for each pixel they cover (scales as the chart's: log where it is log).
+function decimatedPoints(points, width, height, xLog, yLog) {
+  if (points.length <= width) return points;
+  const [x0, x1] = extent(points, 0, xLog), [y0, y1] = extent(points, 1, yLog);
+  const seen = new Set();
+  const out = [];
+  for (const p of points) {
+    if (!Number.isFinite(p[0]) || !Number.isFinite(p[1])) continue;
+    const cell = cellOf(p[0], x0, x1, width, xLog) * height + cellOf(p[1], y0, y1, height, yLog);
+    if (!seen.has(cell)) {
+      seen.add(cell);
+      out.push(p);
+    }
+  }
+  return out;
 }
 
 // Several lines with their own x values on one chart: sorted by x and joined.
@@ -269,7 +341,10 @@ async function drawCharts() {
 
   // The table's property against temperature, or against pressure along an isotherm.
   const x = current.request.mode === 'isotherm' ? 0 : 1;
-  const byT = ok.map((r) => [r.values[x], r.values[property]]);
+  const width = plotWidth($('chart-property-plot'));
+  const byT = ok.length > 1
+    ? decimatedLine(ok.map((r) => [r.values[x], r.values[property]]), width)
+    : ok.map((r) => [r.values[x], r.values[property]]);
   plot('property', $('chart-property-plot'), {
     scales: { x: { time: false } },
     axes: [{ label: `${NAMES[x]} (${u[x]})` }, { label: `${NAMES[property]} (${u[property]})`, size: 70 }],
@@ -279,8 +354,9 @@ async function drawCharts() {
 
   linesCache[units] ??= await call('chartLines', units);
   const lines = linesCache[units];
-  const states = ok.map((r) => [r.values[1], r.values[0]]);
   const logScale = { distr: 3 };
+  const states = decimatedPoints(ok.map((r) => [r.values[1], r.values[0]]),
+    plotWidth($('chart-phase')), PLOT_HEIGHT, units === 'metric', true);
   plot('phase', $('chart-phase'), {
     scales: { x: { time: false, ...(units === 'metric' ? logScale : {}) }, y: logScale },
     axes: [{ label: `T (${u[1]})` }, { label: `P (${u[0]})`, size: 70 }],
@@ -290,7 +366,8 @@ async function drawCharts() {
       stateSeries(ok.length > 1 ? 'table' : 'state')],
   }, joined([lines.saturation, lines.melting, states]));
 
-  const tsStates = ok.map((r) => [r.values[5], r.values[1]]);
+  const tsStates = decimatedPoints(ok.map((r) => [r.values[5], r.values[1]]),
+    plotWidth($('chart-ts')), PLOT_HEIGHT, false, true);
   const isobarSeries = lines.isobars.map((line) => ({ label: `${line.pressure} ${u[0]}`,
     stroke: '#95a5a6', width: 1, spanGaps: true }));
   plot('ts', $('chart-ts'), {

@@ -191,6 +191,67 @@ test('a refused state shows the library\'s reason and its limits', async () => {
   await s.screenshot(page, 'error');
 });
 
+// The form reads numbers as helium-props does: what it refuses is refused here, what it reads
+// (a leading plus sign too) gives its state.
+test('typed numbers are read as helium-props reads them', async () => {
+  const { page } = await s.openPage(browser, url);
+  const refusedByProps = (text) => {
+    try {
+      s.props(['-p', text, '-T', '300']);
+      return false;
+    } catch (error) {
+      return error.status === 2;
+    }
+  };
+  for (const text of ['0x10', '0b11', '0o7', '1e-400', '1e400', 'Infinity', '1_0', '--1', '+-1', '.']) {
+    assert.ok(refusedByProps(text), text);
+    await fill(page, { units: 'metric', mode: 'state', pair: 'pT', a: text, b: 300 });
+    await compute(page);
+    const error = await page.$eval('#error', (e) => (e.hidden ? '' : e.textContent));
+    assert.equal(error, `input: "${text}" is not a number`, text);
+  }
+  for (const [text, value] of [['+0.1', 0.1], ['.1', 0.1], [' 1e-1 ', 0.1], ['5.', 5]]) {
+    await fill(page, { units: 'metric', mode: 'state', pair: 'pT', a: text, b: 300 });
+    await compute(page);
+    const [native] = propsRows(['-p', String(value), '-T', '300']);
+    const [row] = await shownRows(page);
+    assert.deepEqual(row.slice(0, 12), native.values.map((x) => x.toPrecision(6)), text);
+  }
+});
+
+// A large table's charts hold at most a few points per pixel, yet every extreme of the line:
+// its lowest and highest values are the table's.
+test('charts of a large table are thinned to the pixels shown', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  await fill(page, { units: 'metric', mode: 'isobar', a: 1, t0: 2.5, t1: 1500, dt: 0.015 });
+  await compute(page);
+  const rows = await page.$eval('#results', (e) => Number(e.dataset.rows));
+  assert.ok(rows > 99000, `${rows} rows`);
+  await page.click('.tab[data-view="charts"]');
+  await page.waitForFunction(() => document.querySelectorAll('#view-charts canvas').length === 3);
+  const shown = await page.evaluate(() => {
+    const line = plots.property.data;
+    const values = current.rows.filter((r) => !r.error).map((r) => r.values[4]);
+    const finite = (a) => a.filter((x) => x !== null && x !== undefined);
+    return {
+      width: plots.property.width,
+      points: line[0].length,
+      lowest: Math.min(...finite(line[1])),
+      highest: Math.max(...finite(line[1])),
+      tableLowest: values.reduce((a, b) => Math.min(a, b)),
+      tableHighest: values.reduce((a, b) => Math.max(a, b)),
+      phasePoints: finite(plots.phase.data[3]).length,
+      tsPoints: finite(plots.ts.data.at(-1)).length,
+    };
+  });
+  assert.ok(shown.points <= 4 * shown.width, JSON.stringify(shown));
+  assert.equal(shown.lowest, shown.tableLowest);
+  assert.equal(shown.highest, shown.tableHighest);
+  assert.ok(shown.phasePoints > 0 && shown.phasePoints <= shown.width * 320, JSON.stringify(shown));
+  assert.ok(shown.tsPoints > 0 && shown.tsPoints < rows / 4, JSON.stringify(shown));
+  assert.deepEqual(errors, []);
+});
+
 async function consoleBytes(page, downloads, name) {
   await page.click('#console-download');
   return s.downloaded(downloads, name);

@@ -47,6 +47,9 @@ std::string errorText(const Error& error, UnitSystem units);
 const char* columnName(std::size_t column);
 const char* columnUnit(std::size_t column, UnitSystem units);
 
+// The unit an input is given in: that of its column.
+const char* inputUnit(Input input, UnitSystem units);
+
 // A row is a state's columns with its phase, or the known inputs with the error.
 struct Row {
   Columns values{};

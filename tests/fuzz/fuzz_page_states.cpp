@@ -1,0 +1,120 @@
+// The page's bindings (web/src/page_requests.cpp, compiled natively) through the same property
+// fuzzer as the library's entries: the page's entry names and units, its columns against
+// helium-props' conversion of the same state, and its CSV rows.
+//
+// Input: as fuzz_states (state_properties.hpp, requestFrom), then one byte for the page's
+// unit system: the request's values are given to the page in those units.
+
+#include <cmath>
+
+#include "cli/output.hpp"
+#include "page_requests.hpp"
+#include "state_properties.hpp"
+#include "support/text_checks.hpp"
+
+namespace {
+
+namespace fuzz = helium::fuzz;
+namespace web = helium::web;
+using helium::fuzz::require;
+
+const helium::Model& model() {
+  static const helium::Model loaded =
+      helium::Model::fromFile(HELIUM_SOURCE_DIR "/data/HELIUM.COF").value();
+  return loaded;
+}
+
+// The page's column of each quantity letter.
+std::size_t columnOf(char quantity) {
+  switch (quantity) {
+    case 'p':
+      return 0;
+    case 'T':
+      return 1;
+    case 'd':
+      return 2;
+    case 'e':
+      return 3;
+    case 'h':
+      return 4;
+    case 's':
+      return 5;
+  }
+  return 12;  // the quality: no column of the page
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::optional<fuzz::Request> request = fuzz::requestFrom(model(), data, size);
+  if (!request || size < 20) return 0;
+  const bool engineering = data[19] % 2 == 1;
+  const web::PageUnits units = engineering ? web::PageUnits::engineering : web::PageUnits::metric;
+  const helium::cli::UnitSystem cliUnits =
+      engineering ? helium::cli::UnitSystem::engineering : helium::cli::UnitSystem::metric;
+  const char* context = engineering ? "page engineering " : "page metric ";
+
+  // The request's values in the page's units: raw and plausible values as they are, the
+  // quantities of a state as the page shows them.
+  fuzz::Request given = *request;
+  const std::string_view q = fuzz::quantitiesOf(request->entry);
+  if (engineering && data[1] % 4 >= 2) {
+    const auto shown = [&](char quantity, double x) {
+      if (quantity == 'x') return x;
+      helium::State one{};
+      one.pressureMPa = one.temperatureK = one.densityMolPerL = one.enthalpyJPerMol =
+          one.entropyJPerMolK = one.internalEnergyJPerMol = x;
+      return web::pageColumnsOf(one, units)[columnOf(quantity)];
+    };
+    given.a = shown(q[0], request->a);
+    given.b = q.size() > 1 ? shown(q[1], request->b) : 0.0;
+  }
+  const char* side = request->side == helium::Saturated::liquid ? "liquid" : "vapour";
+  const helium::Result<helium::State> result =
+      web::pageState(model(), fuzz::entryName(request->entry), given.a, given.b, side, units);
+  if (!result) {
+    if (const auto finding = fuzz::brokenErrorProperty(request->entry, result.error())) {
+      fuzz::report(given, *finding, context);
+    }
+    const std::string row = web::pageCsvRow({}, "", "error: " + result.error().message);
+    require(helium::testing::isPrintable(row), "the page's error row is printable UTF-8");
+    return 0;
+  }
+  const helium::State& s = *result;
+  if (const auto finding = fuzz::brokenStateProperty(model(), given, s, false)) {
+    fuzz::report(given, *finding, context, &s);
+  }
+
+  // The page's columns are helium-props' for the same state and units; its inputs come back
+  // in them (within the single-precision factors of the engineering inputs).
+  const web::PageColumns page = web::pageColumnsOf(s, units);
+  const helium::cli::Columns props = helium::cli::columnsOf(s, cliUnits);
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const bool same = (std::isnan(page[i]) && std::isnan(props[i])) ||
+                      std::fabs(page[i] - props[i]) <= 1e-12 * std::fabs(props[i]);
+    if (!same) fuzz::report(given, {"the page's columns are helium-props' columns"}, context, &s);
+  }
+  const double inputTolerance = engineering ? 1e-6 : 1e-9;
+  for (std::size_t k = 0; k < q.size(); ++k) {
+    const std::size_t column = columnOf(q[k]);
+    // A mixture's and a saturated state's pressure column is not their input (see
+    // state_properties.hpp); the library fuzzer holds them to their inputs.
+    const bool twoPhase = s.phase == helium::Phase::mixture ||
+                          s.phase == helium::Phase::saturatedLiquid ||
+                          s.phase == helium::Phase::saturatedVapour;
+    if (column >= page.size() || (twoPhase && q[k] == 'p')) continue;
+    const double input = k == 0 ? given.a : given.b;
+    const double scale = std::fmax(std::fabs(input), q[k] == 'T' && engineering ? 460.0 : 0.0) +
+                         (q[k] == 'h' || q[k] == 'e' ? 10.0 : 0.0);
+    if (!(std::fabs(page[column] - input) <= inputTolerance * scale + 1e-300)) {
+      const char* property = "the page's columns show the inputs it was given";
+      fuzz::report(given, {property, fuzz::knownIssue26Case(model(), given, s, property)}, context,
+                   &s);
+    }
+  }
+  const std::string row = web::pageCsvRow(page, helium::phaseName(s.phase), "");
+  require(helium::testing::isPrintable(row), "the page's row is printable UTF-8");
+  const auto fields = helium::testing::csvFields(row.substr(0, row.size() - 1));
+  require(fields && fields->size() == 14, "the page's row is a CSV record of 14 fields");
+  return 0;
+}
