@@ -16,12 +16,19 @@ helium.unit_labels(units) names the unit of every property. The numbers are the 
 (helium/properties.hpp), converted as helium-props converts its columns.
 """
 
-import enum
-import numbers
+# The module's own names only: what it imports is kept under private names.
+import enum as _enum
+import numbers as _numbers
 
-import numpy as np
+import numpy as _np
 
-from ._errors import CoefficientFileError, StateError
+from ._errors import (
+    CoefficientFileError,
+    CoefficientFileFormatError,
+    CoefficientFileNotFoundError,
+    CoefficientFileReadError,
+    StateError,
+)
 from . import _core
 from ._core import FixedPoint, Model, State, convert, unit_labels
 
@@ -29,8 +36,12 @@ __version__ = _core.__version__
 
 __all__ = [
     "CoefficientFileError",
+    "CoefficientFileFormatError",
+    "CoefficientFileNotFoundError",
+    "CoefficientFileReadError",
     "ERROR_KINDS",
     "FixedPoint",
+    "MAX_ROWS",
     "Model",
     "PROPERTIES",
     "Phase",
@@ -52,11 +63,14 @@ PROPERTIES = _core._fields
 """The property names: helium-props' twelve columns in its order, then the derived quantities."""
 UNIT_SYSTEMS = _core._unit_systems
 ERROR_KINDS = _core._error_kind_names
-_PHASE_NAMES = np.array(_core._phase_names + ("",))
-_KIND_NAMES = np.array(ERROR_KINDS + ("",))
+MAX_ROWS = _core._max_rows
+"""The most rows one helium.state call computes (1e8, about 17 GB of results): split larger
+inputs into several calls."""
+_PHASE_NAMES = _np.array(_core._phase_names + ("",))
+_KIND_NAMES = _np.array(ERROR_KINDS + ("",))
 
 
-class _PhaseName(str, enum.Enum):
+class _PhaseName(str, _enum.Enum):
     def __str__(self):
         return self.value
 
@@ -88,34 +102,93 @@ def _entry_list():
 
 
 def _threads(threads):
+    """threads= as the number of threads to start, checked alike on every path."""
     if threads is None:
         return 1
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
+    if isinstance(threads, bool) or not isinstance(threads, _numbers.Integral):
         raise TypeError(f"threads must be an int, not {type(threads).__name__}")
     if threads < 1:
         raise ValueError(f"threads must be at least 1, not {threads}")
-    return int(threads)
+    # No call has more blocks of rows than MAX_ROWS, so more threads would never start.
+    return int(min(threads, MAX_ROWS))
 
 
 def _is_scalar(value):
-    return type(value) in (float, int) or isinstance(value, (np.floating, np.integer))
+    return isinstance(value, _numbers.Real) and not isinstance(value, (bool, _np.bool_))
+
+
+def _too_large(name):
+    return f"{name} holds an integer too large for a double (above 1.8e308)"
+
+
+def _scalar(name, value):
+    """A real number as the double the library takes."""
+    try:
+        return float(value)
+    except OverflowError:
+        raise ValueError(_too_large(name)) from None
 
 
 def _as_array(name, value):
     """A numeric input as a float array, or a clear TypeError/ValueError."""
-    if value is None or isinstance(value, (str, bytes, bool, np.bool_)):
+    if value is None or isinstance(value, (str, bytes, bool, _np.bool_)):
         raise TypeError(f"{name} must be a number or an array of numbers, not {type(value).__name__}")
     try:
-        array = np.asarray(value)
+        array = _np.asarray(value)
     except (TypeError, ValueError) as error:
         raise TypeError(f"{name} must be a number or an array of numbers: {error}") from None
+    if array.dtype.kind == "O":
+        # Python integers beyond a double, or numbers of other types (Fraction) mixed in.
+        try:
+            array = _np.asarray(value, dtype=_np.float64)
+        except OverflowError:
+            raise ValueError(_too_large(name)) from None
+        except (TypeError, ValueError):
+            raise TypeError(f"{name} must hold real numbers, not {array.dtype}") from None
     if array.dtype.kind not in "iuf":
         raise TypeError(f"{name} must hold real numbers, not {array.dtype}")
-    if array.ndim == 0 and isinstance(value, np.ndarray):
+    if array.ndim == 0 and isinstance(value, _np.ndarray):
         raise ValueError(f"{name} is a 0-d array: pass a number (float(x)) or a 1-d array")
+    if array.ndim == 0 and not _is_scalar(value):
+        raise TypeError(f"{name} must be a real number or an array of them, not {type(value).__name__}")
     if array.size == 0:
         raise ValueError(f"{name} is an empty array")
-    return array.astype(np.float64, copy=False)
+    return array.astype(_np.float64, copy=False)
+
+
+def _checked_rows(shape):
+    """The number of rows of a call, refused before anything is allocated beyond MAX_ROWS."""
+    rows = 1
+    for extent in shape:
+        rows *= int(extent)
+    if rows > MAX_ROWS:
+        raise ValueError(
+            f"{rows:,} rows are more than one call computes (helium.MAX_ROWS = {MAX_ROWS:,}, "
+            f"about 17 GB of results): split the inputs into calls of at most that many rows"
+        )
+    return rows
+
+
+def _aliased(inputs):
+    """The inputs with d= (the letter of helium-props) read as rho=."""
+    if "d" not in inputs:
+        return inputs
+    if "rho" in inputs:
+        raise TypeError("helium.state takes rho= or its alias d=, not both")
+    return {("rho" if name == "d" else name): value for name, value in inputs.items()}
+
+
+class _FailureList:
+    """The failed rows of an unpickled States: (row, StateError) pairs, as _core keeps them."""
+
+    def __init__(self, items):
+        self._items = list(items)
+
+    def __len__(self):
+        return len(self._items)
+
+    def items(self):
+        return list(self._items)
 
 
 class States:
@@ -134,6 +207,11 @@ class States:
         self._failures = failures
         self.shape = tuple(shape)
         self.units = units
+
+    def __reduce__(self):
+        columns = {name: column.ravel() for name, column in self._columns.items()}
+        return (States, (columns, self._phase_codes.ravel(), self._error_codes.ravel(),
+                         _FailureList(self._failures.items()), self.shape, self.units))
 
     def __getattr__(self, name):
         columns = self.__dict__.get("_columns", {})
@@ -156,7 +234,7 @@ class States:
 
     @property
     def size(self):
-        return int(np.prod(self.shape, dtype=np.int64))
+        return int(_np.prod(self.shape, dtype=_np.int64))
 
     @property
     def phase(self):
@@ -176,7 +254,7 @@ class States:
         if len(self.shape) <= 1:
             return dict(self._failures.items())
         return {
-            tuple(int(i) for i in np.unravel_index(row, self.shape)): error
+            tuple(int(i) for i in _np.unravel_index(row, self.shape)): error
             for row, error in self._failures.items()
         }
 
@@ -197,7 +275,7 @@ class States:
                 "States.to_pandas() needs pandas, which is not installed; "
                 "as_dict() gives the same columns as numpy arrays"
             ) from error
-        return pandas.DataFrame({name: np.ravel(column) for name, column in self.as_dict().items()})
+        return pandas.DataFrame({name: _np.ravel(column) for name, column in self.as_dict().items()})
 
     def __repr__(self):
         failed = len(self._failures)
@@ -212,7 +290,7 @@ def state(model, *, units=None, threads=None, saturated=None, **inputs):
     """A state, or many, from two properties given by keyword.
 
     helium.state(model, p=0.1, T=300)                 pressure and temperature
-    helium.state(model, p=1, rho=10)                  pressure and density
+    helium.state(model, p=1, rho=10)                  pressure and density (d= is rho=)
     helium.state(model, rho=10, T=20)                 density and temperature
     helium.state(model, T=4.2, saturated="liquid")    saturated liquid (or "vapour") at T
     helium.state(model, p=0.1, saturated="vapour")    saturated vapour (or "liquid") at p
@@ -229,12 +307,15 @@ def state(model, *, units=None, threads=None, saturated=None, **inputs):
     A two-phase input gives a mixture (phase "mixture"), with NaN where it has no value.
     Numbers give a State, or raise helium.StateError. Arrays (or lists) broadcast like numpy
     and give a States: failed rows hold NaN and their error, and no exception is raised for
-    them. threads=N splits large arrays over N threads.
+    them. threads=N splits large arrays over N threads (fewer when the system starts fewer:
+    the results are the same). A call of more than helium.MAX_ROWS rows raises ValueError.
     """
     if not isinstance(model, Model):
         raise TypeError(f"the first argument must be a helium.Model, not {type(model).__name__}")
     if saturated is not None and not isinstance(saturated, str):
         raise TypeError(f"saturated must be 'liquid' or 'vapour', not {type(saturated).__name__}")
+    thread_count = _threads(threads)
+    inputs = _aliased(inputs)
     found = _DISPATCH.get((tuple(inputs), saturated))
     if found is None:
         given = ", ".join(f"{name}=" for name in inputs) or "no inputs"
@@ -245,24 +326,26 @@ def state(model, *, units=None, threads=None, saturated=None, **inputs):
     a = inputs[first]
     b = 0.0 if second is None else inputs[second]
     if _is_scalar(a) and _is_scalar(b):
-        return _core._state(model, index, a, b, units)
+        return _core._state(model, index, _scalar(first, a), _scalar(second, b), units)
     first_array = _as_array(first, a)
     if second is None:
         shape = first_array.shape
-        arrays = (np.ascontiguousarray(first_array.ravel()), None)
+        _checked_rows(shape)
+        arrays = (_np.ascontiguousarray(first_array.ravel()), None)
     else:
         second_array = _as_array(second, b)
         try:
-            shape = np.broadcast_shapes(first_array.shape, second_array.shape)
+            shape = _np.broadcast_shapes(first_array.shape, second_array.shape)
         except ValueError:
             raise ValueError(
                 f"{first} and {second} cannot be broadcast together: shapes "
                 f"{first_array.shape} and {second_array.shape}"
             ) from None
+        _checked_rows(shape)
         arrays = tuple(
-            np.ascontiguousarray(np.broadcast_to(x, shape).ravel()) for x in (first_array, second_array)
+            _np.ascontiguousarray(_np.broadcast_to(x, shape).ravel()) for x in (first_array, second_array)
         )
-    result = _core._states(model, index, arrays[0], arrays[1], units, _threads(threads))
+    result = _core._states(model, index, arrays[0], arrays[1], units, thread_count)
     return States(*result, shape, _units_name(model, units))
 
 
@@ -276,9 +359,9 @@ def saturated(model, *, T=None, p=None, phase="liquid", units=None):
 
 
 def _number(name, value):
-    if not _is_scalar(value) or isinstance(value, (bool, np.bool_)):
+    if not _is_scalar(value):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
-    return float(value)
+    return _scalar(name, value)
 
 
 def isobar(model, p, T_start, T_stop, T_step, *, units=None):
@@ -319,10 +402,10 @@ def saturation_pressure(model, T, *, units=None):
     if _is_scalar(T):
         return _core._saturation_pressure(model, _number("T", T), units)
     temperatures = _as_array("T", T)
-    pressures = np.empty(temperatures.shape)
-    for index, t in np.ndenumerate(temperatures):
+    pressures = _np.empty(temperatures.shape)
+    for index, t in _np.ndenumerate(temperatures):
         try:
             pressures[index] = _core._saturation_pressure(model, float(t), units)
         except StateError:
-            pressures[index] = np.nan
+            pressures[index] = _np.nan
     return pressures

@@ -1,5 +1,8 @@
 """The exceptions of the helium module."""
 
+import errno
+import os
+
 
 class StateError(ValueError):
     """A request that gives no state (or no table).
@@ -31,11 +34,65 @@ class StateError(ValueError):
         return (type(self), (self.message, self.kind, *self.limits))
 
 
-class CoefficientFileError(StateError):
-    """A coefficient file that cannot be loaded (kind "coefficient file").
+class CoefficientFileError(Exception):
+    """A coefficient file that cannot be loaded (kind "coefficient file"). Raised as one of its
+    three subclasses: CoefficientFileNotFoundError (a FileNotFoundError: no such file, or none
+    found by Model.standard()), CoefficientFileReadError (an OSError: the file exists but
+    cannot be read, e.g. a directory or no permission) and CoefficientFileFormatError (a
+    ValueError: the file was read and is not a coefficient file).
 
-    error_class and error_code are the loader's (0 when no file was found).
+    Attributes:
+        message: the one-line reason, naming the file (or every file tried).
+        path: the file, or None where Model.standard() found none.
+        error_class, error_code: the loader's (0 when no file was found).
     """
 
-    error_class = 0
-    error_code = 0
+    kind = "coefficient file"
+
+    def __init__(self, message, path=None, error_class=0, error_code=0):
+        self._keep(message, path, error_class, error_code)
+        super().__init__(message)
+
+    def _keep(self, message, path, error_class, error_code):
+        self.message = message
+        self.path = path
+        self.error_class = error_class
+        self.error_code = error_code
+
+    def __str__(self):
+        return self.message
+
+    def __reduce__(self):
+        return (type(self), (self.message, self.path, self.error_class, self.error_code))
+
+
+class CoefficientFileNotFoundError(CoefficientFileError, FileNotFoundError):
+    """No coefficient file at the path (or none found by Model.standard())."""
+
+    def __init__(self, message, path=None, error_class=0, error_code=0):
+        self._keep(message, path, error_class, error_code)
+        FileNotFoundError.__init__(self, errno.ENOENT, message, path)
+
+
+class CoefficientFileReadError(CoefficientFileError, OSError):
+    """A coefficient file that exists but cannot be read."""
+
+    def __init__(self, message, path=None, error_class=0, error_code=0):
+        self._keep(message, path, error_class, error_code)
+        OSError.__init__(self, None, message, path)
+
+
+class CoefficientFileFormatError(CoefficientFileError, ValueError):
+    """A file that was read but holds no coefficient table the loader accepts."""
+
+
+def coefficient_file_error(message, path=None, error_class=0, error_code=0):
+    """The CoefficientFileError subclass for a file that did not load, by what is at the path:
+    nothing (or no path: none found), something that is not a readable file, or a file."""
+    if path is None or not os.path.exists(path):
+        kind = CoefficientFileNotFoundError
+    elif not os.path.isfile(path) or not os.access(path, os.R_OK):
+        kind = CoefficientFileReadError
+    else:
+        kind = CoefficientFileFormatError
+    return kind(message, path, error_class, error_code)

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace helium::python {
@@ -79,18 +82,34 @@ std::vector<RowError> computeRows(const Model& model, const Entry& entry, UnitSy
   // States differ in cost, so the workers take blocks of rows as they finish the previous one.
   std::vector<std::vector<RowError>> errors(blocks);
   std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
   const auto work = [&] {
-    for (std::size_t block; (block = next.fetch_add(1)) < blocks;) {
-      const std::size_t begin = block * rowsPerBlock;
-      computeRange(model, entry, units, first, second, out, begin,
-                   std::min(rows, begin + rowsPerBlock), errors[block]);
+    try {
+      for (std::size_t block; (block = next.fetch_add(1)) < blocks;) {
+        const std::size_t begin = block * rowsPerBlock;
+        computeRange(model, entry, units, first, second, out, begin,
+                     std::min(rows, begin + rowsPerBlock), errors[block]);
+      }
+    } catch (...) {
+      // Out of memory for an error list, say: the call fails, the other blocks stop.
+      next = blocks;
+      const std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
     }
   };
   std::vector<std::thread> workers;
   workers.reserve(workerCount - 1);
-  for (std::size_t k = 1; k < workerCount; ++k) workers.emplace_back(work);
+  for (std::size_t k = 1; k < workerCount; ++k) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads now: the ones started and this one share the blocks
+    }
+  }
   work();
   for (auto& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
   std::vector<RowError> all;
   for (auto& block : errors) {
     for (auto& e : block) all.push_back(std::move(e));

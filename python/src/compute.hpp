@@ -124,9 +124,14 @@ struct RowError {
 void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, const Columns& out,
               std::vector<RowError>& errors);
 
+// The most rows one call computes: 1e8 rows of 20 columns and two codes take about 17 GB, so a
+// larger broadcast is refused before anything is allocated and is to be split by the caller.
+inline constexpr std::size_t maxRowsPerCall = 100'000'000;
+
 // Computes entry(first[i], second[i]) for every row, the inputs in `units`, split over `threads`
 // threads when the rows are many. `second` is empty for a one-value entry. Returns the failed
-// rows' errors in row order.
+// rows' errors in row order. A thread the system refuses to start leaves its share to the
+// threads that did start (the calling one always works), so the result is the same.
 std::vector<RowError> computeRows(const Model& model, const Entry& entry, UnitSystem units,
                                   std::span<const double> first, std::span<const double> second,
                                   const Columns& out, unsigned threads);

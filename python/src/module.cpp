@@ -7,8 +7,11 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -24,11 +27,18 @@ namespace helium::python {
 
 namespace {
 
+// What a model was made from, so that a pickle makes it again: a kind and its argument,
+// ("file", path) for Model(path) and ("standard", package_file or None) for Model.standard().
+struct ModelSource {
+  std::string kind;
+  std::optional<std::string> argument;
+};
+
 // A loaded coefficient file with the unit system its calls use unless they name another.
 struct PyModel {
   Model model;
   UnitSystem units;
-  std::string path;
+  ModelSource source;
 };
 
 // One state of the library with its numbers in a unit system.
@@ -44,35 +54,86 @@ UnitSystem unitsNamed(const std::string& name) {
   throw py::value_error("unknown unit system '" + name + "' (metric, si or engineering)");
 }
 
-UnitSystem unitsOf(const PyModel& model, const py::object& units) {
-  if (units.is_none()) return model.units;
-  if (!py::isinstance<py::str>(units)) {
-    throw py::type_error("units must be 'metric', 'si' or 'engineering', not " +
-                         std::string(py::str(units.get_type().attr("__name__"))));
+// A text argument, or this module's TypeError naming what it must be (pybind11's own message
+// would list the binding's signatures instead).
+std::string textOf(const py::object& value, const char* what) {
+  if (!py::isinstance<py::str>(value)) {
+    throw py::type_error(std::string(what) + ", not " +
+                         std::string(py::str(value.get_type().attr("__name__"))));
   }
-  return unitsNamed(units.cast<std::string>());
+  return value.cast<std::string>();
 }
 
-// helium._errors.StateError / CoefficientFileError, held for the module's lifetime.
+UnitSystem unitsNamed(const py::object& name) {
+  return unitsNamed(textOf(name, "units must be 'metric', 'si' or 'engineering'"));
+}
+
+UnitSystem unitsOf(const PyModel& model, const py::object& units) {
+  if (units.is_none()) return model.units;
+  return unitsNamed(units);
+}
+
+// helium._errors.StateError and the maker of CoefficientFileErrors, held for the module's
+// lifetime.
 py::handle stateErrorType;
-py::handle coefficientFileErrorType;
+py::handle coefficientFileErrorMaker;
 
 py::object errorObject(const Error& error) {
-  const py::handle type =
-      error.kind == ErrorKind::coefficientFile ? coefficientFileErrorType : stateErrorType;
-  py::object instance =
-      type(error.message, errorKindName(error.kind), error.lowerLimit, error.upperLimit);
-  if (error.kind == ErrorKind::coefficientFile) {
-    instance.attr("error_class") = error.errorClass;
-    instance.attr("error_code") = error.errorCode;
-  }
-  return instance;
+  return stateErrorType(error.message, errorKindName(error.kind), error.lowerLimit,
+                        error.upperLimit);
+}
+
+[[noreturn]] void raise(const py::object& instance) {
+  PyErr_SetObject(instance.get_type().ptr(), instance.ptr());
+  throw py::error_already_set();
 }
 
 [[noreturn]] void raise(const Error& error) {
-  const py::object instance = errorObject(error);
-  PyErr_SetObject(instance.get_type().ptr(), instance.ptr());
-  throw py::error_already_set();
+  raise(errorObject(error));
+}
+
+// A model, or the CoefficientFileError for `file` (none: no file was found) that says why not.
+Model loadedOrRaise(Result<Model> loaded, const std::optional<std::filesystem::path>& file) {
+  if (loaded.ok()) return std::move(loaded).value();
+  const Error& error = loaded.error();
+  if (error.kind != ErrorKind::coefficientFile) raise(error);
+  const py::object path = file ? py::object(py::str(file->string())) : py::object(py::none());
+  raise(coefficientFileErrorMaker(error.message, path, error.errorClass, error.errorCode));
+}
+
+// The file Model::standard(packageFile) loads or fails on: HELIUM_COF when set, else the first
+// candidate that exists; none when no file is there.
+std::optional<std::filesystem::path> standardFile(const std::filesystem::path& packageFile) {
+  for (const CoefficientFileCandidate& candidate : standardCoefficientFileCandidates(packageFile)) {
+    std::error_code ignored;
+    if (candidate.source == CoefficientFileSource::environment ||
+        std::filesystem::exists(candidate.path, ignored)) {
+      return candidate.path;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string fsPath(const py::object& path) {
+  return py::str(py::module_::import("os").attr("fspath")(path));
+}
+
+PyModel modelFrom(const ModelSource& source, UnitSystem units) {
+  if (source.kind == "file" && source.argument) {
+    return PyModel{loadedOrRaise(Model::fromFile(*source.argument), *source.argument), units,
+                   source};
+  }
+  if (source.kind == "standard") {
+    const std::string packageFile =
+        source.argument
+            ? *source.argument
+            : std::string(py::str(
+                  py::module_::import("helium._location").attr("package_coefficient_file")()));
+    return PyModel{loadedOrRaise(Model::standard(packageFile), standardFile(packageFile)), units,
+                   source};
+  }
+  throw py::value_error("no model of kind '" + source.kind +
+                        "' in this version of helium (it makes 'file' and 'standard' models)");
 }
 
 template <typename T>
@@ -104,6 +165,55 @@ std::string stateRepr(const PyState& s) {
          "')";
 }
 
+// Every number of a State, in the order its pickle holds them; a member added to State must be
+// added here (the size check below fails until it is).
+constexpr std::array<double State::*, 20> stateNumbers{
+    &State::pressureMPa,
+    &State::temperatureK,
+    &State::densityMolPerL,
+    &State::internalEnergyJPerMol,
+    &State::enthalpyJPerMol,
+    &State::entropyJPerMolK,
+    &State::isochoricHeatCapacityJPerMolK,
+    &State::isobaricHeatCapacityJPerMolK,
+    &State::soundSpeedMPerS,
+    &State::viscosityPaS,
+    &State::thermalConductivityWPerMK,
+    &State::dielectricConstant,
+    &State::quality,
+    &State::compressibilityFactor,
+    &State::jouleThomsonKPerMPa,
+    &State::isothermalCompressibilityPerMPa,
+    &State::volumeExpansivityPerK,
+    &State::thermalDiffusivityM2PerS,
+    &State::prandtlNumber,
+    &State::latentHeatJPerMol,
+};
+static_assert(sizeof(State) == (stateNumbers.size() + 1) * sizeof(double),
+              "State has a member that its pickle does not hold");
+
+// A State's pickle: its numbers in the library's units, its phase and unit system by name.
+py::tuple stateData(const PyState& s) {
+  py::list numbers;
+  for (const auto member : stateNumbers) numbers.append(s.state.*member);
+  return py::make_tuple(py::tuple(numbers), phaseName(s.state.phase), unitSystemName(s.units));
+}
+
+PyState stateFromData(const py::tuple& data) {
+  if (data.size() != 3) throw py::value_error("not the pickle of a helium.State");
+  const auto numbers = data[0].cast<std::vector<double>>();
+  if (numbers.size() != stateNumbers.size())
+    throw py::value_error("not the pickle of a helium.State");
+  State state;
+  for (std::size_t i = 0; i < stateNumbers.size(); ++i) state.*stateNumbers[i] = numbers[i];
+  const auto phase = data[1].cast<std::string>();
+  const auto named =
+      std::find_if(phases.begin(), phases.end(), [&](Phase p) { return phase == phaseName(p); });
+  if (named == phases.end()) throw py::value_error("no phase named '" + phase + "'");
+  state.phase = *named;
+  return PyState(state, unitsNamed(data[2].cast<std::string>()));
+}
+
 // The failed rows of a columnar result, turned into StateErrors only when asked for.
 struct Failures {
   std::vector<RowError> rows;
@@ -133,10 +243,25 @@ py::tuple columnsResult(std::size_t rows, auto&& fill) {
 
 using Input = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
+// Real numbers (a number or an array of them) as doubles, or this module's TypeError.
+Input numbersOf(const py::object& given, const char* what) {
+  const py::object numpy = py::module_::import("numpy");
+  const py::array array = numpy.attr("asarray")(given);
+  const char kind = array.dtype().kind();
+  if (py::isinstance<py::bool_>(given) || (kind != 'i' && kind != 'u' && kind != 'f')) {
+    throw py::type_error(std::string(what) + " must be real numbers, not " +
+                         std::string(py::str(array.dtype())));
+  }
+  return Input::ensure(array);
+}
+
 py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Input& first,
                     const std::optional<Input>& second, const py::object& unitsName,
                     unsigned threads) {
   const Entry& entry = entryAt(entryIndex);
+  if (static_cast<std::size_t>(first.size()) > maxRowsPerCall) {
+    throw py::value_error("more rows than one call computes: split the inputs");
+  }
   if (first.ndim() != 1 || (second && (second->ndim() != 1 || second->size() != first.size()))) {
     throw py::value_error("the inputs must be 1-d arrays of one length");
   }
@@ -189,7 +314,7 @@ PYBIND11_MODULE(_core, m) {
 
   const py::module_ errors = py::module_::import("helium._errors");
   stateErrorType = py::object(errors.attr("StateError")).release();
-  coefficientFileErrorType = py::object(errors.attr("CoefficientFileError")).release();
+  coefficientFileErrorMaker = py::object(errors.attr("coefficient_file_error")).release();
 
   py::class_<PyModel>(m, "Model", R"(A loaded coefficient file: the fluid's equation and range.
 
@@ -197,41 +322,59 @@ Model(path, units="metric") loads the file at path; Model.standard() the install
 that cannot be loaded raises helium.CoefficientFileError. `units` is the unit system of every
 call on this model that names none ("metric", "si" or "engineering"). The limits are attributes,
 always in K and MPa whatever the units.)")
-      .def(py::init([](const py::object& path, const std::string& units) {
-             const std::string text = py::str(py::module_::import("os").attr("fspath")(path));
-             return PyModel{valueOrRaise(Model::fromFile(text)), unitsNamed(units), text};
+      .def(py::init([](const py::object& path, const py::object& units) {
+             return modelFrom({"file", fsPath(path)}, unitsNamed(units));
            }),
            py::arg("path"), py::arg("units") = "metric")
       .def_static(
           "standard",
-          [](const std::string& units, const py::object& packageFile) {
-            std::string file;
-            if (packageFile.is_none()) {
-              file = py::str(
-                  py::module_::import("helium._location").attr("package_coefficient_file")());
-            } else {
-              file = py::str(py::module_::import("os").attr("fspath")(packageFile));
-            }
-            return PyModel{valueOrRaise(Model::standard(file)), unitsNamed(units), ""};
+          [](const py::object& units, const py::object& packageFile) {
+            std::optional<std::string> file;
+            if (!packageFile.is_none()) file = fsPath(packageFile);
+            return modelFrom({"standard", file}, unitsNamed(units));
           },
           py::arg("units") = "metric", py::arg("package_file") = py::none(),
           R"(The installed coefficient file: $HELIUM_COF when set, else the file installed
 with this package (in the build tree: the source tree's data/HELIUM.COF), else beside the
 running program, else the configured installation's.)")
       .def_property_readonly(
+          "source",
+          [](const PyModel& s) {
+            const py::object argument =
+                s.source.argument ? py::object(py::str(*s.source.argument)) : py::none();
+            return py::make_tuple(s.source.kind, argument);
+          },
+          R"(What the model was made from: ("file", path) or ("standard", package_file or
+None). A pickled model is made again from it (Model.standard() looks for its file again).)")
+      .def(py::pickle(
+          [](const PyModel& s) {
+            const py::object argument =
+                s.source.argument ? py::object(py::str(*s.source.argument)) : py::none();
+            return py::make_tuple(py::make_tuple(s.source.kind, argument), unitSystemName(s.units));
+          },
+          [](const py::tuple& data) {
+            if (data.size() != 2) throw py::value_error("not the pickle of a helium.Model");
+            const auto source = data[0].cast<py::tuple>();
+            if (source.size() != 2) throw py::value_error("not the pickle of a helium.Model");
+            std::optional<std::string> argument;
+            if (!source[1].is_none()) argument = source[1].cast<std::string>();
+            return modelFrom({source[0].cast<std::string>(), argument},
+                             unitsNamed(data[1].cast<std::string>()));
+          }))
+      .def_property_readonly(
           "units", [](const PyModel& s) { return unitSystemName(s.units); },
           "The unit system of calls that name none.")
       .def_property_readonly(
           "path",
           [](const PyModel& s) -> py::object {
-            if (s.path.empty()) return py::none();
-            return py::str(s.path);
+            if (s.source.kind != "file" || !s.source.argument) return py::none();
+            return py::str(*s.source.argument);
           },
           "The file given to Model(path); None for Model.standard().")
       .def(
           "with_units",
-          [](const PyModel& s, const std::string& units) {
-            return PyModel{s.model, unitsNamed(units), s.path};
+          [](const PyModel& s, const py::object& units) {
+            return PyModel{s.model, unitsNamed(units), s.source};
           },
           py::arg("units"), "The same loaded file with another default unit system.")
       .def_property_readonly("highest_temperature_k",
@@ -258,9 +401,10 @@ running program, else the configured installation's.)")
           "lambda_point", [](const PyModel& s) { return s.model.lambdaPoint(); },
           "The lambda point on the saturation curve (K, MPa, mol/L of the saturated liquid).")
       .def("__repr__", [](const PyModel& s) {
-        const std::string where = s.path.empty()
-                                      ? "Model.standard("
-                                      : "Model(" + std::string(py::repr(py::str(s.path))) + ", ";
+        const std::string where =
+            s.source.kind == "file" && s.source.argument
+                ? "Model(" + std::string(py::repr(py::str(*s.source.argument))) + ", "
+                : "Model.standard(";
         return where + "units='" + unitSystemName(s.units) + "')";
       });
 
@@ -300,11 +444,12 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
           "The properties and the phase as a dict.")
       .def(
           "in_units",
-          [](const PyState& s, const std::string& units) {
+          [](const PyState& s, const py::object& units) {
             return PyState(s.state, unitsNamed(units));
           },
           py::arg("units"), "The same state with its numbers in another unit system.")
-      .def("__repr__", &stateRepr);
+      .def("__repr__", &stateRepr)
+      .def(py::pickle(&stateData, &stateFromData));
 
   m.def(
       "_state",
@@ -358,14 +503,15 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       py::arg("model"), py::arg("T"), py::arg("units"));
   m.def(
       "_saturation_table",
-      [](const PyModel& model, double t0, double t1, double dt, const std::string& phase,
+      [](const PyModel& model, double t0, double t1, double dt, const py::object& phase,
          const py::object& unitsName) {
         const UnitSystem units = unitsOf(model, unitsName);
-        return tableRows(units,
-                         saturationTable(model.model, toLibrary(Quantity::temperature, t0, units),
-                                         toLibrary(Quantity::temperature, t1, units),
-                                         toLibrary(Quantity::temperatureDifference, dt, units),
-                                         saturatedNamed(phase)));
+        return tableRows(
+            units, saturationTable(
+                       model.model, toLibrary(Quantity::temperature, t0, units),
+                       toLibrary(Quantity::temperature, t1, units),
+                       toLibrary(Quantity::temperatureDifference, dt, units),
+                       saturatedNamed(textOf(phase, "saturated must be 'liquid' or 'vapour'"))));
       },
       py::arg("model"), py::arg("T_start"), py::arg("T_stop"), py::arg("T_step"),
       py::arg("saturated"), py::arg("units"));
@@ -399,9 +545,10 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
   py::list unitNames;
   for (const UnitSystem u : unitSystems) unitNames.append(unitSystemName(u));
   m.attr("_unit_systems") = py::tuple(unitNames);
+  m.attr("_max_rows") = maxRowsPerCall;
   m.def(
       "unit_labels",
-      [](const std::string& name) {
+      [](const py::object& name) {
         const UnitSystem units = unitsNamed(name);
         py::dict labels;
         for (const Field& f : fields) labels[f.name] = unitLabel(f.quantity, units);
@@ -412,9 +559,11 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       R"(The unit of every property (and input keyword) in a unit system, e.g. {"pressure": "MPa", ...}.)");
   m.def(
       "convert",
-      [](const std::string& property, const Input& values, const std::string& from,
-         const std::string& to) {
-        const Quantity quantity = quantityNamed(property);
+      [](const py::object& property, const py::object& given, const py::object& from,
+         const py::object& to) {
+        const Quantity quantity =
+            quantityNamed(textOf(property, "property must be a name of helium.PROPERTIES"));
+        const Input values = numbersOf(given, "values");
         const UnitSystem source = unitsNamed(from);
         const UnitSystem target = unitsNamed(to);
         py::array_t<double> result(values.request().shape);

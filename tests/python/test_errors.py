@@ -2,11 +2,13 @@
 TypeErrors and ValueErrors before any state is computed."""
 
 import math
+import pickle
 
 import numpy as np
 import pytest
 
 import helium
+from conftest import COF
 
 
 def test_state_errors_are_value_errors_with_kind_and_limits(model):
@@ -71,23 +73,71 @@ def test_the_range_is_the_models(model):
     assert model.lowest_saturation_pressure_mpa < model.highest_saturation_pressure_mpa
 
 
-def test_loading_errors(tmp_path):
-    with pytest.raises(helium.CoefficientFileError) as raised:
-        helium.Model(tmp_path / "missing.cof")
-    assert raised.value.kind == "coefficient file" and "missing.cof" in raised.value.message
-    assert isinstance(raised.value, helium.StateError)
+def missing_file(tmp_path):
+    return tmp_path / "missing.cof"
+
+
+def a_directory(tmp_path):
+    return tmp_path
+
+
+def not_a_coefficient_file(tmp_path):
     broken = tmp_path / "broken.cof"
     broken.write_text("not a coefficient file\n")
-    with pytest.raises(helium.CoefficientFileError) as raised:
-        helium.Model(broken)
-    assert raised.value.error_class != 0
+    return broken
+
+
+def cut_short(tmp_path):
+    short = tmp_path / "short.cof"
+    short.write_text("\n".join(COF.read_text().splitlines()[:40]) + "\n")
+    return short
+
+
+# A file that does not load: the standard exception it is, and the subclass that names it.
+LOADING_ERRORS = [
+    (missing_file, FileNotFoundError, helium.CoefficientFileNotFoundError),
+    (a_directory, OSError, helium.CoefficientFileReadError),
+    (not_a_coefficient_file, ValueError, helium.CoefficientFileFormatError),
+    (cut_short, ValueError, helium.CoefficientFileFormatError),
+]
+
+
+@pytest.mark.parametrize("make, standard, subclass", LOADING_ERRORS, ids=[c[0].__name__ for c in LOADING_ERRORS])
+def test_a_file_that_does_not_load_raises_the_standard_exception_naming_it(tmp_path, make, standard, subclass):
+    path = make(tmp_path)
+    with pytest.raises(standard) as raised:
+        helium.Model(path)
+    error = raised.value
+    assert type(error) is subclass and isinstance(error, helium.CoefficientFileError)
+    assert error.kind == "coefficient file" and error.path == str(path)
+    assert str(path) in str(error) and str(error) == error.message
+    # Only the format error is a ValueError; none of them is a StateError (no state was asked).
+    assert isinstance(error, ValueError) == (standard is ValueError)
+    assert not isinstance(error, helium.StateError)
+    if standard is not ValueError:
+        assert error.filename == str(path)
+    copy = pickle.loads(pickle.dumps(error))
+    assert type(copy) is subclass and (copy.message, copy.path) == (error.message, error.path)
+
+
+def test_loading_errors_carry_the_loaders_codes(tmp_path):
+    with pytest.raises(helium.CoefficientFileFormatError) as raised:
+        helium.Model(not_a_coefficient_file(tmp_path))
+    assert raised.value.error_class != 0 and raised.value.error_code != 0
     with pytest.raises(ValueError, match="unit system"):
         helium.Model.standard(units="imperial")
 
 
 def test_standard_model_follows_helium_cof(monkeypatch, tmp_path):
     monkeypatch.setenv("HELIUM_COF", str(tmp_path / "elsewhere.cof"))
-    with pytest.raises(helium.CoefficientFileError, match="elsewhere.cof"):
+    with pytest.raises(FileNotFoundError, match="elsewhere.cof") as raised:
+        helium.Model.standard()
+    assert raised.value.path == str(tmp_path / "elsewhere.cof")
+    monkeypatch.setenv("HELIUM_COF", str(tmp_path))
+    with pytest.raises(helium.CoefficientFileReadError):
+        helium.Model.standard()
+    monkeypatch.setenv("HELIUM_COF", str(not_a_coefficient_file(tmp_path)))
+    with pytest.raises(helium.CoefficientFileFormatError):
         helium.Model.standard()
     monkeypatch.delenv("HELIUM_COF")
     assert helium.state(helium.Model.standard(), p=0.1, T=300.0).density > 0
@@ -116,6 +166,11 @@ def test_standard_model_follows_helium_cof(monkeypatch, tmp_path):
         ({"p": 0.1, "T": 300.0, "units": 3}, TypeError, "units must be"),
         ({"p": [0.1], "T": [300.0], "threads": 0}, ValueError, "threads"),
         ({"p": [0.1], "T": [300.0], "threads": 2.5}, TypeError, "threads"),
+        ({"p": 0.1, "T": 300.0, "threads": -1}, ValueError, "threads"),
+        ({"p": 0.1, "T": 300.0, "threads": "x"}, TypeError, "threads"),
+        ({"p": 10**400, "T": 300.0}, ValueError, "too large for a double"),
+        ({"p": [10**400], "T": 300.0}, ValueError, "too large for a double"),
+        ({"p": 0.1, "d": 1.0, "rho": 1.0}, TypeError, "alias"),
     ],
 )
 def test_bad_arguments_raise_clear_errors(model, arguments, error, message):

@@ -133,6 +133,84 @@ def test_the_phase_diagram_marks_the_models_lambda_point(model):
     matplotlib.pyplot.close(figure)
 
 
+def test_pressures_are_in_the_charts_units_and_so_are_the_default_isobars(model):
+    figure = charts.ts_diagram(model, pressures=[5e4, 1e5, 1e6], units="si")
+    for p_pa in (5e4, 1e5, 1e6):
+        isobar = line_labelled(figure, f"{p_pa:g} Pa")
+        finite = ~np.isnan(isobar.get_xdata())
+        expected = helium.state(model, p=p_pa, T=isobar.get_ydata()[finite], units="si")
+        # The isobar's points are the states at that pressure in Pa (its two saturated ends apart).
+        single = expected.ok & ~np.isin(expected.phase, ["mixture"])
+        matched = np.isclose(isobar.get_xdata()[finite][single], expected.entropy[single], rtol=1e-12)
+        assert matched.mean() > 0.95
+    boiling = helium.state(model, p=1e5, saturated="liquid", units="si").temperature
+    assert boiling in line_labelled(figure, "100000 Pa").get_ydata()
+    matplotlib.pyplot.close(figure)
+    defaults = charts.ts_diagram(model, units="si")
+    labels = [l.get_label() for l in defaults.axes[0].get_lines() if l.get_label().endswith(" Pa")]
+    assert labels == [f"{p * 1e6:g} Pa" for p in (0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 5.0)]
+    matplotlib.pyplot.close(defaults)
+
+
+@pytest.mark.parametrize(
+    "draw",
+    [lambda m: charts.ts_diagram(m, pressures=[0.1, 200.0]),
+     lambda m: charts.ph_diagram(m, temperatures=[4.2, 2000.0]),
+     lambda m: charts.along_isobar(m, pressures=[-1.0])],
+    ids=["isobar above the range", "isotherm above the range", "negative pressure"],
+)
+def test_a_line_wholly_outside_the_range_is_an_error(model, draw):
+    with pytest.raises(ValueError, match="has no state in the range"):
+        draw(model)
+
+
+def test_an_isobar_breaks_at_boiling_between_its_saturated_ends(model):
+    figure = charts.along_isobar(model, "isobaric_heat_capacity", [0.1, 1.0])
+    boiling_line, above = figure.axes[0].get_lines()
+    T, cp = boiling_line.get_xdata(), boiling_line.get_ydata()
+    liquid, vapour = (helium.state(model, p=0.1, saturated=s) for s in ("liquid", "vapour"))
+    gap = np.flatnonzero(np.isnan(cp))
+    assert len(gap) == 1 and T[gap[0]] == liquid.temperature
+    i = gap[0]
+    assert (cp[i - 1], cp[i + 1]) == (liquid.isobaric_heat_capacity, vapour.isobaric_heat_capacity)
+    assert (T[:i] <= liquid.temperature).all() and (T[i + 1:] >= vapour.temperature).all()
+    assert not np.isnan(above.get_ydata()).any()  # 1 MPa does not boil
+    matplotlib.pyplot.close(figure)
+
+
+def test_an_isotherm_crosses_the_dome_along_its_saturation_pressure(model):
+    figure = charts.ph_diagram(model, temperatures=[4.2])
+    isotherm = line_labelled(figure, "4.2 K")
+    vapour, liquid = (helium.state(model, T=4.2, saturated=s) for s in ("vapour", "liquid"))
+    h = list(isotherm.get_xdata())
+    i = h.index(vapour.enthalpy)
+    assert h[i + 1] == liquid.enthalpy
+    assert isotherm.get_ydata()[i] == vapour.pressure and isotherm.get_ydata()[i + 1] == liquid.pressure
+    matplotlib.pyplot.close(figure)
+
+
+@pytest.mark.parametrize("draw", [lambda m: charts.along_isobar(m), lambda m: charts.phase_diagram(m)],
+                         ids=["isobar", "phase diagram"])
+def test_a_log_temperature_axis_is_labelled_below_20_k(model, draw):
+    figure = draw(model)
+    figure.canvas.draw()
+    axis = figure.axes[0]
+    low, high = axis.get_xlim()
+    shown = {label.get_text() for label, tick in zip(axis.get_xticklabels(), axis.get_xticks())
+             if low <= tick <= high}
+    assert {"2", "3", "5", "10", "20"} <= shown
+    matplotlib.pyplot.close(figure)
+
+
+def test_a_property_equal_on_both_branches_draws_one_line(model):
+    figure = charts.along_saturation(model, "latent_heat")
+    (line,) = figure.axes[0].get_lines()
+    expected = helium.state(model, T=line.get_xdata(), saturated="vapour").latent_heat
+    np.testing.assert_array_equal(line.get_ydata(), expected)
+    matplotlib.pyplot.close(figure)
+    assert len(charts.along_saturation(model, "enthalpy").axes[0].get_lines()) == 2
+
+
 @pytest.mark.parametrize(
     "call, error",
     [
@@ -166,6 +244,18 @@ def test_command_line_writes_png_and_svg(tmp_path, chart):
         assert "<svg" in svg.read_text()[:500]
 
 
+@pytest.mark.parametrize(
+    "arguments",
+    [["ts-diagram", "--pressures", "200"], ["ph-diagram", "--temperatures", "2000"],
+     ["isobar", "--pressures", "0.1,300"], ["ts-diagram", "--pressures", "200000000", "--units", "si"]],
+)
+def test_command_line_refuses_a_line_outside_the_range_and_writes_no_file(tmp_path, arguments):
+    png = tmp_path / "chart.png"
+    done = run("-m", "helium.plot", *arguments, "-o", str(png), "--cof", str(COF))
+    assert done.returncode == 1 and "no state in the range" in done.stderr
+    assert not png.exists()
+
+
 def test_command_line_refuses_bad_arguments(tmp_path):
     assert run("-m", "helium.plot", "phase-diagram", "-o", str(tmp_path / "x.jpg")).returncode == 2
     assert run("-m", "helium.plot", "no-such-chart", "-o", str(tmp_path / "x.png")).returncode == 2
@@ -195,6 +285,8 @@ def accuracy_maxima(*arguments):
 
 
 def test_accuracy_script_on_a_subset_is_helium_accuracys_measurement(tmp_path):
+    # The accuracy binding is the build tree's, not part of the installed package.
+    pytest.importorskip("_helium_accuracy", reason="the build tree's accuracy binding is not on the path")
     rows = (SOURCE_DIR / "data" / "check" / "reference-states-check.csv").read_text().splitlines()
     states = tmp_path / "states.csv"
     states.write_text("\n".join(rows[:1] + rows[1::6]) + "\n")

@@ -163,3 +163,12 @@ def test_units_per_model_and_per_call_agree(model):
                                   values_of(helium.state(model, p=0.1, T=300.0)))
     arrays = helium.state(si_model, p=[1e5], T=[300.0])
     assert arrays.units == "si" and arrays.density[0] == by_model.density
+
+
+@pytest.mark.xfail(strict=False, reason="saturation by pressure down to 2 K and the reported "
+                   "pressure are the library's, not landed yet")
+@pytest.mark.parametrize("pressure", [0.0031, 0.004, 0.1])
+def test_a_saturated_state_asked_by_pressure_has_that_pressure(model, pressure):
+    for phase in ("liquid", "vapour"):
+        state = helium.state(model, p=pressure, saturated=phase)
+        assert state.pressure == pressure

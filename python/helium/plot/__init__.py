@@ -13,14 +13,19 @@ The T-s and p-h charts draw the saturation dome from the saturated liquid and va
 lines of constant quality inside it from the mixtures helium.state(model, T=..., x=...) gives.
 """
 
-import numpy as np
+import numpy as _np
 
-import helium
+import helium as _helium
 
-__all__ = ["along_isobar", "along_saturation", "ph_diagram", "phase_diagram", "ts_diagram"]
+__all__ = ["QUALITIES", "along_isobar", "along_saturation", "melting_curve", "ph_diagram",
+           "phase_diagram", "saturation_curve", "ts_diagram"]
 
 # The qualities of the lines inside the dome.
 QUALITIES = (0.1, 0.3, 0.5, 0.7, 0.9)
+# The lines a chart draws when none are given, in MPa and K (converted to the chart's units).
+_ISOBARS_MPA = (0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 5.0)
+_ISOTHERMS_K = (2.5, 3.5, 4.2, 5.0, 5.2, 6.0, 8.0, 12.0)
+_TS_TOP_K = 20.0
 
 _NAMES = {
     "pressure": "pressure",
@@ -56,16 +61,16 @@ def _pyplot():
 
 def _model(model):
     if model is None:
-        return helium.Model.standard()
-    if not isinstance(model, helium.Model):
+        return _helium.Model.standard()
+    if not isinstance(model, _helium.Model):
         raise TypeError(f"model must be a helium.Model, not {type(model).__name__}")
     return model
 
 
 def _units(model, units):
     units = model.units if units is None else units
-    if units not in helium.UNIT_SYSTEMS:
-        raise ValueError(f"unknown unit system {units!r} (one of {', '.join(helium.UNIT_SYSTEMS)})")
+    if units not in _helium.UNIT_SYSTEMS:
+        raise ValueError(f"unknown unit system {units!r} (one of {', '.join(_helium.UNIT_SYSTEMS)})")
     return units
 
 
@@ -79,27 +84,59 @@ def _axes(ax, size):
 
 
 def _label(name, units):
-    unit = helium.unit_labels(units)[name]
+    unit = _helium.unit_labels(units)[name]
     text = _NAMES[name]
     return text if unit == "-" else f"{text} ({unit})"
 
 
 def _in(name, values, units):
     """Library numbers (MPa, K, mol/L, ...) in `units`, converted by the module."""
-    return helium.convert(name, np.asarray(values, dtype=float), "metric", units)
+    return _helium.convert(name, _np.asarray(values, dtype=float), "metric", units)
 
 
 def _property(name):
-    if name not in helium.PROPERTIES:
-        raise ValueError(f"unknown property {name!r} (one of {', '.join(helium.PROPERTIES)})")
+    if name not in _helium.PROPERTIES:
+        raise ValueError(f"unknown property {name!r} (one of {', '.join(_helium.PROPERTIES)})")
     return name
 
 
 def _numbers(name, values):
-    array = np.atleast_1d(np.asarray(values, dtype=float))
+    array = _np.atleast_1d(_np.asarray(values, dtype=float))
     if array.ndim != 1 or array.size == 0:
         raise ValueError(f"{name} must be a number or a non-empty list of numbers")
     return array
+
+
+def _given_or_default(name, values, default, quantity, units):
+    """The lines asked for, in `units`, or the default ones (library units) converted."""
+    if values is None:
+        return _in(quantity, default, units)
+    return _numbers(name, values)
+
+
+def _computed(line, what):
+    """A line that has at least one state; a request wholly outside the range is an error."""
+    if not line.ok.any():
+        first = next(iter(line.errors.values()))
+        raise ValueError(f"{what} has no state in the range: {first}")
+    return line
+
+
+def _log_temperature_axis(ax):
+    """A log temperature axis labelled at 1, 2, 3 and 5 of every decade, so that 2-10 K reads."""
+    import matplotlib.ticker as ticker
+
+    ax.set_xscale("log")
+    ax.xaxis.set_major_locator(ticker.LogLocator(base=10, subs=(1.0, 2.0, 3.0, 5.0)))
+    ax.xaxis.set_major_formatter(ticker.FuncFormatter(lambda value, _: f"{value:g}"))
+    ax.xaxis.set_minor_formatter(ticker.NullFormatter())
+
+
+def _liquid_vapour_steps(phases):
+    """The indices i where the phase steps between liquid and vapour from row i to row i + 1."""
+    liquid = _np.isin(phases, ("liquid", "saturated liquid"))
+    vapour = _np.isin(phases, ("vapour", "saturated vapour"))
+    return _np.flatnonzero((liquid[:-1] & vapour[1:]) | (vapour[:-1] & liquid[1:]))
 
 
 def saturation_curve(model, points=200, units=None):
@@ -107,9 +144,9 @@ def saturation_curve(model, points=200, units=None):
     both in `units`: the saturated vapour states of the module."""
     model = _model(model)
     units = _units(model, units)
-    T = _in("temperature", np.linspace(model.lowest_temperature_k,
+    T = _in("temperature", _np.linspace(model.lowest_temperature_k,
                                        model.highest_saturation_temperature_k, points), units)
-    states = helium.state(model, T=T, saturated="vapour", units=units)
+    states = _helium.state(model, T=T, saturated="vapour", units=units)
     return T, states.pressure
 
 
@@ -118,12 +155,12 @@ def melting_curve(model, points=120, units=None):
     temperature the library names when it refuses a state as solid at the lowest temperature."""
     model = _model(model)
     units = _units(model, units)
-    pressures = np.geomspace(1.0, model.highest_pressure_mpa, points)
-    states = helium.state(model, p=pressures, T=model.lowest_temperature_k, units="metric")
+    pressures = _np.geomspace(1.0, model.highest_pressure_mpa, points)
+    states = _helium.state(model, p=pressures, T=model.lowest_temperature_k, units="metric")
     solid = [(i, e.lower_limit) for i, e in states.errors.items() if e.kind == "solid"]
     if not solid:
-        return np.array([]), np.array([])
-    rows, melting = map(np.array, zip(*solid))
+        return _np.array([]), _np.array([])
+    rows, melting = map(_np.array, zip(*solid))
     return _in("temperature", melting, units), _in("pressure", pressures[rows], units)
 
 
@@ -161,7 +198,7 @@ def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, s
     for marked in states or ():
         T, p = (marked.temperature, marked.pressure) if hasattr(marked, "pressure") else marked
         ax.plot(T, p, "x", color="black", markersize=8)
-    ax.set_xscale("log")
+    _log_temperature_axis(ax)
     ax.set_yscale("log")
     if units == "engineering":  # degrees F are negative here: a linear axis
         ax.set_xscale("linear")
@@ -178,32 +215,32 @@ def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, s
 
 
 def _dome(model, units, x_name, points=150):
-    T = _in("temperature", np.linspace(model.lowest_temperature_k,
+    T = _in("temperature", _np.linspace(model.lowest_temperature_k,
                                        model.highest_saturation_temperature_k, points), units)
-    liquid = helium.state(model, T=T, saturated="liquid", units=units)
-    vapour = helium.state(model, T=T, saturated="vapour", units=units)
+    liquid = _helium.state(model, T=T, saturated="liquid", units=units)
+    vapour = _helium.state(model, T=T, saturated="vapour", units=units)
     return liquid, vapour
 
 
 def _draw_dome(ax, liquid, vapour, x_name, y_name):
-    x = np.concatenate([liquid[x_name], vapour[x_name][::-1]])
-    y = np.concatenate([liquid[y_name], vapour[y_name][::-1]])
+    x = _np.concatenate([liquid[x_name], vapour[x_name][::-1]])
+    y = _np.concatenate([liquid[y_name], vapour[y_name][::-1]])
     ax.plot(x, y, color="black", linewidth=1.5, label="saturated liquid and vapour")
 
 
 def _quality_lines(ax, model, units, qualities, x_name, y_name, points=100):
     """Lines of constant quality inside the dome: the mixtures at the saturation temperatures."""
-    T = _in("temperature", np.linspace(model.lowest_temperature_k,
+    T = _in("temperature", _np.linspace(model.lowest_temperature_k,
                                        model.highest_saturation_temperature_k, points), units)
     for k, x in enumerate(_numbers("qualities", qualities)):
-        mixtures = helium.state(model, T=T, x=x, units=units)
+        mixtures = _helium.state(model, T=T, x=x, units=units)
         ax.plot(mixtures[x_name], mixtures[y_name], color="gray", linestyle=":", linewidth=1,
                 label="quality 0.1 to 0.9" if k == 0 else f"_quality {x:g}", gid=f"quality {x:g}")
 
 
 def _lambda_mark(ax, model, units, x_name, y_name):
     """The saturated liquid at the lambda point."""
-    liquid = helium.state(model, T=_in("temperature", [model.lambda_point.temperature_k], units)[0],
+    liquid = _helium.state(model, T=_in("temperature", [model.lambda_point.temperature_k], units)[0],
                           saturated="liquid", units=units)
     ax.plot(getattr(liquid, x_name), getattr(liquid, y_name), "D", color="tab:orange",
             label="lambda point")
@@ -214,39 +251,44 @@ def _isobar_line(model, units, p, T):
     liquid and vapour at its saturation temperature put in their place when it has one."""
     p_u = _in("pressure", [p], units)[0]
     T_u = _in("temperature", T, units)
-    line = helium.state(model, p=p_u, T=T_u, units=units)
+    line = _helium.state(model, p=p_u, T=T_u, units=units)
     if model.lowest_saturation_pressure_mpa <= p <= model.highest_saturation_pressure_mpa:
         try:
-            ends = [helium.state(model, p=p_u, saturated=s, units=units) for s in ("liquid", "vapour")]
-        except helium.StateError:
+            ends = [_helium.state(model, p=p_u, saturated=s, units=units) for s in ("liquid", "vapour")]
+        except _helium.StateError:
             ends = []
         return line, ends
     return line, []
 
 
-def ts_diagram(model=None, *, pressures=(0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 5.0), T_max=20.0, ax=None,
-               units=None, qualities=QUALITIES, size=(7, 5)):
+def ts_diagram(model=None, *, pressures=None, T_max=None, ax=None, units=None, qualities=QUALITIES,
+               size=(7, 5)):
     """Temperature against entropy: the saturation dome with lines of constant quality inside
-    it, the lambda point, and isobars up to T_max (pressures and T_max in `units`), computed by
-    helium.state."""
+    it, the lambda point, and isobars up to T_max, computed by helium.state. pressures and
+    T_max are in `units` (by default 0.01, 0.05, 0.1, 0.2, 0.5, 1 and 5 MPa up to 20 K); an
+    isobar with no state in the range raises ValueError."""
     model = _model(model)
     units = _units(model, units)
+    pressures = _given_or_default("pressures", pressures, _ISOBARS_MPA, "pressure", units)
+    T_top = _TS_TOP_K if T_max is None else _helium.convert(
+        "temperature", _np.array([float(T_max)]), units, "metric")[0]
     figure, ax = _axes(ax, size)
     liquid, vapour = _dome(model, units, "entropy")
     _draw_dome(ax, liquid, vapour, "entropy", "temperature")
     _quality_lines(ax, model, units, qualities, "entropy", "temperature")
     _lambda_mark(ax, model, units, "entropy", "temperature")
-    T_top = helium.convert("temperature", np.array([float(T_max)]), units, "metric")[0]
-    T = np.geomspace(model.lowest_temperature_k, T_top, 300)
-    for p_u in _numbers("pressures", pressures):
-        p = helium.convert("pressure", np.array([p_u]), units, "metric")[0]
+    T = _np.geomspace(model.lowest_temperature_k, T_top, 300)
+    pressure_unit = _helium.unit_labels(units)["pressure"]
+    for p_u in pressures:
+        p = _helium.convert("pressure", _np.array([p_u]), units, "metric")[0]
         line, ends = _isobar_line(model, units, p, T)
+        _computed(line, f"the isobar at {p_u:g} {pressure_unit}")
         s, t = line.entropy, line.temperature
-        if ends:  # the isobar crosses the dome at its saturation temperature
+        if ends:  # the isobar crosses the dome along its saturation temperature
             below = t < ends[0].temperature
-            s = np.concatenate([s[below], [ends[0].entropy, ends[1].entropy], s[~below]])
-            t = np.concatenate([t[below], [ends[0].temperature, ends[1].temperature], t[~below]])
-        ax.plot(s, t, linewidth=1, label=f"{p_u:g} {helium.unit_labels(units)['pressure']}")
+            s = _np.concatenate([s[below], [ends[0].entropy, ends[1].entropy], s[~below]])
+            t = _np.concatenate([t[below], [ends[0].temperature, ends[1].temperature], t[~below]])
+        ax.plot(s, t, linewidth=1, label=f"{p_u:g} {pressure_unit}")
     ax.set_xlabel(_label("entropy", units))
     ax.set_ylabel(_label("temperature", units))
     ax.set_title("helium-4: temperature-entropy")
@@ -255,24 +297,38 @@ def ts_diagram(model=None, *, pressures=(0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 5.0), T
     return figure
 
 
-def ph_diagram(model=None, *, temperatures=(2.5, 3.5, 4.2, 5.0, 5.2, 6.0, 8.0, 12.0), ax=None,
-               units=None, qualities=QUALITIES, size=(7, 5)):
+def ph_diagram(model=None, *, temperatures=None, ax=None, units=None, qualities=QUALITIES,
+               size=(7, 5)):
     """Pressure (log) against enthalpy: the saturation dome with lines of constant quality
-    inside it, the lambda point, and isotherms (temperatures in `units`), computed by
-    helium.state."""
+    inside it, the lambda point, and isotherms, computed by helium.state. temperatures are in
+    `units` (by default 2.5, 3.5, 4.2, 5, 5.2, 6, 8 and 12 K); an isotherm below the highest
+    saturation temperature crosses the dome along its saturation pressure, and one with no
+    state in the range raises ValueError."""
     model = _model(model)
     units = _units(model, units)
+    temperatures = _given_or_default("temperatures", temperatures, _ISOTHERMS_K, "temperature", units)
     figure, ax = _axes(ax, size)
     liquid, vapour = _dome(model, units, "enthalpy")
     _draw_dome(ax, liquid, vapour, "enthalpy", "pressure")
     _quality_lines(ax, model, units, qualities, "enthalpy", "pressure")
     _lambda_mark(ax, model, units, "enthalpy", "pressure")
-    p = np.geomspace(model.lowest_saturation_pressure_mpa / 5, 10.0, 300)
+    p = _np.geomspace(model.lowest_saturation_pressure_mpa / 5, 10.0, 300)
     p_u = _in("pressure", p, units)
-    for T_u in _numbers("temperatures", temperatures):
-        line = helium.state(model, p=p_u, T=T_u, units=units)
-        ax.plot(line.enthalpy, line.pressure, linewidth=1,
-                label=f"{T_u:g} {helium.unit_labels(units)['temperature']}")
+    temperature_unit = _helium.unit_labels(units)["temperature"]
+    for T_u in temperatures:
+        line = _computed(_helium.state(model, p=p_u, T=T_u, units=units),
+                         f"the isotherm at {T_u:g} {temperature_unit}")
+        h, pressure = line.enthalpy, line.pressure
+        try:
+            ends = [_helium.state(model, T=T_u, saturated=s, units=units) for s in ("vapour", "liquid")]
+        except _helium.StateError:
+            ends = []
+        if ends:  # the saturated vapour and liquid in place of the step across the dome
+            below = pressure < ends[0].pressure
+            h = _np.concatenate([h[below], [ends[0].enthalpy, ends[1].enthalpy], h[~below]])
+            pressure = _np.concatenate([pressure[below], [ends[0].pressure, ends[1].pressure],
+                                        pressure[~below]])
+        ax.plot(h, pressure, linewidth=1, label=f"{T_u:g} {temperature_unit}")
     ax.set_yscale("log")
     ax.set_xlabel(_label("enthalpy", units))
     ax.set_ylabel(_label("pressure", units))
@@ -282,26 +338,62 @@ def ph_diagram(model=None, *, temperatures=(2.5, 3.5, 4.2, 5.0, 5.2, 6.0, 8.0, 1
     return figure
 
 
-def along_isobar(model=None, property="isobaric_heat_capacity", pressures=(0.1,), *, T_start=None,
+def _broken_at_boiling(model, units, p_u, T, name, line):
+    """(T, values) of an isobar with its boiling in place: where the grid steps between liquid
+    and vapour, the saturated liquid and vapour at the saturation temperature (when the
+    saturated entry gives them) with a gap (NaN) between, so that no line joins the phases."""
+    x, y = T, line[name]
+    steps = _liquid_vapour_steps(line.phase)
+    if not len(steps):
+        return x, y
+    try:
+        ends = [_helium.state(model, p=p_u, saturated=s, units=units) for s in ("liquid", "vapour")]
+    except _helium.StateError:
+        ends = []
+    xs, ys, start = [], [], 0
+    for i in steps:
+        xs.append(x[start:i + 1])
+        ys.append(y[start:i + 1])
+        if ends and min(x[i], x[i + 1]) <= ends[0].temperature <= max(x[i], x[i + 1]):
+            first, second = ends if line.phase[i] == "liquid" else ends[::-1]
+            xs.append([first.temperature, first.temperature, second.temperature])
+            ys.append([getattr(first, name), _np.nan, getattr(second, name)])
+        else:
+            xs.append([(x[i] + x[i + 1]) / 2])
+            ys.append([_np.nan])
+        start = i + 1
+    xs.append(x[start:])
+    ys.append(y[start:])
+    return _np.concatenate(xs), _np.concatenate(ys)
+
+
+def along_isobar(model=None, property="isobaric_heat_capacity", pressures=None, *, T_start=None,
                  T_stop=None, points=400, log_T=True, ax=None, units=None, size=(7, 5)):
     """A property against temperature along one or more isobars (pressures, T_start and T_stop
-    in `units`; by default the whole temperature range), computed by helium.state."""
+    in `units`; by default 0.1 MPa over the whole temperature range), computed by helium.state.
+    An isobar that boils is broken there: the saturated liquid and vapour end its two parts. A
+    log temperature axis is labelled at 1, 2, 3 and 5 of each decade; an isobar with no state
+    in the range raises ValueError."""
     model = _model(model)
     units = _units(model, units)
     name = _property(property)
+    pressures = _given_or_default("pressures", pressures, (0.1,), "pressure", units)
     figure, ax = _axes(ax, size)
     low, high = _in("temperature", [model.lowest_temperature_k, model.highest_temperature_k], units)
     T_start = low if T_start is None else float(T_start)
     T_stop = high if T_stop is None else float(T_stop)
     if not T_start < T_stop:
         raise ValueError(f"T_start ({T_start}) must be below T_stop ({T_stop})")
-    grid = np.geomspace if log_T and T_start > 0 else np.linspace
+    grid = _np.geomspace if log_T and T_start > 0 else _np.linspace
     T = grid(T_start, T_stop, int(points))
-    for p in _numbers("pressures", pressures):
-        line = helium.state(model, p=p, T=T, units=units)
-        ax.plot(T, line[name], label=f"{p:g} {helium.unit_labels(units)['pressure']}")
-    if grid is np.geomspace:
-        ax.set_xscale("log")
+    pressure_unit = _helium.unit_labels(units)["pressure"]
+    for p in pressures:
+        line = _computed(_helium.state(model, p=p, T=T, units=units),
+                         f"the isobar at {p:g} {pressure_unit}")
+        x, y = _broken_at_boiling(model, units, p, T, name, line)
+        ax.plot(x, y, label=f"{p:g} {pressure_unit}")
+    if grid is _np.geomspace:
+        _log_temperature_axis(ax)
     ax.set_xlabel(_label("temperature", units))
     ax.set_ylabel(_label(name, units))
     ax.set_title(f"helium-4: {_NAMES[name]} along isobars")
@@ -319,8 +411,12 @@ def along_saturation(model=None, property="density", *, points=200, ax=None, uni
     name = _property(property)
     figure, ax = _axes(ax, size)
     liquid, vapour = _dome(model, units, name, points)
-    ax.plot(liquid.temperature, liquid[name], label="saturated liquid")
-    ax.plot(vapour.temperature, vapour[name], label="saturated vapour")
+    if _np.array_equal(liquid[name], vapour[name], equal_nan=True):
+        # One value for both (latent heat, pressure, temperature): one line.
+        ax.plot(liquid.temperature, liquid[name], label="saturated liquid and vapour")
+    else:
+        ax.plot(liquid.temperature, liquid[name], label="saturated liquid")
+        ax.plot(vapour.temperature, vapour[name], label="saturated vapour")
     ax.set_xlabel(_label("temperature", units))
     ax.set_ylabel(_label(name, units))
     ax.set_title(f"helium-4: {_NAMES[name]} along the saturation curve")
