@@ -174,7 +174,10 @@ def test_an_isobar_breaks_at_boiling_between_its_saturated_ends(model):
     i = gap[0]
     assert (cp[i - 1], cp[i + 1]) == (liquid.isobaric_heat_capacity, vapour.isobaric_heat_capacity)
     assert (T[:i] <= liquid.temperature).all() and (T[i + 1:] >= vapour.temperature).all()
-    assert not np.isnan(above.get_ydata()).any()  # 1 MPa does not boil
+    # 1 MPa does not boil: its line is the states at its temperatures, nothing put in.
+    expected = helium.state(model, p=1.0, T=above.get_xdata()).isobaric_heat_capacity
+    assert len(expected) == 400
+    np.testing.assert_array_equal(above.get_ydata(), expected)
     matplotlib.pyplot.close(figure)
 
 
