@@ -17,6 +17,7 @@
 #include "domain/range.hpp"
 #include "domain/saturation_entry.hpp"
 #include "eos/eos.hpp"
+#include "flash/equilibrium.hpp"
 #include "flash/fluid.hpp"
 #include "flash/pairs.hpp"
 #include "flash/polish.hpp"
@@ -151,10 +152,11 @@ double withinLimit(double value, double lowest, double highest) {
 
 // A (rho, T) state of a solved or given density: refused where it lies beyond the densest fluid
 // state of its temperature.
-std::optional<Error> beyondFluid(const coefficients::CoefficientFile& file, double densityMolPerL,
+double densestDensity(const ModelAccess::Fluid& fluid, double temperatureK);
+
+std::optional<Error> beyondFluid(const ModelAccess::Fluid& fluid, double densityMolPerL,
                                  double temperatureK) {
-  const double densest = flash::densestFluidDensity(
-      file.table, temperatureK, file.constants.highestPressure / megapascalPerAtmSingle);
+  const double densest = densestDensity(fluid, temperatureK);
   if (densest > 0.0 && densityMolPerL > densest * (1.0 + computedLimitTolerance)) {
     return beyondFluidError(densityMolPerL, temperatureK, densest);
   }
@@ -179,27 +181,77 @@ double consoleDensity(const coefficients::CoeffTable& table, double pressureAtm,
 
 // The density at (p, T) from the console's root, finished on the equation until it gives back
 // p, with every value there.
+double saturationPressureOf(const Fluid& fluid, double temperatureK);
+flash::FluidPoint referencePointAt(const Fluid& fluid, double pressureMPa, double temperature);
+
 flash::FluidPoint fluidPointAt(const Fluid& fluid, double pressureAtm, double temperature) {
+  if (fluid.isReference()) {
+    return referencePointAt(fluid, pressureAtm * megapascalPerAtmSingle, temperature);
+  }
   const double start = consoleDensity(fluid.file.table, pressureAtm, temperature);
   if (!(start > 0.0)) return {0.0, temperature, {}, false};
   const flash::FluidPoint point = flash::densityFromPressure(
-      fluid.equation, pressureAtm * megapascalPerAtmSingle, temperature, start);
+      fluid.equation(), pressureAtm * megapascalPerAtmSingle, temperature, start);
   if (point.found) return point;
   // Where Newton's steps leave the branch, the bracketed polish next to the console's root.
   const double polished = flash::polishedDensity(fluid.file.table, pressureAtm, temperature, start);
-  return {polished, temperature, fluid.equation.values(polished, temperature), true};
+  return {polished, temperature, fluid.equation().values(polished, temperature), true};
 }
 
 // Where the carried density of a solve is lost, the console's root starts it again.
 flash::DensitySeed consoleSeed(const Fluid& fluid) {
   return [&fluid](double pressureMPa, double temperature) {
+    if (fluid.isReference()) return referencePointAt(fluid, pressureMPa, temperature).density;
     return consoleDensity(fluid.file.table, pressureMPa / megapascalPerAtmSingle, temperature);
   };
 }
 
+// The reference model's saturation pressure, MPa: tabulated up to the highest saturation
+// temperature, solved from there to its critical temperature, where the liquid and vapour meet.
+double saturationPressureOf(const Fluid& fluid, double temperatureK) {
+  if (!fluid.isReference()) {
+    return megapascalPerAtmSingle * curves::saturationPressure(temperatureK);
+  }
+  const flash::SaturationCurve& curve = fluid.saturation;
+  if (temperatureK <= curve.highestTemperature() && temperatureK >= curve.lowestTemperature()) {
+    return curve.pressureAt(temperatureK);
+  }
+  if (temperatureK >= fluid.criticalTemperature) return fluid.criticalPressure;
+  const flash::PhaseEquilibrium e = flash::phaseEquilibrium(
+      fluid.equation(), temperatureK, eos::reference::ancillarySaturatedLiquidDensity(temperatureK),
+      eos::reference::ancillarySaturatedVapourDensity(temperatureK));
+  return e.converged ? e.pressure : eos::reference::ancillaryVapourPressure(temperatureK);
+}
+
+// The reference model's density at (p, T), on the branch the saturation pressure gives.
+flash::FluidPoint referencePointAt(const Fluid& fluid, double pressureMPa, double temperature) {
+  flash::BranchStart branch;
+  if (temperature < fluid.criticalTemperature) {
+    branch.saturationPressure = saturationPressureOf(fluid, temperature);
+    const flash::SaturationCurve& curve = fluid.saturation;
+    if (temperature <= curve.highestTemperature() && temperature >= curve.lowestTemperature()) {
+      const flash::SaturationPoint sat = curve.at(temperature);
+      branch.liquidDensity = sat.liquidDensity;
+      branch.vapourDensity = sat.vapourDensity;
+    } else {
+      branch.liquidDensity = eos::reference::ancillarySaturatedLiquidDensity(temperature);
+      branch.vapourDensity = eos::reference::ancillarySaturatedVapourDensity(temperature);
+    }
+  }
+  return flash::densityOnBranch(fluid.equation(), pressureMPa, temperature, branch,
+                                eos::reference::gasConstant / 1000.0);
+}
+
 // By the program's critical point: below its temperature the side of the saturation curve,
 // from it up the critical pressure.
-Phase fluidPhase(double pressureAtm, double temperatureK) {
+Phase fluidPhase(const Fluid& fluid, double pressureAtm, double temperatureK) {
+  if (fluid.isReference()) {
+    const double p = pressureAtm * megapascalPerAtmSingle;
+    if (temperatureK >= fluid.criticalTemperature) {
+      return p >= fluid.criticalPressure ? Phase::supercritical : Phase::gas;
+    }
+    return p >= saturationPressureOf(fluid, temperatureK) ? Phase::liquid : Phase::vapour;
+  }
   if (temperatureK >= constants::criticalTemperature) {
     return pressureAtm >= constants::criticalPressure ? Phase::supercritical : Phase::gas;
   }
@@ -256,8 +308,12 @@ State reportedState(const Fluid& fluid, double reportPressureAtm, const flash::F
       fluid.file.table, density, temperature, v.isobaricHeatCapacity);
   State s;
   s.enthalpyJPerMol = v.enthalpy;
+  // The coefficient file's from its report pressure as the console forms it; the reference
+  // equation's own.
   s.internalEnergyJPerMol =
-      domain::units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
+      fluid.isReference()
+          ? v.internalEnergy
+          : domain::units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
   s.entropyJPerMolK = v.entropy;
   s.soundSpeedMPerS = v.soundSpeed;
   s.isobaricHeatCapacityJPerMolK = v.isobaricHeatCapacity;
@@ -272,8 +328,12 @@ State reportedState(const Fluid& fluid, double reportPressureAtm, const flash::F
   // The slopes of the composed functions themselves, so that the derivatives agree with the
   // differences of the states the solvers give.
   const flash::DerivedQuantities d = flash::derivedQuantities(
-      v, s.pressureMPa, density, temperature, constants::gasConstant * megapascalPerAtmSingle);
-  s.compressibilityFactor = eos::derivedProperties(reportPressureAtm, density, temperature,
+      v, s.pressureMPa, density, temperature,
+      fluid.isReference() ? eos::reference::gasConstant / 1000.0
+                          : constants::gasConstant * megapascalPerAtmSingle);
+  s.compressibilityFactor =
+      fluid.isReference() ? d.compressibilityFactor
+                          : eos::derivedProperties(reportPressureAtm, density, temperature,
                                                    v.pressureByDensity, v.pressureByTemperature)
                                 .compressibilityFactor;
   s.jouleThomsonKPerMPa = d.jouleThomson;
@@ -295,14 +355,28 @@ Result<State> stableState(const Fluid& fluid, double reportPressureAtm,
   return reportedState(fluid, reportPressureAtm, point, phase);
 }
 
+// The densest fluid state of the range at a temperature: at the melting pressure, or at the
+// highest pressure where that is lower.
+double densestDensity(const Fluid& fluid, double temperatureK) {
+  const double highestAtm = fluid.file.constants.highestPressure / megapascalPerAtmSingle;
+  if (!fluid.isReference()) {
+    return flash::densestFluidDensity(fluid.file.table, temperatureK, highestAtm);
+  }
+  const double meltingAtm = curves::meltingPressure(temperatureK);
+  const double atm = meltingAtm > 0.0 ? std::min(meltingAtm, highestAtm) : highestAtm;
+  const flash::FluidPoint p = referencePointAt(fluid, atm * megapascalPerAtmSingle, temperatureK);
+  return p.found ? p.density : 0.0;
+}
+
 // The state at a density and temperature the caller found, evaluated there.
 Result<State> reportedFluidState(const Fluid& fluid, double pressureMPa, double density,
                                  double temperature) {
   if (!(density > 0.0)) return noDensityError(pressureMPa, temperature);
   const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
-  const flash::FluidPoint point{density, temperature, fluid.equation.values(density, temperature),
+  const flash::FluidPoint point{density, temperature, fluid.equation().values(density, temperature),
                                 true};
-  return stableState(fluid, reportPressureAtm, point, fluidPhase(reportPressureAtm, temperature));
+  return stableState(fluid, reportPressureAtm, point,
+                     fluidPhase(fluid, reportPressureAtm, temperature));
 }
 
 // The state of a solved point.
@@ -311,7 +385,7 @@ Result<State> reportedFluidState(const Fluid& fluid, double pressureMPa,
   if (!point.found) return noDensityError(pressureMPa, point.temperature);
   const double reportPressureAtm = pressureMPa / megapascalPerAtmSingle;
   return stableState(fluid, reportPressureAtm, point,
-                     fluidPhase(reportPressureAtm, point.temperature));
+                     fluidPhase(fluid, reportPressureAtm, point.temperature));
 }
 
 domain::SaturatedSide sideOf(Saturated phase) {
@@ -332,7 +406,11 @@ Result<State> saturatedStateAtShiftedPressure(const Fluid& fluid, double pressur
 // saturation pressure goes to the report in MPa, which takes it back to atm. Its density is
 // the tabulated one finished on the equation (the console's root where the table has none).
 Result<State> saturatedState(const Fluid& fluid, double temperature, Saturated phase) {
-  const double pressureAtm = domain::shiftedSaturationPressure(temperature, sideOf(phase));
+  // The coefficient file's saturated entries lie 1e-5 atm off its curve, on their own sides,
+  // as the console takes them; the reference model's are its phase equilibrium itself.
+  const double pressureAtm = fluid.isReference()
+                                 ? saturationPressureOf(fluid, temperature) / megapascalPerAtmSingle
+                                 : domain::shiftedSaturationPressure(temperature, sideOf(phase));
   const double pressureMPa = megapascalPerAtmSingle * pressureAtm;
   flash::FluidPoint point;
   const flash::SaturationCurve& curve = fluid.saturation;
@@ -340,7 +418,7 @@ Result<State> saturatedState(const Fluid& fluid, double temperature, Saturated p
       temperature <= curve.highestTemperature()) {
     const flash::SaturationPoint tabulated = curve.at(temperature);
     point = flash::densityFromPressure(
-        fluid.equation, pressureMPa, temperature,
+        fluid.equation(), pressureMPa, temperature,
         phase == Saturated::liquid ? tabulated.liquidDensity : tabulated.vapourDensity);
   }
   if (!point.found) point = fluidPointAt(fluid, pressureAtm, temperature);
@@ -454,10 +532,17 @@ Error mixtureRangeError(const std::string& what, double temperatureK,
 // The saturation temperature of a pressure (atm) where the saturated entries give the pair:
 // from the saturation pressure of the lowest temperature to the highest saturation pressure,
 // solved on the saturation curve to its last bits.
+double highestSaturationPressureOf(const Fluid& fluid) {
+  return fluid.isReference()
+             ? saturationPressureOf(fluid, fluid.file.constants.highestSaturationTemperature)
+             : fluid.file.constants.highestSaturationPressure;
+}
+
 std::optional<double> mixtureTemperature(const Fluid& fluid, double pressureAtm) {
   const coefficients::FluidConstants& limits = fluid.file.constants;
-  if (!(pressureAtm >= curves::saturationPressure(limits.lowestTemperature)) ||
-      !(pressureAtm * megapascalPerAtmSingle <= limits.highestSaturationPressure)) {
+  if (!(pressureAtm * megapascalPerAtmSingle >=
+        saturationPressureOf(fluid, limits.lowestTemperature)) ||
+      !(pressureAtm * megapascalPerAtmSingle <= highestSaturationPressureOf(fluid))) {
     return std::nullopt;
   }
   const std::optional<double> t =
@@ -583,10 +668,8 @@ double pointValue(const flash::FluidPoint& point, const CaloricInput& input) {
 // where the equation's density changes branch), the solve ends next to the jump.
 Result<State> isobarSolution(const Fluid& fluid, double pressureMPa, const CaloricInput& input,
                              double value, const flash::FluidPoint& point) {
-  const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
   if (!point.found || !flash::reachesTarget(pointValue(point, input), value, point.temperature)) {
-    if (point.temperature < constants::criticalTemperature &&
-        pressureAtm < constants::criticalPressure) {
+    if (point.temperature < fluid.criticalTemperature && pressureMPa < fluid.criticalPressure) {
       return mixtureRangeError(valueText(input, value) + " at " + number(pressureMPa) + " MPa",
                                point.temperature, fluid.file.constants);
     }
@@ -628,7 +711,8 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
   const flash::CaloricQuantity quantity = quantityOf(input.quantity);
   const auto point = [&](double t, double start = 0.0) {
     if (start > 0.0) {
-      const flash::FluidPoint p = flash::densityFromPressure(fluid.equation, pressureMPa, t, start);
+      const flash::FluidPoint p =
+          flash::densityFromPressure(fluid.equation(), pressureMPa, t, start);
       if (p.found) return p;
     }
     return fluidPointAt(fluid, pressureAtm, t);
@@ -640,7 +724,7 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
     flash::FluidPoint low = point(lowestTemperatureAt(pressureMPa, limits));
     // Where the internal energy falls with T in the compressed liquid (p (dv/dT)_p > cp), the
     // isobar's lowest value lies at the end of that fall: the branch from there up is taken.
-    if (low.found && input.quantity == flash::Caloric::internalEnergy &&
+    if (low.found && !fluid.isReference() && input.quantity == flash::Caloric::internalEnergy &&
         flash::isobaricSlope(low.values, quantity) < 0.0) {
       const flash::CaloricTarget target{input.quantity, value, &domain::units::internalEnergy};
       const auto old = [&](const flash::FluidPoint& p) {
@@ -671,7 +755,7 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
   const auto solve = [&](const flash::FluidPoint& a, const flash::FluidPoint& b) {
     return isobarSolution(
         fluid, pressureMPa, input, value,
-        flash::temperatureOnIsobar(fluid.equation, pressureMPa, quantity, value, a, b, seed));
+        flash::temperatureOnIsobar(fluid.equation(), pressureMPa, quantity, value, a, b, seed));
   };
   const auto belowLowest = [&](const flash::FluidPoint& low) -> std::optional<Result<State>> {
     if (!(value < valueOf(low))) return std::nullopt;
@@ -711,7 +795,16 @@ std::optional<Result<State>> densityMixture(const Fluid& fluid, double densityMo
                                             double temperatureK, double pressureMPa,
                                             const std::string& what) {
   const coefficients::CoefficientFile& file = fluid.file;
-  const flash::SaturatedDensities exact = flash::saturatedDensities(file.table, temperatureK);
+  flash::SaturatedDensities exact;
+  if (fluid.isReference()) {
+    if (temperatureK >= fluid.saturation.lowestTemperature() &&
+        temperatureK <= fluid.saturation.highestTemperature()) {
+      const flash::SaturationPoint sat = fluid.saturation.at(temperatureK);
+      exact = {sat.vapourDensity, sat.liquidDensity};
+    }
+  } else {
+    exact = flash::saturatedDensities(file.table, temperatureK);
+  }
   const bool known = exact.vapor > 0.0 && exact.liquid > exact.vapor;
   if (known && !(densityMolPerL > exact.vapor && densityMolPerL < exact.liquid)) {
     return std::nullopt;
@@ -734,6 +827,21 @@ std::optional<Result<State>> densityMixture(const Fluid& fluid, double densityMo
 namespace {
 
 // The saturated entries' pressure and densities at a temperature, the source of the table.
+// The reference equation's liquid and vapour in equilibrium, from its ancillary densities.
+flash::SaturationPoint referenceEquilibrium(const Fluid& fluid, double temperature) {
+  const flash::PhaseEquilibrium e = flash::phaseEquilibrium(
+      fluid.equation(), temperature, eos::reference::ancillarySaturatedLiquidDensity(temperature),
+      eos::reference::ancillarySaturatedVapourDensity(temperature));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // In the stiff liquid near 2 K the liquid's pressure rounds to about 1e-12 of itself (its
+  // terms are a few hundred times the pressure), so the equal pressures hold to that there.
+  const bool atRoundingFloor = std::abs(e.pressureResidual) <= 1e-10 &&
+                               std::abs(e.gibbsDifference) <= 1e-11 * temperature &&
+                               e.liquidDensity > e.vaporDensity;
+  if (!e.converged && !atRoundingFloor) return {temperature, nan, nan, nan};
+  return {temperature, e.pressure, e.liquidDensity, e.vaporDensity};
+}
+
 flash::SaturationPoint saturatedEntries(const Fluid& fluid, double temperature) {
   flash::SaturationPoint s;
   s.temperature = temperature;
@@ -754,11 +862,43 @@ double saturationCurvePressure(double temperature) {
 // A loaded coefficient file with its equation and its tabulated saturated states, which the
 // curve's two pieces split at the lambda temperature.
 std::shared_ptr<const Fluid> loadedModel(coefficients::CoefficientFile file) {
-  auto loaded = std::make_shared<Fluid>(Fluid{file, eos::CoefficientFileEquation(file.table), {}});
+  auto loaded = std::make_shared<Fluid>(
+      Fluid{file, eos::CoefficientFileEquation(file.table), std::nullopt, {}});
   const coefficients::FluidConstants& c = loaded->file.constants;
   loaded->saturation = flash::SaturationCurve(
       [&](double t) { return saturatedEntries(*loaded, t); }, c.lowestTemperature,
       c.highestSaturationTemperature, {curves::lambdaTemperature()}, &saturationCurvePressure);
+  loaded->criticalTemperature = constants::criticalTemperature;
+  loaded->criticalPressure = constants::criticalPressure * megapascalPerAtmSingle;
+  loaded->criticalDensity = constants::criticalDensity;
+  return loaded;
+}
+
+// Where the dilute gas of the coefficient file's equation meets the reference equation's: h and
+// s of both at 300 K and one atmosphere, so that a change of model moves them by what the
+// equations differ in, not by their reference states.
+constexpr double matchingTemperature = 300.0;  // K
+constexpr double matchingPressure = 0.101325;  // MPa
+
+std::shared_ptr<const Fluid> referenceModel(coefficients::CoefficientFile file) {
+  auto loaded = std::make_shared<Fluid>(
+      Fluid{file, eos::CoefficientFileEquation(file.table), std::nullopt, {}});
+  const flash::FluidPoint ours =
+      fluidPointAt(*loaded, matchingPressure / megapascalPerAtmSingle, matchingTemperature);
+  loaded->reference.emplace();
+  loaded->criticalTemperature = 1e300;  // no saturation yet: the gas branch at 300 K
+  const flash::FluidPoint theirs = referencePointAt(*loaded, matchingPressure, matchingTemperature);
+  loaded->reference.emplace(ours.values.enthalpy - theirs.values.enthalpy,
+                            ours.values.entropy - theirs.values.entropy);
+  const flash::CriticalPoint critical = flash::criticalPoint(
+      loaded->equation(), eos::reference::reducingDensity, eos::reference::reducingTemperature);
+  loaded->criticalTemperature = critical.temperature;
+  loaded->criticalPressure = critical.pressure;
+  loaded->criticalDensity = critical.density;
+  const coefficients::FluidConstants& c = loaded->file.constants;
+  loaded->saturation =
+      flash::SaturationCurve([&](double t) { return referenceEquilibrium(*loaded, t); },
+                             c.lowestTemperature, c.highestSaturationTemperature, {});
   return loaded;
 }
 
@@ -904,20 +1044,36 @@ Model::Model(std::shared_ptr<const Loaded> loaded) : loaded_(std::move(loaded)) 
 
 FluidLimits Model::limits() const {
   const coefficients::FluidConstants& c = loaded_->file.constants;
-  return {c.highestTemperature,           c.lowestTemperature,      c.highestPressure,
-          c.highestSaturationTemperature, lowestSaturationPressure, c.highestSaturationPressure};
+  return {c.highestTemperature,
+          c.lowestTemperature,
+          c.highestPressure,
+          c.highestSaturationTemperature,
+          saturationPressureOf(*loaded_, c.lowestTemperature),
+          highestSaturationPressureOf(*loaded_)};
 }
 
 FixedPoint Model::criticalPoint() const {
-  return {constants::criticalTemperature, constants::criticalPressure * megapascalPerAtmSingle,
-          constants::criticalDensity};
+  return {loaded_->criticalTemperature, loaded_->criticalPressure, loaded_->criticalDensity};
 }
 
 FixedPoint Model::lambdaPoint() const {
-  const double t = curves::lambdaTemperature();
+  // The reference equation's lambda point is the ITS-90 one; the program's curve changes its
+  // coefficient set at its own.
+  const double t =
+      loaded_->isReference() ? eos::reference::lambdaTemperature : curves::lambdaTemperature();
   const Result<State> liquid = saturatedState(*loaded_, t, Saturated::liquid);
-  return {t, curves::saturationPressure(t) * megapascalPerAtmSingle,
+  return {t, saturationPressureOf(*loaded_, t),
           liquid ? liquid->densityMolPerL : std::numeric_limits<double>::quiet_NaN()};
+}
+
+bool Model::isReference() const {
+  return loaded_->isReference();
+}
+
+Result<Model> Model::reference(const std::filesystem::path& coefficientFile) {
+  Result<Model> file = coefficientFile.empty() ? standard() : fromFile(coefficientFile);
+  if (!file) return file.error();
+  return Model(referenceModel(file->loaded_->file));
 }
 
 Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK) {
@@ -934,6 +1090,47 @@ Result<State> fromPressureTemperature(const Model& model, double pressureMPa, do
   return reportedFluidState(fluid, pressureMPa, fluidPointAt(fluid, pressureAtm, temperatureK));
 }
 
+namespace {
+
+// (p, rho) on the reference equation: the mixture where the density lies between the saturated
+// densities of the pressure's saturation temperature, else the temperature on the side of it
+// the density gives, solved on the isochore.
+Result<State> referenceFromPressureDensity(const Fluid& fluid, double pressureMPa,
+                                           double densityMolPerL) {
+  const coefficients::FluidConstants& limits = fluid.file.constants;
+  double low = limits.lowestTemperature, high = limits.highestTemperature;
+  const std::string what =
+      "density " + number(densityMolPerL) + " mol/L at " + number(pressureMPa) + " MPa";
+  if (const std::optional<double> ts =
+          mixtureTemperature(fluid, pressureMPa / megapascalPerAtmSingle)) {
+    if (auto mixture = densityMixture(fluid, densityMolPerL, *ts, pressureMPa, what)) {
+      return *mixture;
+    }
+    const flash::SaturationPoint sat = fluid.saturation.at(*ts);
+    (densityMolPerL >= sat.liquidDensity ? high : low) = *ts;
+  }
+  const flash::FluidPoint point = flash::temperatureOnIsochoreAtPressure(
+      fluid.equation(), pressureMPa, densityMolPerL, low * (1.0 - computedLimitTolerance),
+      high * (1.0 + computedLimitTolerance));
+  if (!point.found) {
+    return makeError(ErrorKind::noConvergence,
+                     "no temperature found for " + number(pressureMPa) + " MPa and " +
+                         number(densityMolPerL) + " mol/L within " + number(low) + " to " +
+                         number(high) + " K",
+                     low, high);
+  }
+  const domain::RangeCheck check = domain::checkStateRange(
+      pressureMPa,
+      withinLimit(point.temperature, limits.lowestTemperature, limits.highestTemperature), limits);
+  if (check.fault != domain::RangeFault::none) {
+    return rangeError(check, pressureMPa, point.temperature);
+  }
+  if (auto beyond = beyondFluid(fluid, densityMolPerL, point.temperature)) return *beyond;
+  return reportedFluidState(fluid, pressureMPa, point);
+}
+
+}  // namespace
+
 Result<State> fromPressureDensity(const Model& model, double pressureMPa, double densityMolPerL) {
   const Fluid& fluid = ModelAccess::loaded(model);
   const coefficients::CoefficientFile& file = fluid.file;
@@ -948,6 +1145,7 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
   const double lowest = file.constants.lowestTemperature;
   const double highest = file.constants.highestTemperature;
+  if (fluid.isReference()) return referenceFromPressureDensity(fluid, pressureMPa, densityMolPerL);
   // Below the saturation pressure of the lowest temperature no state of the range is two-phase;
   // there the console's coexistence test, made at a saturation temperature below the range,
   // refuses dilute gases it cannot solve for. The solve starts from the ideal gas instead.
@@ -1001,7 +1199,7 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
   if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, *temperature);
   }
-  if (auto beyond = beyondFluid(file, solution.density, *temperature)) return *beyond;
+  if (auto beyond = beyondFluid(fluid, solution.density, *temperature)) return *beyond;
   return reportedFluidState(fluid, pressureMPa, solution.density, *temperature);
 }
 
@@ -1016,24 +1214,32 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
       check.fault != domain::RangeFault::none) {
     return rangeError(check, 0.0, temperatureK);
   }
-  phase::PressureSolution solution =
-      phase::pressureFromDensityTemperature(file.table, densityMolPerL, temperatureK);
+  phase::PressureSolution solution;
+  if (fluid.isReference()) {
+    // Inside the dome of its own saturated densities a mixture; elsewhere the equation's state.
+    solution.coexistence.twoPhase = temperatureK < fluid.criticalTemperature;
+    solution.density = densityMolPerL;
+  } else {
+    solution = phase::pressureFromDensityTemperature(file.table, densityMolPerL, temperatureK);
+  }
   if (solution.coexistence.twoPhase) {
     // The console's test takes the saturated densities 1e-4 atm off the saturation pressure, so
     // a vapour or liquid within that of the curve counts as two-phase there; the library takes
     // them on the curve, where the (p, T) entry's states end, and between them the mixture.
-    const double saturationMPa = megapascalPerAtmSingle * curves::saturationPressure(temperatureK);
+    const double saturationMPa = saturationPressureOf(fluid, temperatureK);
     if (auto mixture = densityMixture(
             fluid, densityMolPerL, temperatureK, saturationMPa,
             "density " + number(densityMolPerL) + " mol/L at " + number(temperatureK) + " K")) {
       return *mixture;
     }
-    solution = {eos::equationOfState(file.table, densityMolPerL, temperatureK, eos::Pressure),
-                densityMolPerL, phase::Coexistence{}};
+    solution = {
+        fluid.equation().values(densityMolPerL, temperatureK, eos::Need::pressure).pressure /
+            megapascalPerAtmSingle,
+        densityMolPerL, phase::Coexistence{}};
   }
   const double pressureMPa = megapascalPerAtmSingle * solution.pressure;
   if (!(pressureMPa > 0.0) || !std::isfinite(pressureMPa)) {
-    if (auto beyond = beyondFluid(file, densityMolPerL, temperatureK)) return *beyond;
+    if (auto beyond = beyondFluid(fluid, densityMolPerL, temperatureK)) return *beyond;
     return computedPressureError(pressureMPa, densityMolPerL, temperatureK, file.constants);
   }
   if (auto dilute = tooDilute(withinLimit(pressureMPa, lowestComputablePressure,
@@ -1046,21 +1252,23 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   if (check.fault != domain::RangeFault::none) {
     return rangeError(check, pressureMPa, temperatureK);
   }
-  if (auto beyond = beyondFluid(file, solution.density, temperatureK)) return *beyond;
+  if (auto beyond = beyondFluid(fluid, solution.density, temperatureK)) return *beyond;
   return reportedFluidState(fluid, pressureMPa, solution.density, temperatureK);
 }
 
 namespace {
 
 // The saturation temperature of a pressure of the saturated entries' range (MPa), or why none.
+// From the saturation pressure of the lowest saturation temperature (2 K, below the console's
+// 0.005 MPa) up to the highest saturation pressure.
 Result<double> saturationTemperatureAt(const Fluid& fluid, double pressureMPa) {
-  const coefficients::CoefficientFile& file = fluid.file;
-  const double highest = file.constants.highestSaturationPressure;
-  if (!(pressureMPa >= lowestSaturationPressure && pressureMPa <= highest)) {
+  const double lowest = saturationPressureOf(fluid, fluid.file.constants.lowestTemperature);
+  const double highest = highestSaturationPressureOf(fluid);
+  if (!(pressureMPa >= lowest && pressureMPa <= highest)) {
     return makeError(ErrorKind::pressureOutOfRange,
                      "pressure " + number(pressureMPa) + " MPa is outside the saturation range " +
-                         number(lowestSaturationPressure) + " to " + number(highest) + " MPa",
-                     lowestSaturationPressure, highest);
+                         number(lowest) + " to " + number(highest) + " MPa",
+                     lowest, highest);
   }
   const std::optional<double> t = fluid.saturation.temperatureAt(pressureMPa);
   if (!t) {
@@ -1086,8 +1294,8 @@ Result<State> saturatedAtPressure(const Model& model, double pressureMPa, Satura
   const Fluid& fluid = ModelAccess::loaded(model);
   const Result<double> t = saturationTemperatureAt(fluid, pressureMPa);
   if (!t) return t.error();
-  const SaturatedPair pair = saturatedPair(fluid, *t);
-  return phase == Saturated::liquid ? pair.liquid : pair.vapour;
+  // The state at the pressure asked for, on the curve itself, as the quality entries give it.
+  return mixtureOf(saturatedPair(fluid, *t), phase == Saturated::liquid ? 0.0 : 1.0, pressureMPa);
 }
 
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
@@ -1136,6 +1344,7 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
   for (std::size_t i = 1; i < temperatures->size(); ++i) {
     const double t = (*temperatures)[i];
     const auto at = [&](Saturated side) {
+      if (fluid.isReference()) return saturatedState(fluid, t, side);
       return saturatedStateAtShiftedPressure(
           fluid, domain::shiftedSaturationPressure(t, sideOf(side)), t, side);
     };
@@ -1176,7 +1385,7 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
   // The single phase on the isochore first: where the (rho, T) entry gives that state back, it
   // is the answer (the internal energy rises with T through the mixtures too, cv > 0).
   const flash::FluidPoint single = flash::temperatureOnIsochore(
-      fluid.equation, densityMolPerL, internalEnergyJPerMol, lowest, highest);
+      fluid.equation(), densityMolPerL, internalEnergyJPerMol, lowest, highest);
   if (single.found) {
     Result<State> s = fromDensityTemperature(model, densityMolPerL, single.temperature);
     if (s && s->phase != Phase::mixture &&
@@ -1307,20 +1516,20 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
   // The first pressure from the ideal gas through a nearly ideal state at 300 K: T from h with
   // cp = 5/2 R, then p from s.
   const double referenceDensity = 1e-6, referenceTemperature = 300.0;
-  const eos::EosValues reference =
-      eos::equationOfStateValues(file.table, referenceDensity, referenceTemperature);
+  const eos::StateValues reference =
+      fluid.equation().values(referenceDensity, referenceTemperature);
   const double r = constants::gasConstant * eos::heatCapacityJoulesPerLiterAtm;
   const double t =
       std::clamp(referenceTemperature + (enthalpyJPerMol - reference.enthalpy) / (2.5 * r),
                  limits.lowestTemperature, limits.highestTemperature);
   const double start =
-      std::log(reference.pressure * megapascalPerAtmSingle) +
+      std::log(reference.pressure) +
       (2.5 * r * std::log(t / referenceTemperature) - (entropyJPerMolK - reference.entropy)) / r;
   // First Newton's steps in (rho, T) on both targets from that state; a state they reach is the
   // answer where the (p, T) entry gives it back with both values (the same branch).
   const double startPressure = std::exp(std::clamp(start, lowLog + 1.0, highLog - 1e-9));
   const flash::FluidPoint newton = flash::stateFromEnthalpyEntropy(
-      fluid.equation, enthalpyJPerMol, entropyJPerMolK,
+      fluid.equation(), enthalpyJPerMol, entropyJPerMolK,
       fluidPointAt(fluid, startPressure / megapascalPerAtmSingle, t), limits.lowestTemperature,
       limits.highestTemperature);
   if (newton.found && newton.values.pressure > 0.0 &&
@@ -1362,7 +1571,7 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
     return saturationTemperatureError(temperatureK, file.constants);
   }
   return mixtureOf(saturatedPair(fluid, temperatureK), quality,
-                   megapascalPerAtmSingle * curves::saturationPressure(temperatureK));
+                   saturationPressureOf(fluid, temperatureK));
 }
 
 Result<double> saturationPressure(const Model& model, double temperatureK) {
@@ -1370,7 +1579,7 @@ Result<double> saturationPressure(const Model& model, double temperatureK) {
   if (!isSaturationTemperature(temperatureK, file.constants)) {
     return saturationTemperatureError(temperatureK, file.constants);
   }
-  return megapascalPerAtmSingle * curves::saturationPressure(temperatureK);
+  return saturationPressureOf(ModelAccess::loaded(model), temperatureK);
 }
 
 Result<Table> isotherm(const Model& model, double temperatureK, double startPressureMPa,

@@ -68,6 +68,46 @@ FluidPoint bracketedDensity(const eos::Equation& equation, double pressure, doub
   return root.found ? root.state : FluidPoint{};
 }
 
+FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, double temperature,
+                           const BranchStart& branch, double gasConstant) {
+  const bool vapourSide = branch.saturationPressure > 0.0 && pressure < branch.saturationPressure;
+  const bool liquidSide = branch.saturationPressure > 0.0 && !vapourSide;
+  const double ideal = pressure / (gasConstant * temperature);
+  double start = ideal;
+  if (liquidSide) start = branch.liquidDensity;
+  if (vapourSide) start = std::min(ideal, branch.vapourDensity);
+  eos::PreparedTemperature prepared;
+  equation.prepare(temperature, prepared);
+  FluidPoint p = densityFromPressure(equation, prepared, pressure, start);
+  const bool onBranch = p.found && (!liquidSide || p.density >= branch.liquidDensity) &&
+                        (!vapourSide || p.density <= branch.vapourDensity);
+  if (onBranch) return p;
+  // Bracketed: from the branch's end (or nearly no density) to a density dense enough.
+  double low = vapourSide   ? std::min(ideal, branch.vapourDensity) * 1e-3
+               : liquidSide ? branch.liquidDensity
+                            : std::min(ideal, 1.0) * 1e-3;
+  double high = vapourSide ? branch.vapourDensity : std::max(2.0 * low, 40.0);
+  for (int i = 0; i < 8 && !vapourSide; ++i) {
+    const eos::StateValues v = equation.valuesAt(prepared, high, eos::Need::pressure);
+    if (v.pressure >= pressure) break;
+    high *= 1.25;
+  }
+  return bracketedDensity(equation, pressure, temperature, low, high);
+}
+
+FluidPoint temperatureOnIsochoreAtPressure(const eos::Equation& equation, double pressure,
+                                           double density, double low, double high) {
+  const auto at = [&](double t) {
+    const eos::StateValues v = equation.values(density, t);
+    const bool usable = std::isfinite(v.pressure);
+    return RootSample<FluidPoint>{t, v.pressure - pressure, v.pressureByTemperature, usable,
+                                  FluidPoint{density, t, v, usable}};
+  };
+  const RootSample<FluidPoint> a = at(low), b = at(high);
+  if (!a.found || !b.found || !(a.residual <= 0.0 && b.residual >= 0.0)) return {};
+  return safeguardedRoot(at, a, b, true).state;
+}
+
 DerivedQuantities derivedQuantities(const eos::StateValues& v, double pressure, double density,
                                     double temperature, double gasConstant) {
   DerivedQuantities d;

@@ -155,10 +155,13 @@ TEST(ApiErrors, SayWhyWithTheLimits) {
        ErrorKind::temperatureOutOfRange, c.lowestTemperature, c.highestSaturationTemperature},
       {"sat T NaN", saturatedAtTemperature(model, nan, Saturated::vapour),
        ErrorKind::temperatureOutOfRange, nan, nan},
+      // Saturation by pressure reaches down to the saturation pressure of 2 K.
       {"sat p below", saturatedAtPressure(model, 0.001, Saturated::vapour),
-       ErrorKind::pressureOutOfRange, 0.005, c.highestSaturationPressure},
+       ErrorKind::pressureOutOfRange, *saturationPressure(model, c.lowestTemperature),
+       c.highestSaturationPressure},
       {"sat p above", saturatedAtPressure(model, 0.3, Saturated::liquid),
-       ErrorKind::pressureOutOfRange, 0.005, c.highestSaturationPressure},
+       ErrorKind::pressureOutOfRange, *saturationPressure(model, c.lowestTemperature),
+       c.highestSaturationPressure},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -262,9 +262,14 @@ TEST(ApiAgreesWithConsole, SaturationAtTemperatureAndPressure) {
           runConsole(model, {"1", "0", "0", phaseAnswer, "1", text(p), "0", "1"});
       if (api) {
         ASSERT_EQ(console.propertyLines().size(), 1u) << console.bytes;
+        // The library reports the pressure asked for; its density is the saturated entry's at
+        // the console's pressure, 1e-5 atm off the curve on its own side.
+        const Result<State> entry = saturatedAtTemperature(model, api->temperatureK, phase);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(api->pressureMPa, p);
         expectConsoleLineOfPolishedState(
             console.propertyLines()[0], *api,
-            consoleDensityAt(model, api->pressureMPa, api->temperatureK));
+            consoleDensityAt(model, entry->pressureMPa, api->temperatureK));
       } else {
         EXPECT_EQ(api.error().kind, ErrorKind::pressureOutOfRange);
         EXPECT_TRUE(console.says("OUTSIDE THE RANGE OF SATURATION")) << console.bytes;

@@ -250,8 +250,9 @@ TEST(PairErrors, SayWhyWithTheirLimits) {
        1.0},
       {"quality above 5.19 K", fromTemperatureQuality(model, 5.195, 0.5),
        ErrorKind::temperatureOutOfRange, 2.0, 5.19},
-      {"quality below 0.005 MPa", fromPressureQuality(model, 0.004, 0.5),
-       ErrorKind::pressureOutOfRange, 0.005, 0.2255},
+      // Below the saturation pressure of 2 K (0.0031 MPa, the 2 K bath is 0.004 MPa's mixture).
+      {"quality below the 2 K saturation pressure", fromPressureQuality(model, 0.003, 0.5),
+       ErrorKind::pressureOutOfRange, *saturationPressure(model, 2.0), 0.2255},
       {"two-phase above 5.19 K", fromDensityTemperature(model, 17.0, 5.195),
        ErrorKind::mixtureOutOfRange, 2.0, 5.19},
   };

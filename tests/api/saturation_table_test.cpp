@@ -41,7 +41,7 @@ TEST(SaturationTable, GivesTheSaturatedEntriesStates) {
           std::pair{domain::SaturatedSide::vapour, s.vapourDensity}}) {
       const double atm = domain::shiftedSaturationPressure(t, side);
       const flash::FluidPoint entry = flash::densityFromPressure(
-          fluid.equation, atm * mpaPerAtm, t,
+          fluid.equation(), atm * mpaPerAtm, t,
           phase::densityFromPressureTemperature(fluid.file.table, atm, t));
       ASSERT_TRUE(entry.found) << t << " K";
       const double error = std::abs(tabulated / entry.density - 1.0);

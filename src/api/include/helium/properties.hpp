@@ -187,8 +187,21 @@ class Model {
   static Result<Model> standard(
       const std::filesystem::path& packageFile = packageCoefficientFile());
 
+  // The modern reference equation of state of helium-4 (Ortiz Vega, Hall, Holste, Harvey and
+  // Lemmon, 2023; ITS-90 temperatures) behind every entry, with its own saturation and critical
+  // point (5.1953 K, 0.228323 MPa) naming the phases. The range, the melting curve and the
+  // transport correlations are the coefficient file's (the standard one when `coefficientFile`
+  // is empty), the correlations evaluated at this equation's density and temperature; h and s
+  // equal the file's in the dilute gas at 300 K and 0.101325 MPa. Below the lambda point
+  // (2.1768 K) this equation, like the file's, extrapolates into superfluid helium, which
+  // neither represents.
+  static Result<Model> reference(const std::filesystem::path& coefficientFile = {});
+  // Whether the model is the reference equation's.
+  bool isReference() const;
+
   FluidLimits limits() const;
-  // The critical point the phase names go by: 5.2014 K, 2.2449 atm, 17.399 mol/L.
+  // The critical point the phase names go by: 5.2014 K, 2.2449 atm, 17.399 mol/L for the
+  // coefficient file, the reference equation's own for the reference model.
   FixedPoint criticalPoint() const;
   // The lambda point on the saturation curve: 2.1768 K, the saturation pressure there and the
   // saturated liquid's density as saturatedAtTemperature gives it.

@@ -17,6 +17,8 @@ inline constexpr double gasConstant = 8.3144598;       // J/(mol K)
 inline constexpr double molarMass = 4.002602e-3;       // kg/mol
 inline constexpr double reducingTemperature = 5.1953;  // K
 inline constexpr double reducingDensity = 17.3837;     // mol/L
+// The lambda point on ITS-90, below which the equation extrapolates into superfluid helium.
+inline constexpr double lambdaTemperature = 2.1768;  // K
 // The values the ancillary equations are reduced by (the published critical point, rounded).
 inline constexpr double ancillaryTemperature = 5.1953;  // K
 inline constexpr double ancillaryPressure = 0.2276;     // MPa

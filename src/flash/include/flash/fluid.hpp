@@ -38,6 +38,24 @@ FluidPoint densityFromPressure(const eos::Equation& equation, double pressure, d
 FluidPoint bracketedDensity(const eos::Equation& equation, double pressure, double temperature,
                             double low, double high);
 
+// The density at (p, T) of an equation whose pressure rises with the density on each branch:
+// below `criticalTemperature` on the liquid side of `saturationPressure` (MPa, at T) between the
+// saturated liquid's density and the densest states, on the vapour side below the saturated
+// vapour's; above it over every density. Newton from the ideal gas or the saturated density,
+// then bracketed. Not found where no density of the branch has the pressure.
+struct BranchStart {
+  double saturationPressure = 0.0;  // MPa; 0 above the critical temperature
+  double liquidDensity = 0.0;       // the saturated liquid's, mol/L
+  double vapourDensity = 0.0;       // the saturated vapour's, mol/L
+};
+FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, double temperature,
+                           const BranchStart& branch, double gasConstant);
+
+// The temperature at which p(rho, T) = pressure at the density, between low and high (whose
+// pressures lie on either side of it), by Newton steps on (dp/dT)_rho in a shrinking bracket.
+FluidPoint temperatureOnIsochoreAtPressure(const eos::Equation& equation, double pressure,
+                                           double density, double low, double high);
+
 // Quantities derived from the slopes at a state.
 struct DerivedQuantities {
   double compressibilityFactor = 0.0;      // p / (rho R T)
