@@ -1219,6 +1219,9 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
     // Inside the dome of its own saturated densities a mixture; elsewhere the equation's state.
     solution.coexistence.twoPhase = temperatureK < fluid.criticalTemperature;
     solution.density = densityMolPerL;
+    solution.pressure =
+        fluid.equation().values(densityMolPerL, temperatureK, eos::Need::pressure).pressure /
+        megapascalPerAtmSingle;
   } else {
     solution = phase::pressureFromDensityTemperature(file.table, densityMolPerL, temperatureK);
   }
