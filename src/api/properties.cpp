@@ -368,6 +368,28 @@ double densestDensity(const Fluid& fluid, double temperatureK) {
   return p.found ? p.density : 0.0;
 }
 
+// A state given by its density whose own (p, T) state is another: the equation's liquid below
+// its saturation pressure (superheated, and the program's equation there has no vapour of that
+// density), which no fluid in equilibrium has. Refused as beyond the fluid, with the density
+// the fluid has at that pressure and temperature as the upper limit.
+std::optional<Error> offBranch(const Fluid& fluid, double pressureMPa, double densityMolPerL,
+                               double temperatureK) {
+  // An unstable state is refused as such by the state's own tests.
+  if (flash::instabilityOf(fluid.equation().values(densityMolPerL, temperatureK)) !=
+      flash::Instability::none) {
+    return std::nullopt;
+  }
+  const flash::FluidPoint own =
+      fluidPointAt(fluid, pressureMPa / megapascalPerAtmSingle, temperatureK);
+  if (own.found && std::abs(own.density / densityMolPerL - 1.0) <= 1e-9) return std::nullopt;
+  const double fluidDensity = own.found ? own.density : std::nan("");
+  return makeError(ErrorKind::densityBeyondFluid,
+                   "density " + number(densityMolPerL) + " mol/L lies on no fluid branch at " +
+                       number(pressureMPa) + " MPa and " + number(temperatureK) +
+                       " K, where the fluid's density is " + number(fluidDensity) + " mol/L",
+                   0.0, fluidDensity);
+}
+
 // The state at a density and temperature the caller found, evaluated there.
 Result<State> reportedFluidState(const Fluid& fluid, double pressureMPa, double density,
                                  double temperature) {
@@ -1126,6 +1148,7 @@ Result<State> referenceFromPressureDensity(const Fluid& fluid, double pressureMP
     return rangeError(check, pressureMPa, point.temperature);
   }
   if (auto beyond = beyondFluid(fluid, densityMolPerL, point.temperature)) return *beyond;
+  if (auto off = offBranch(fluid, pressureMPa, densityMolPerL, point.temperature)) return *off;
   return reportedFluidState(fluid, pressureMPa, point);
 }
 
@@ -1200,6 +1223,7 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
     return rangeError(check, pressureMPa, *temperature);
   }
   if (auto beyond = beyondFluid(fluid, solution.density, *temperature)) return *beyond;
+  if (auto off = offBranch(fluid, pressureMPa, solution.density, *temperature)) return *off;
   return reportedFluidState(fluid, pressureMPa, solution.density, *temperature);
 }
 
@@ -1256,6 +1280,7 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
     return rangeError(check, pressureMPa, temperatureK);
   }
   if (auto beyond = beyondFluid(fluid, solution.density, temperatureK)) return *beyond;
+  if (auto off = offBranch(fluid, pressureMPa, solution.density, temperatureK)) return *off;
   return reportedFluidState(fluid, pressureMPa, solution.density, temperatureK);
 }
 

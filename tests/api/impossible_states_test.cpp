@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,65 @@ TEST(RoundTrips, StatesAtTheLimitsComeBack) {
     EXPECT_TRUE(a) << p << " MPa, " << t << " K: " << a.error().message;
     const Result<State> b = fromDensityTemperature(model, s->densityMolPerL, s->temperatureK);
     EXPECT_TRUE(b) << p << " MPa, " << t << " K: " << b.error().message;
+  }
+}
+
+// Where the program's equation's own entropy falls along the isobar (5.1-5.2014 K, 0.23 MPa up
+// to the melting line) while its cp column stays positive, no state is given; every state it
+// does give on such an isobar has an entropy that rises with the temperature.
+TEST(ImpossibleStates, EntropyFallingWithTemperatureIsRefused) {
+  const Model model = loadedModel(shippedFile);
+  const Result<State> falling = fromPressureTemperature(model, 1.0, 5.19);
+  ASSERT_FALSE(falling) << falling->entropyJPerMolK;
+  EXPECT_EQ(falling.error().kind, ErrorKind::mechanicallyUnstable);
+  EXPECT_NE(falling.error().message.find("entropy"), std::string::npos) << falling.error().message;
+  for (const double p : {0.3, 1.0, 5.0}) {
+    std::optional<State> previous;
+    for (double t = 4.9; t < 5.4; t += 0.002) {
+      const Result<State> s = fromPressureTemperature(model, p, t);
+      if (!s) continue;
+      if (previous && previous->temperatureK > t - 0.0021) {
+        EXPECT_GT(s->entropyJPerMolK, previous->entropyJPerMolK) << p << " MPa, " << t << " K";
+      }
+      previous = *s;
+    }
+  }
+}
+
+// A density that no fluid has at its pressure and temperature (the equation's superheated
+// liquid below the saturation pressure) is no state of the (p, rho), (rho, T) or (rho, e)
+// entries, which once called it vapour.
+TEST(ImpossibleStates, LiquidDensitiesBelowTheSaturationPressureAreRefused) {
+  const Model model = loadedModel(shippedFile);
+  const struct {
+    const char* what;
+    Result<State> result;
+  } cases[] = {
+      {"(p, rho) at 0.001 MPa", fromPressureDensity(model, 0.001, 36.0)},
+      {"(p, rho) at 3e-5 MPa", fromPressureDensity(model, 3e-5, 30.0)},
+      {"(rho, T) at 2 K", fromDensityTemperature(model, 36.585889496321172, 2.0000000000580149)},
+      {"(rho, T) at 4.08 K", fromDensityTemperature(model, 31.832183631671668, 4.0766274509803919)},
+      {"(rho, e) at 2 K",
+       fromDensityInternalEnergy(model, 36.585880510867071, -50.378913044023001)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.result) {
+      EXPECT_EQ(c.result.error().kind, ErrorKind::densityBeyondFluid) << c.result.error().message;
+      continue;
+    }
+    // A mixture lies at the saturation pressure of its temperature; any other state given is
+    // its own (p, T) state, with the same phase.
+    if (c.result->phase == Phase::mixture) {
+      EXPECT_NEAR(c.result->pressureMPa, *saturationPressure(model, c.result->temperatureK),
+                  1e-12 * c.result->pressureMPa);
+      continue;
+    }
+    const Result<State> own =
+        fromPressureTemperature(model, c.result->pressureMPa, c.result->temperatureK);
+    ASSERT_TRUE(own) << own.error().message;
+    EXPECT_EQ(own->phase, c.result->phase);
+    EXPECT_NEAR(own->densityMolPerL, c.result->densityMolPerL, 1e-9 * own->densityMolPerL);
   }
 }
 
