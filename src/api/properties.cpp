@@ -424,10 +424,15 @@ Result<State> saturatedStateAtShiftedPressure(const Fluid& fluid, double pressur
   return stableState(fluid, pressureAtm, point, saturatedPhase(phase));
 }
 
-// The saturated state at `temperature` as the saturation dialogue completes it: the shifted
-// saturation pressure goes to the report in MPa, which takes it back to atm. Its density is
-// the tabulated one finished on the equation (the console's root where the table has none).
-Result<State> saturatedState(const Fluid& fluid, double temperature, Saturated phase) {
+// The point of the saturated state at `temperature` as the saturation dialogue completes it,
+// and the pressure the report is handed (atm): the shifted saturation pressure goes to the
+// report in MPa, which takes it back to atm. Its density is the tabulated one finished on the
+// equation (the console's root where the table has none).
+struct SaturatedPoint {
+  flash::FluidPoint point;
+  double reportPressureAtm = 0.0;
+};
+SaturatedPoint saturatedPoint(const Fluid& fluid, double temperature, Saturated phase) {
   // The coefficient file's saturated entries lie 1e-5 atm off its curve, on their own sides,
   // as the console takes them; the reference model's are its phase equilibrium itself.
   const double pressureAtm = fluid.isReference()
@@ -444,8 +449,15 @@ Result<State> saturatedState(const Fluid& fluid, double temperature, Saturated p
         phase == Saturated::liquid ? tabulated.liquidDensity : tabulated.vapourDensity);
   }
   if (!point.found) point = fluidPointAt(fluid, pressureAtm, temperature);
-  if (!point.found) return noDensityError(pressureMPa, temperature);
-  return stableState(fluid, pressureMPa / megapascalPerAtmSingle, point, saturatedPhase(phase));
+  return {point, pressureMPa / megapascalPerAtmSingle};
+}
+
+Result<State> saturatedState(const Fluid& fluid, double temperature, Saturated phase) {
+  const SaturatedPoint s = saturatedPoint(fluid, temperature, phase);
+  if (!s.point.found) {
+    return noDensityError(s.reportPressureAtm * megapascalPerAtmSingle, temperature);
+  }
+  return stableState(fluid, s.reportPressureAtm, s.point, saturatedPhase(phase));
 }
 
 bool isSaturationTemperature(double temperature, const coefficients::FluidConstants& limits) {
@@ -502,6 +514,33 @@ SaturatedPair saturatedPair(const Fluid& fluid, double temperature) {
                         saturatedState(fluid, temperature, Saturated::vapour));
 }
 
+// The saturated pair with only what a mixture between them takes (the lever rule's columns,
+// the temperature and the latent heat), the same values as the full states without their
+// transport and derived columns; where a state would be refused, that error.
+SaturatedPair mixtureEnds(const Fluid& fluid, double temperature) {
+  const auto end = [&](Saturated phase) -> Result<State> {
+    const SaturatedPoint s = saturatedPoint(fluid, temperature, phase);
+    if (!s.point.found) {
+      return noDensityError(s.reportPressureAtm * megapascalPerAtmSingle, temperature);
+    }
+    const eos::StateValues& v = s.point.values;
+    if (auto fault = unstable(v, s.point.density, temperature, true)) return *fault;
+    State state;
+    state.temperatureK = temperature;
+    state.pressureMPa = s.reportPressureAtm * megapascalPerAtmSingle;
+    state.densityMolPerL = s.point.density;
+    state.enthalpyJPerMol = v.enthalpy;
+    state.entropyJPerMolK = v.entropy;
+    state.internalEnergyJPerMol =
+        fluid.isReference()
+            ? v.internalEnergy
+            : domain::units::internalEnergy(v.enthalpy, s.reportPressureAtm, s.point.density);
+    state.phase = saturatedPhase(phase);
+    return state;
+  };
+  return withLatentHeat(end(Saturated::liquid), end(Saturated::vapour));
+}
+
 flash::LeverColumns leverColumnsOf(const State& s) {
   return {s.densityMolPerL, s.internalEnergyJPerMol, s.enthalpyJPerMol, s.entropyJPerMolK};
 }
@@ -539,6 +578,15 @@ Result<State> mixtureOf(const SaturatedPair& pair, double quality, double pressu
   s.thermalDiffusivityM2PerS = s.prandtlNumber = notGiven;
   s.latentHeatJPerMol = l.latentHeatJPerMol;
   return s;
+}
+
+// The mixture of quality x at a saturation temperature, at the saturation pressure itself:
+// between the full saturated states at quality 0 and 1, else from the mixture's ends alone.
+Result<State> mixtureAt(const Fluid& fluid, double temperature, double quality,
+                        double pressureMPa) {
+  const bool end = quality == 0.0 || quality == 1.0;
+  return mixtureOf(end ? saturatedPair(fluid, temperature) : mixtureEnds(fluid, temperature),
+                   quality, pressureMPa);
 }
 
 Error mixtureRangeError(const std::string& what, double temperatureK,
@@ -1588,7 +1636,7 @@ Result<State> fromPressureQuality(const Model& model, double pressureMPa, double
   if (auto fault = qualityInputError(quality)) return *fault;
   const Result<double> t = saturationTemperatureAt(fluid, pressureMPa);
   if (!t) return t.error();
-  return mixtureOf(saturatedPair(fluid, *t), quality, pressureMPa);
+  return mixtureAt(fluid, *t, quality, pressureMPa);
 }
 
 Result<State> fromTemperatureQuality(const Model& model, double temperatureK, double quality) {
@@ -1598,8 +1646,7 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
   if (!isSaturationTemperature(temperatureK, file.constants)) {
     return saturationTemperatureError(temperatureK, file.constants);
   }
-  return mixtureOf(saturatedPair(fluid, temperatureK), quality,
-                   saturationPressureOf(fluid, temperatureK));
+  return mixtureAt(fluid, temperatureK, quality, saturationPressureOf(fluid, temperatureK));
 }
 
 Result<double> saturationPressure(const Model& model, double temperatureK) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "constants/constants.hpp"
 
@@ -170,12 +171,13 @@ double saturatedLiquidDensity(double temperature) {
 double saturatedLiquidDensitySlope(double temperature) {
   const double x = 1.0 - temperature / constants::criticalTemperature;
   const auto& c = liquidDensityCoefficients;
-  // d/dT of sum c_i x^(i/3) = -(1/Tc) sum (i/3) c_i x^(i/3 - 1).
-  double slope = 0.0;
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    const double power = static_cast<double>(i + 1) / 3.0;
-    slope += power * c[i] * std::pow(x, power - 1.0);
-  }
+  // d/dT of sum c_i x^(i/3) = -(1/Tc) sum (i/3) c_i x^(i/3 - 1), the powers from one cube root.
+  if (!(x > 0.0)) return std::numeric_limits<double>::quiet_NaN();
+  const double third = std::cbrt(x);
+  const double inverseThird = 1.0 / third;
+  const double slope = c[0] / 3.0 * inverseThird * inverseThird + 2.0 * c[1] / 3.0 * inverseThird +
+                       c[2] + 4.0 * c[3] / 3.0 * third + 5.0 * c[4] / 3.0 * third * third +
+                       2.0 * c[5] * x;
   return -slope / constants::criticalTemperature;
 }
 

@@ -35,14 +35,17 @@ std::optional<double> SaturationCurve::temperatureAt(double pressure) const {
   const auto residual = [&](double t) { return std::log(pressureAt(t)) - target; };
   double t = lo + (hi - lo) * (target - std::log(pressureAt(lo))) /
                       (std::log(pressureAt(hi)) - std::log(pressureAt(lo)));
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 60; ++i) {
     if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
     const double r = residual(t);
-    if (r == 0.0) return t;
+    // Within the last digits of ln p: the curve's own scatter is about 1e-13.
+    if (std::abs(r) <= 4.0 * std::numeric_limits<double>::epsilon()) return t;
     (r < 0.0 ? lo : hi) = t;
     const double slope = table_.valueAndSlope(0, t)[1];
     const double next = t - r / slope;
     if (std::nextafter(lo, hi) >= hi) break;
+    // Converged: the step is within what the curve's scatter moves the temperature.
+    if (std::abs(next - t) <= 1e-14 * t) return next;
     t = next;
   }
   // The end of the closed bracket whose pressure is nearer.
