@@ -46,6 +46,8 @@ class SaturationCurve {
  private:
   ChebyshevTable<3> table_;  // ln p, rho_L, rho_V
   Pressure exactPressure_ = nullptr;
+  // The temperatures and ln p of the pieces' ends, where the inverse starts.
+  std::vector<double> endTemperatures_, endLogPressures_;
 };
 
 }  // namespace helium::flash
