@@ -42,7 +42,7 @@ namespace {
 
 using domain::lowestSaturationPressure;
 // MPa per atm as the dialogue converts with it: the single-precision 0.101325.
-using domain::units::megapascalPerAtmSingle;
+using units::megapascalPerAtmSingle;
 
 std::string number(double x) {
   return recordio::shortestText(x);
@@ -313,13 +313,13 @@ State reportedState(const Fluid& fluid, double reportPressureAtm, const flash::F
   s.internalEnergyJPerMol =
       fluid.isReference()
           ? v.internalEnergy
-          : domain::units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
+          : units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
   s.entropyJPerMolK = v.entropy;
   s.soundSpeedMPerS = v.soundSpeed;
   s.isobaricHeatCapacityJPerMolK = v.isobaricHeatCapacity;
   s.isochoricHeatCapacityJPerMolK = v.isochoricHeatCapacity;
-  s.viscosityPaS = domain::units::pascalSecondsFromMicropoise(viscosity);
-  s.thermalConductivityWPerMK = domain::units::wattsPerMetreKelvinFromWorkingUnit(conductivity);
+  s.viscosityPaS = units::pascalSecondsFromMicropoise(viscosity);
+  s.thermalConductivityWPerMK = units::wattsPerMetreKelvinFromWorkingUnit(conductivity);
   s.dielectricConstant = transport::dielectricConstant(density);
   s.pressureMPa = reportPressureAtm * megapascalPerAtmSingle;
   s.temperatureK = temperature;
@@ -748,7 +748,7 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
     // isobar's lowest value lies at the end of that fall: the branch from there up is taken.
     if (low.found && !fluid.isReference() && input.quantity == flash::Caloric::internalEnergy &&
         flash::isobaricSlope(low.values, quantity) < 0.0) {
-      const flash::CaloricTarget target{input.quantity, value, &domain::units::internalEnergy};
+      const flash::CaloricTarget target{input.quantity, value, &units::internalEnergy};
       const auto old = [&](const flash::FluidPoint& p) {
         flash::IsobarPoint i;
         i.temperature = p.temperature;

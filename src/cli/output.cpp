@@ -11,7 +11,7 @@
 #include "cli/text.hpp"
 #include "constants/constants.hpp"
 #include "domain/line_columns.hpp"
-#include "domain/report_layout.hpp"
+#include "recordio/report_layout.hpp"
 #include "helium/units.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/numbers.hpp"
@@ -20,8 +20,8 @@ namespace helium::cli {
 
 namespace {
 
-namespace du = domain::units;
-namespace layout = domain::layout;
+namespace du = units;
+namespace layout = recordio::layout;
 
 constexpr std::array<const char*, columnCount> names{
     "P",    "T",    "DEN", "E", "H",  "S",  "CV",   "CP",    "SOUND", "VISC",

@@ -4,7 +4,7 @@
 #include "dialogue/dialogue.hpp"
 #include "dialogue/texts.hpp"
 #include "domain/line_columns.hpp"
-#include "domain/report_layout.hpp"
+#include "recordio/report_layout.hpp"
 #include "eos/eos.hpp"
 #include "helium/units.hpp"
 #include "phase/solvers.hpp"
@@ -12,8 +12,7 @@
 
 namespace helium::dialogue {
 
-namespace units = domain::units;
-namespace layout = domain::layout;
+namespace layout = recordio::layout;
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 namespace helium::dialogue {
 
-namespace units = domain::units;
 
 namespace {
 

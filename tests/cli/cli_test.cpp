@@ -20,7 +20,7 @@
 
 #include "cli/output.hpp"
 #include "cli/props.hpp"
-#include "domain/report_layout.hpp"
+#include "recordio/report_layout.hpp"
 #include "helium/properties.hpp"
 #include "recordio/layout.hpp"
 #include "support/text_checks.hpp"
@@ -232,16 +232,16 @@ std::string consoleText(std::string_view format, std::span<const double> values 
 }
 
 std::string metricTableHeader() {
-  std::string names = consoleText(domain::layout::metricHeaderNamesFormat);
+  std::string names = consoleText(recordio::layout::metricHeaderNamesFormat);
   names.pop_back();
   names.resize(78, ' ');
-  return names + "  PHASE\n" + consoleText(domain::layout::metricHeaderUnitsFormat);
+  return names + "  PHASE\n" + consoleText(recordio::layout::metricHeaderUnitsFormat);
 }
 
 std::string tableLine(const State& s, Units u) {
   const auto values = converted(s, u);
   std::string line = consoleText(
-      u == Units::metric ? domain::layout::metricLineFormat : domain::layout::engineeringLineFormat,
+      u == Units::metric ? recordio::layout::metricLineFormat : recordio::layout::engineeringLineFormat,
       std::span<const double>(values.data(), 12));
   line.pop_back();
   return line + "  " + phaseName(s.phase) + "\n";

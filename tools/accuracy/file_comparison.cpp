@@ -59,8 +59,8 @@ void compareState(const coefficients::CoeffTable& candidate,
   keepLargest(c.enthalpy, absoluteDifference(a.enthalpy, b.enthalpy), where);
   keepLargest(
       c.internalEnergy,
-      absoluteDifference(domain::units::internalEnergy(a.enthalpy, pressureAtm, rhoCandidate),
-                         domain::units::internalEnergy(b.enthalpy, pressureAtm, rhoShipped)),
+      absoluteDifference(units::internalEnergy(a.enthalpy, pressureAtm, rhoCandidate),
+                         units::internalEnergy(b.enthalpy, pressureAtm, rhoShipped)),
       where);
 }
 

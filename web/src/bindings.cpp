@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "coefficients/coefficients.hpp"
-#include "dialogue/dialogue.hpp"
+#include "console_panel.hpp"
 #include "helium/properties.hpp"
 #include "helium/units.hpp"
 #include "page_requests.hpp"
-#include "recordio/console.hpp"
 #include "recordio/numbers.hpp"
 
 namespace {
@@ -135,43 +133,12 @@ val limits() {
   return out;
 }
 
-// The lines typed so far; past them the dialogue waits for more, unless the input was closed.
-struct AwaitingInput {};
-
-class TypedLines final : public helium::recordio::LineSource {
- public:
-  TypedLines(std::string text, bool closed) : lines_(text), closed_(closed) {}
-  std::optional<std::string> readLine() override {
-    std::optional<std::string> line = lines_.readLine();
-    if (!line && !closed_) throw AwaitingInput{};
-    return line;
-  }
-
- private:
-  helium::recordio::MemoryLineSource lines_;
-  bool closed_;
-};
-
-// Runs the console dialogue from the start on `typed` (lines ended by LF), as the program runs
-// on the same lines piped in (so each line read is echoed). The dialogue is deterministic, so a
-// run on more lines repeats the earlier bytes and goes on from there. {output, status}: status
-// null while the dialogue waits for a line. The coefficient file is the shipped one, or the
-// text given.
+// {output, status}: status null while the dialogue waits for a line (see runConsole).
 val console(const std::string& typed, bool inputClosed, const std::string& coefficientText) {
-  TypedLines lines(typed, inputClosed);
-  helium::recordio::MemoryByteSink bytes;
-  helium::recordio::Console c{lines, bytes, true};
+  const helium::web::ConsoleRun run = helium::web::runConsole(typed, inputClosed, coefficientText);
   val out = val::object();
-  try {
-    const int status = helium::dialogue::runDialogue(c, [&] {
-      if (coefficientText.empty()) return helium::coefficients::loadCoefficients();
-      return helium::coefficients::loadCoefficientsFromText(coefficientText);
-    });
-    out.set("status", status);
-  } catch (const AwaitingInput&) {
-    out.set("status", val::null());
-  }
-  out.set("output", bytes.bytes());
+  out.set("status", run.status ? val(*run.status) : val::null());
+  out.set("output", run.output);
   return out;
 }
 

@@ -16,9 +16,6 @@
 
 namespace helium {
 
-// Unit factors and conversions, the same the console program converts with.
-namespace units = domain::units;
-
 // Why a request gave no state.
 enum class ErrorKind {
   pressureOutOfRange,     // limits: lowest and highest pressure, MPa (from 1e-300 MPa)
