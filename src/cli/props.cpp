@@ -40,6 +40,8 @@ One state, from a pair of: p,T  p,d  d,T  p,H  p,S  p,E  d,E  H,S  p,x  T,x
   -d, --density=D           density
   -T, --temperature=T       temperature; START:STOP:STEP with -p gives an isobar (STEP is
                             a temperature difference: F/1.8 = K)
+  -p START:STOP:STEP with -T gives an isotherm. A range runs up from START; a row outside
+  the range is an error row and the others are computed.
   -H, --enthalpy=H          enthalpy
   -S, --entropy=S           entropy
   -E, --energy=E            internal energy
@@ -51,9 +53,11 @@ Batch:
       --batch               read one state per line from standard input: two numbers
                             separated by blanks or commas
       --in=COLUMNS          what the two numbers are, a pair of p, d, T, h, s, e, x in either
-                            order: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e, h,s, p,x, T,x
+                            order and any case: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e,
+                            h,s, p,x, T,x
 Output:
-      --units=SYSTEM        metric (default), engineering or si, for inputs and outputs
+      --units=SYSTEM        metric (default), engineering or si (any case), for inputs and
+                            outputs
       --format=FORMAT       table (default), csv or json (one object per line)
       --cof=FILE            coefficient file; without it $HELIUM_COF, else ./HELIUM.COF,
                             else ../share/helium/HELIUM.COF from the program's directory,
@@ -330,21 +334,34 @@ Options parseOptions(int argc, char** argv) {
   return o;
 }
 
-// Which coefficient file to use: --cof, else HELIUM_COF, else HELIUM.COF here, else the library's
-// standard places. helium-props is installed beside its file, so it passes no package path: an
-// installed copy never reads the tree it was built in, and finds share/helium/ from its own bin/.
+// The source tree's data/HELIUM.COF for the program the build put in the build tree, and
+// nothing for any other copy: an installed helium-props never reads the tree it was built in
+// (it finds share/helium/ from its own bin/).
+std::filesystem::path buildTreeCoefficientFile() {
+#if defined(HELIUM_PROPS_BUILD_DIR) && defined(HELIUM_SOURCE_COF)
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && std::filesystem::equivalent(program.parent_path(), HELIUM_PROPS_BUILD_DIR, ec)) {
+    return HELIUM_SOURCE_COF;
+  }
+#endif
+  return {};
+}
+
+// Which coefficient file to use: --cof, else HELIUM_COF, else HELIUM.COF here, else (run from
+// the build tree) the source tree's, else the library's standard places.
 Result<Model> loadModel(const Options& o) {
   if (o.cof) return Model::fromFile(*o.cof);
-  const std::filesystem::path noPackageFile;
+  const std::filesystem::path buildTreeFile = buildTreeCoefficientFile();
   const std::vector<CoefficientFileCandidate> candidates =
-      standardCoefficientFileCandidates(noPackageFile);
+      standardCoefficientFileCandidates(buildTreeFile);
   const bool fromEnvironment =
       !candidates.empty() && candidates.front().source == CoefficientFileSource::environment;
   std::error_code ignored;
   if (!fromEnvironment && std::filesystem::exists("HELIUM.COF", ignored)) {
     return Model::fromFile("HELIUM.COF");
   }
-  return Model::standard(noPackageFile);
+  return Model::standard(buildTreeFile);
 }
 
 // The output stream refused a write (a full disk, a closed pipe or descriptor); `error` is the

@@ -39,23 +39,18 @@ async function compute(page) {
 const shownRows = (page) => page.$$eval('#results tbody tr', (rows) =>
   rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
-// helium-props' CSV rows as numbers, phase last.
-// helium-props' csv with the columns the page shows: the twelve of the property line, then
-// phase and error (the quality and the derived columns after the twelve are left out).
-const pageColumns = (line) => {
-  const fields = line.split(',');
-  return [...fields.slice(0, 12), ...fields.slice(20)].join(',');
-};
-const propsCsv = (args, input) =>
-  s.props([...args, '--format', 'csv'], input).trimEnd().split('\n').map(pageColumns).join('\n') +
-  '\n';
+// helium-props' csv, and its rows as numbers (the twenty columns), phase last.
+const COLUMNS = 20;
+const propsCsv = (args, input) => s.props([...args, '--format', 'csv'], input);
 
 function propsRows(args) {
   return propsCsv(args).trim().split('\n').slice(1).map((line) => {
     const fields = line.split(',');
-    return { values: fields.slice(0, 12).map(Number), phase: fields[12] };
+    return { values: fields.slice(0, COLUMNS).map((x) => (x === '' ? NaN : Number(x))),
+      phase: fields[COLUMNS] };
   });
 }
+const shownOf = (values) => values.map((x) => (Number.isFinite(x) ? x.toPrecision(6) : ''));
 
 test('states entered through the form show helium-props\' values to the digits shown', async () => {
   const { page, errors } = await s.openPage(browser, url);
@@ -70,6 +65,11 @@ test('states entered through the form show helium-props\' values to the digits s
       props: ['-p', '14.7', '-T', '70', '--units', 'engineering'] },
     { form: { units: 'engineering', mode: 'state', pair: 'pT', a: 1500, b: -420 },
       props: ['-p', '1500', '-T', '-420', '--units', 'engineering'] },
+    { form: { units: 'engineering', mode: 'state', pair: 'satp', side: 'liquid', a: 14.5 },
+      props: ['--sat-p', '14.5', '--liquid', '--units', 'engineering'] },
+    { form: { units: 'si', mode: 'state', pair: 'pT', a: 1e5, b: 300 },
+      props: ['-p', '1e5', '-T', '300', '--units', 'si'] },
+    { form: { units: 'metric', mode: 'state', pair: 'Tx', a: 4.2, b: 0.5 }, props: ['-T', '4.2', '-x', '0.5'] },
   ];
   for (const c of cases) {
     await fill(page, c.form);
@@ -77,8 +77,8 @@ test('states entered through the form show helium-props\' values to the digits s
     const [native] = propsRows(c.props);
     const [row] = await shownRows(page);
     const name = JSON.stringify(c.form);
-    assert.deepEqual(row.slice(0, 12), native.values.map((x) => x.toPrecision(6)), name);
-    assert.equal(row[12], native.phase, name);
+    assert.deepEqual(row.slice(0, COLUMNS), shownOf(native.values), name);
+    assert.equal(row[COLUMNS], native.phase, name);
   }
   // The caloric pairs: the state helium-props gives from (p, T), entered back by its enthalpy,
   // entropy or internal energy, shows the same row.
@@ -88,15 +88,9 @@ test('states entered through the form show helium-props\' values to the digits s
     await fill(page, form);
     await compute(page);
     const [row] = await shownRows(page);
-    assert.deepEqual(row.slice(0, 12), made.values.map((x) => x.toPrecision(6)), pair);
-    assert.equal(row[12], made.phase, pair);
+    assert.deepEqual(row.slice(0, COLUMNS), shownOf(made.values), pair);
+    assert.equal(row[COLUMNS], made.phase, pair);
   }
-  // A mixture: no cp or sound speed, and its own phase.
-  await fill(page, { units: 'metric', mode: 'state', pair: 'Tx', a: 4.2, b: 0.5 });
-  await compute(page);
-  const [mixture] = await shownRows(page);
-  assert.equal(mixture[12], 'mixture');
-  assert.equal(mixture[7], '');
   await fill(page, cases[1].form);
   await compute(page);
   await s.screenshot(page, 'state');
@@ -105,7 +99,8 @@ test('states entered through the form show helium-props\' values to the digits s
 
 // The CSV of the page and of helium-props: the same header, rows, phases and errors, and the
 // same numbers but for the last bits where the browser's maths library rounds otherwise
-// (bench/page-bench.js counts them): within 1e-9 of the value, or 1e-9 absolute near zero.
+// (bench/page-bench.js counts them): within 1e-9 of the value, or 1e-9 absolute near zero; the
+// derived columns, derivatives of the equation, within 1e-7 (differences of 2e-9 seen).
 function assertSameCsv(web, native, name) {
   const webLines = web.trimEnd().split('\n'), nativeLines = native.trimEnd().split('\n');
   assert.ok(web.endsWith('\n') && !web.endsWith('\n\n'), name);
@@ -113,11 +108,12 @@ function assertSameCsv(web, native, name) {
   assert.equal(webLines.length, nativeLines.length, name);
   for (let i = 1; i < webLines.length; i++) {
     const a = webLines[i].split(','), b = nativeLines[i].split(',');
-    assert.deepEqual(a.slice(12), b.slice(12), `${name} row ${i}`);
-    for (let c = 0; c < 12; c++) {
+    assert.deepEqual(a.slice(COLUMNS), b.slice(COLUMNS), `${name} row ${i}`);
+    for (let c = 0; c < COLUMNS; c++) {
       const x = Number(a[c]), y = Number(b[c]);
       assert.equal(a[c] === '', b[c] === '', `${name} row ${i} column ${c}`);
-      assert.ok(Math.abs(x - y) <= 1e-9 * Math.max(1, Math.abs(y)), `${name} row ${i}: ${a[c]} against ${b[c]}`);
+      const tolerance = c < 12 ? 1e-9 : 1e-7;
+      assert.ok(Math.abs(x - y) <= tolerance * Math.max(1, Math.abs(y)), `${name} row ${i}: ${a[c]} against ${b[c]}`);
     }
   }
 }
@@ -131,6 +127,11 @@ test('tables download as the CSV helium-props writes', async () => {
       props: ['--sat-T', '2.2:5.15:0.05', '--vapour'] },
     { form: { units: 'engineering', mode: 'isobar', a: 147, t0: -440, t1: 100, dt: 10 },
       props: ['-p', '147', '-T', '-440:100:10', '--units', 'engineering'] },
+    // One end outside the range: the rows that exist, and error rows with their inputs.
+    { form: { units: 'metric', mode: 'saturation', side: 'liquid', t0: 2, t1: 5.2, dt: 0.2 },
+      props: ['--sat-T', '2:5.2:0.2', '--liquid'] },
+    { form: { units: 'si', mode: 'isotherm', a: 10, t0: 1e5, t1: 5e6, dt: 1e5 },
+      props: ['-T', '10', '-p', '1e5:5e6:1e5', '--units', 'si'] },
   ];
   for (const c of cases) {
     await fill(page, c.form);
@@ -164,7 +165,31 @@ test('an isotherm table downloads as the CSV of its (p, T) states', async () => 
   const native = propsCsv(['--batch', '--in', 'p,T'], lines);
   await page.click('#download-csv');
   assertSameCsv(await s.downloaded(downloads, 'helium.csv'), native, 'isotherm');
+  await page.click('.tab[data-view="charts"]');
+  await page.waitForFunction(() => document.querySelectorAll('#view-charts canvas').length === 3);
+  assert.equal(await page.$eval('#chart-property-title', (e) => e.textContent), 'Property against pressure');
   await s.screenshot(page, 'isotherm');
+});
+
+test('an error clears the earlier results, and a change of units converts the typed numbers', async () => {
+  const { page } = await s.openPage(browser, url);
+  await fill(page, { units: 'metric', mode: 'isobar', a: 1, t0: 5, t1: 50, dt: 5 });
+  await compute(page);
+  assert.equal(await page.$eval('#results', (e) => Number(e.dataset.rows)), 10);
+  await fill(page, { dt: -1 });
+  await compute(page);
+  assert.equal(await page.$eval('#error', (e) => e.hidden), false);
+  assert.equal(await page.$$eval('#results tbody tr', (rows) => rows.length), 0);
+  assert.equal(await page.$eval('#status', (e) => e.textContent), '');
+  assert.equal(await page.$eval('#download-csv', (e) => e.disabled), true);
+
+  await fill(page, { mode: 'state', pair: 'pT', a: 0.1, b: 300 });
+  await page.select('#units', 'engineering');
+  await page.waitForFunction(() => document.querySelector('#b').value !== '300');
+  const converted = await page.$eval('#request', () => [document.querySelector('#a').value, document.querySelector('#b').value]);
+  assert.ok(Math.abs(Number(converted[0]) - 14.5038) < 1e-3, converted[0]);
+  assert.ok(Math.abs(Number(converted[1]) - 80.33) < 1e-6, converted[1]);
+  assert.equal(await page.$eval('#a-unit', (e) => e.textContent), '(psia)');
 });
 
 test('a refused state shows the library\'s reason and its limits', async () => {
