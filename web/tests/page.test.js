@@ -351,3 +351,44 @@ test('the console panel writes the native program\'s bytes on every transcript c
   }
   assert.ok(compared >= 15, `${compared} cases compared`);
 });
+
+// The requests every front end answers with the same CSV (tests/agreement/requests.json, which
+// the Python module is held to as well): the page's bindings, through its worker, against
+// helium-props in each unit system.
+test('the page\'s bindings write helium-props\' CSV for every request of the agreement table', async () => {
+  const { page } = await s.openPage(browser, url);
+  const { requests } = JSON.parse(fs.readFileSync(path.join(s.repository, 'tests/agreement/requests.json'), 'utf8'));
+  const letters = { p: 'p', T: 'T', rho: 'd', h: 'H', s: 'S', e: 'E', x: 'x' };
+  const tableInputs = { isobar: ['p', 'T'], isotherm: ['T', 'p'], saturation: [null, 'T'] };
+  for (const units of ['metric', 'engineering', 'si']) {
+    for (const r of requests) {
+      const name = `${r.name} (${units})`;
+      const convert = (keyword, x) => page.evaluate((...a) => call('convert', ...a), keyword, x, 'metric', units);
+      let args, csv;
+      if (r.kind === 'state') {
+        const pair = await page.evaluate((id) => described.pairs.find((p) => p.id === id), r.pair);
+        const a = await convert(pair.inputs[0], r.a);
+        const b = pair.inputs[1] ? await convert(pair.inputs[1], r.b) : 0;
+        args = pair.saturation
+          ? [`--sat-${letters[pair.inputs[0]]}`, String(a), `--${r.side}`]
+          : [`-${letters[pair.inputs[0]]}`, String(a), `-${letters[pair.inputs[1]]}`, String(b)];
+        const result = await page.evaluate((...x) => call('state', ...x), r.pair, a, b, r.side ?? '', units);
+        csv = result.csv;
+      } else {
+        const [fixedKeyword, variable] = tableInputs[r.kind];
+        const start = await convert(variable, r.start), stop = await convert(variable, r.stop);
+        const step = r.kind === 'isotherm' ? await convert('p', r.step) : await convert('dT', r.step);
+        const fixed = fixedKeyword ? await convert(fixedKeyword, r.fixed) : 0;
+        const span = `${start}:${stop}:${step}`;
+        args = r.kind === 'saturation' ? ['--sat-T', span, `--${r.side}`]
+          : [`-${letters[fixedKeyword]}`, String(fixed), `-${letters[variable]}`, span];
+        const result = await page.evaluate((...x) => call('table', ...x), r.kind, fixed, start, stop, step,
+          r.side ?? '', units);
+        assert.ok(result.ok, name);
+        csv = result.csv;
+      }
+      const header = await page.evaluate((u) => described.csvHeaders[u], units);
+      assertSameCsv(header + csv, propsCsv([...args, '--units', units]), name);
+    }
+  }
+});
