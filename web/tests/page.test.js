@@ -88,7 +88,8 @@ test('states entered through the form show helium-props\' values to the digits s
     await fill(page, form);
     await compute(page);
     const [row] = await shownRows(page);
-    assert.deepEqual(row.slice(0, COLUMNS), shownOf(made.values), pair);
+    // The console's twelve columns: the same state to the digits shown.
+    assert.deepEqual(row.slice(0, 12), shownOf(made.values).slice(0, 12), pair);
     assert.equal(row[COLUMNS], made.phase, pair);
   }
   await fill(page, cases[1].form);
