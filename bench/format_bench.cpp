@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "recordio/report_layout.hpp"
 #include "recordio/console.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/report_layout.hpp"
 
 namespace helium::bench {
 namespace {

@@ -8,7 +8,6 @@
 
 namespace helium::dialogue {
 
-
 namespace {
 
 // The solvers' verdicts the user is told of: a saturation temperature that failed, then a

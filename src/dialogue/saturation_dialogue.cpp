@@ -8,7 +8,6 @@
 
 namespace helium::dialogue {
 
-
 namespace {
 
 // Temperatures below this end the temperature loop.
