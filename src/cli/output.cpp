@@ -131,7 +131,7 @@ std::string rowText(const present::Row& row, UnitSystem units, OutputFormat form
     std::snprintf(buffer, sizeof buffer, " x=%.5f", row.values[consoleColumnCount]);
     phase += buffer;
   }
-  return line + "  " + (failed ? "error: " + terminalText(row.error) : phase) + '\n';
+  return line + "  " + (failed ? "error: " + present::terminalText(row.error) : phase) + '\n';
 }
 
 }  // namespace helium::cli

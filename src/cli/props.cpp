@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -24,6 +25,9 @@
 namespace helium::cli {
 
 namespace {
+
+using present::Input;
+using present::UnitSystem;
 
 constexpr const char* programName = "helium-props";
 // A batch line longer than this is refused as a row; its rest is skipped, not stored.
@@ -85,20 +89,24 @@ double numberOption(std::string_view option, std::string_view text) {
 
 // Why an input in `units` has no value in the library's units (a value too large to convert,
 // such as 1e308 BTU/lb), in the words of the input's own unit; nullopt when it has one.
-std::optional<std::string> unconvertible(Input input, std::string_view text, double value,
-                                         UnitSystem units) {
-  if (std::isfinite(workingInput(input, value, units))) return std::nullopt;
-  return std::string(text) + " " + inputUnit(input, units) + " is too large to compute with";
+std::optional<std::string> unconvertible(
+    Input input, std::string_view text, double value, UnitSystem units,
+    present::PressureEntry entry = present::PressureEntry::singleState) {
+  const present::Quantity quantity = present::infoOf(input).quantity;
+  if (std::isfinite(present::toLibrary(quantity, value, units, entry))) return std::nullopt;
+  return std::string(text) + " " + present::unitLabel(quantity, units) +
+         " is too large to compute with";
 }
 
-// An input option's value in the library's units.
-double inputOption(Input input, std::string_view option, std::string_view text, UnitSystem units) {
+// An input option's number, in `units`, once it is known to have a value in the library's.
+double inputOption(Input input, std::string_view option, std::string_view text, UnitSystem units,
+                   present::PressureEntry entry = present::PressureEntry::singleState) {
   const double value = numberOption(option, text);
-  if (const auto why = unconvertible(input, text, value, units)) {
+  if (const auto why = unconvertible(input, text, value, units, entry)) {
     throw UsageError{"invalid value '" + std::string(text) + "' for " + std::string(option) + ": " +
                      *why};
   }
-  return workingInput(input, value, units);
+  return value;
 }
 
 struct Range {
@@ -126,9 +134,6 @@ Range rangeOption(std::string_view option, std::string_view text) {
   return {numberOption(option, parts[0]), numberOption(option, parts[1]),
           numberOption(option, parts[2])};
 }
-
-using present::Input;
-using present::UnitSystem;
 
 std::size_t indexOf(Input input) {
   return static_cast<std::size_t>(input);
@@ -454,14 +459,15 @@ Request requestFrom(const Options& o) {
     r.side = *o.saturated;
     if (o.saturationP) {
       r.pair = present::pairNamed("satp");
-      r.first = numberOption("--sat-p", *o.saturationP);
+      r.first = inputOption(Input::pressure, "--sat-p", *o.saturationP, o.units,
+                            present::PressureEntry::saturationOrTable);
     } else if (isRange(*o.saturationT)) {
       r.kind = Request::Kind::table;
       const Range range = tableRange("--sat-T", *o.saturationT);
       r.table = {present::TableKind::saturation, 0.0, range.start, range.stop, range.step, r.side};
     } else {
       r.pair = present::pairNamed("satT");
-      r.first = numberOption("--sat-T", *o.saturationT);
+      r.first = inputOption(Input::temperature, "--sat-T", *o.saturationT, o.units);
     }
     return r;
   }
@@ -480,9 +486,13 @@ Request requestFrom(const Options& o) {
     }
     r.kind = Request::Kind::table;
     const Range range = tableRange(option(variable), given(variable));
-    r.table = {kind,        numberOption(option(fixed), given(fixed)),
-               range.start, range.stop,
-               range.step,  Saturated::liquid};
+    r.table = {kind,
+               inputOption(fixed, option(fixed), given(fixed), o.units,
+                           present::PressureEntry::saturationOrTable),
+               range.start,
+               range.stop,
+               range.step,
+               Saturated::liquid};
     return r;
   }
   r.pair = present::pairOf(stateInputs[0], stateInputs[1]);
@@ -490,8 +500,8 @@ Request requestFrom(const Options& o) {
     throw UsageError{"no state from " + option(stateInputs[0]) + " and " + option(stateInputs[1]) +
                      " (pairs: p,T p,d d,T p,H p,S p,E d,E H,S p,x T,x)"};
   }
-  r.first = numberOption(option(r.pair->first), given(r.pair->first));
-  r.second = numberOption(option(*r.pair->second), given(*r.pair->second));
+  r.first = inputOption(r.pair->first, option(r.pair->first), given(r.pair->first), o.units);
+  r.second = inputOption(*r.pair->second, option(*r.pair->second), given(*r.pair->second), o.units);
   return r;
 }
 
@@ -518,7 +528,11 @@ void batchRow(const Model& model, const Request& request, const std::string& lin
   present::Inputs given = present::noInputs();  // in the units of --units
   for (std::size_t i = 0; i < tokens.size() && i < request.columns.size(); ++i) {
     const Input input = request.columns[i];
-    if (const auto value = numberFrom(tokens[i])) {
+    const auto value = numberFrom(tokens[i]);
+    const auto why =
+        value ? unconvertible(input, tokens[i], *value, writer.units, pair.pressureEntry())
+              : std::nullopt;
+    if (value && !why) {
       given[indexOf(input)] = *value;
       known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity, *value,
                                                  writer.units, pair.pressureEntry());
@@ -541,6 +555,8 @@ void batchRow(const Model& model, const Request& request, const std::string& lin
 }
 
 void runBatch(const Model& model, const Request& request, std::istream& in, RowWriter& writer) {
+  // A line keeps at most its limit and a CR; what is longer is counted, not stored. The same
+  // test decides at a line end and at the end of the input.
   std::string line;
   std::size_t length = 0;
   const auto endLine = [&] {
@@ -548,30 +564,20 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
       line.pop_back();
       --length;
     }
-    batchRow(model, columns, line, length > maxBatchLineLength, writer);
+    batchRow(model, request, line, length > maxBatchLineLength, writer);
     line.clear();
     length = 0;
   };
   bool pending = false;  // characters read since the last line end
   for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
     if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      batchRow(model, request, line, tooLong, writer);
-      line.clear();
-      tooLong = false;
+      endLine();
       pending = false;
       continue;
     }
     pending = true;
-    if (line.size() < maxBatchLineLength + 1) {
-      line.push_back(static_cast<char>(c));
-    } else {
-      tooLong = true;
-    }
-  }
-  if (pending) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    batchRow(model, request, line, tooLong || line.size() > maxBatchLineLength, writer);
+    if (length < maxBatchLineLength + 1) line.push_back(static_cast<char>(c));
+    ++length;
   }
   if (pending) endLine();
 }
@@ -595,14 +601,14 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
     }
     request = requestFrom(options);
   } catch (const UsageError& e) {
-    err << programName << ": " << terminalText(e.message) << " (see " << programName
+    err << programName << ": " << present::terminalText(e.message) << " (see " << programName
         << " --help)\n";
     return exitUsageOrCoefficientFile;
   }
 
   const Result<Model> model = loadModel(options);
   if (!model) {
-    err << programName << ": " << terminalText(model.error().message) << '\n';
+    err << programName << ": " << present::terminalText(model.error().message) << '\n';
     return exitUsageOrCoefficientFile;
   }
 

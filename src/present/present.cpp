@@ -79,34 +79,6 @@ std::optional<Input> limitedInput(ErrorKind kind) {
   }
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (code < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", code);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
-
 }  // namespace
 
 // --- Unit systems and quantities -------------------------------------------------------------
@@ -563,6 +535,10 @@ std::string errorText(const Error& error, UnitSystem units) {
 
 std::string numberText(double x) {
   return recordio::shortestText(x);
+}
+
+std::optional<double> numberFromText(std::string_view text) {
+  return recordio::numberFromText(text);
 }
 
 std::string csvHeader(UnitSystem units) {

@@ -15,6 +15,7 @@
 #include "console_panel.hpp"
 #include "helium/present.hpp"
 #include "helium/properties.hpp"
+#include "page_requests.hpp"
 
 namespace {
 
@@ -24,10 +25,6 @@ using present::UnitSystem;
 
 UnitSystem unitSystemOf(const std::string& name) {
   return present::unitSystemNamed(name).value_or(UnitSystem::metric);
-}
-
-helium::Saturated sideOf(const std::string& side) {
-  return side == "vapour" ? helium::Saturated::vapour : helium::Saturated::liquid;
 }
 
 // One loaded model for the page's whole life: the shipped file embedded at /HELIUM.COF.
@@ -142,24 +139,16 @@ val valuesArray(const present::Values& values) {
   return array;
 }
 
-// pair: an id of describe().pairs; a and b in the page's units (b not read for a saturation
-// entry), side "liquid" or "vapour" for the saturation entries. {ok, columns, phase, csv} or
-// {ok: false, error, csv}: csv the request's row (without the heading line).
+// pair: an id of describe().pairs (any other is "pT"); a and b in the page's units (b not read for
+// a saturation entry), side "liquid" or "vapour" for the saturation entries. {ok, columns, phase,
+// csv} or {ok: false, error, csv}: csv the request's row (without the heading line).
 val state(const std::string& pairId, double a, double b, const std::string& side,
           const std::string& unitName) {
   const UnitSystem units = unitSystemOf(unitName);
   val out = val::object();
-  const present::Pair* pair = present::pairNamed(pairId);
-  if (pair == nullptr) {
-    out.set("ok", false);
-    val e = val::object();
-    e.set("kind", std::string("input"));
-    e.set("message", "no input pair " + pairId);
-    out.set("error", e);
-    return out;
-  }
-  const auto result = present::stateOf(model(), *pair, a, b, sideOf(side), units);
-  const present::Row row = present::rowOf(result, present::inputsOf(*pair, a, b, units), units);
+  const present::Pair& pair = helium::web::pagePair(pairId);
+  const auto result = helium::web::pageState(model(), pairId, a, b, side, units);
+  const present::Row row = present::rowOf(result, present::inputsOf(pair, a, b, units), units);
   out.set("ok", result.ok());
   out.set("csv", present::csvRow(row));
   if (!result.ok()) {
@@ -178,13 +167,8 @@ val state(const std::string& pairId, double a, double b, const std::string& side
 val table(const std::string& kind, double fixed, double start, double stop, double step,
           const std::string& side, const std::string& unitName) {
   const UnitSystem units = unitSystemOf(unitName);
-  const present::TableRequest request{
-      present::tableKindNamed(kind).value_or(present::TableKind::isobar),
-      fixed,
-      start,
-      stop,
-      step,
-      sideOf(side)};
+  const present::TableRequest request =
+      helium::web::pageTableRequest(kind, fixed, start, stop, step, side);
   const auto result = present::tableOf(model(), request, units);
   val out = val::object();
   out.set("ok", result.ok());

@@ -21,8 +21,12 @@ Result<State> pageState(const Model& model, std::string_view pair, double a, dou
 
 present::TableRequest pageTableRequest(std::string_view kind, double fixed, double start,
                                        double stop, double step, std::string_view side) {
-  return {present::tableKindNamed(kind).value_or(present::TableKind::isobar), fixed, start, stop,
-          step, saturatedOf(side).value_or(Saturated::liquid)};
+  return {present::tableKindNamed(kind).value_or(present::TableKind::isobar),
+          fixed,
+          start,
+          stop,
+          step,
+          saturatedOf(side).value_or(Saturated::liquid)};
 }
 
 std::optional<double> pageNumber(std::string_view text) {

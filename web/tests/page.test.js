@@ -241,7 +241,7 @@ test('typed numbers are read as helium-props reads them', async () => {
     await compute(page);
     const [native] = propsRows(['-p', String(value), '-T', '300']);
     const [row] = await shownRows(page);
-    assert.deepEqual(row.slice(0, 12), native.values.map((x) => x.toPrecision(6)), text);
+    assert.deepEqual(row.slice(0, 12), shownOf(native.values).slice(0, 12), text);
   }
 });
 
