@@ -269,8 +269,8 @@ class States:
         """The rows as helium-props --format csv writes them (flattened): a heading line, then
         per row the columns in the result's units, the phase and the error's text; a failed row
         shows its inputs in their columns."""
-        values = np.column_stack([np.ravel(self._columns[name]) for name in PROPERTIES])
-        return _core._csv(self.units, values, np.ravel(self._phase_codes), self._failures)
+        values = _np.column_stack([_np.ravel(self._columns[name]) for name in PROPERTIES])
+        return _core._csv(self.units, values, _np.ravel(self._phase_codes), self._failures)
 
     def to_pandas(self):
         """A pandas DataFrame with a column per property, phase and error (1-d results are
