@@ -53,7 +53,7 @@ inline const std::vector<PressureTemperature>& stateSet() {
     std::vector<PressureTemperature> kept;
     for (int i = 0; i < 10000; ++i) {
       const double t = std::exp(logT(rng));
-      const double p = std::exp(logP(rng)) / domain::units::megapascalPerAtm;
+      const double p = std::exp(logP(rng)) / units::megapascalPerAtm;
       if (p > curves::meltingPressure(t)) continue;
       kept.push_back({p, t});
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "domain/report_layout.hpp"
 #include "recordio/console.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/report_layout.hpp"
 
 namespace helium::bench {
 namespace {
@@ -32,8 +32,8 @@ std::vector<std::array<double, 12>> propertyLines() {
 }
 
 void writeFormattedPropertyTable(benchmark::State& state) {
-  const std::string_view format = state.range(0) == 0 ? domain::layout::metricLineFormat
-                                                      : domain::layout::engineeringLineFormat;
+  const std::string_view format = state.range(0) == 0 ? recordio::layout::metricLineFormat
+                                                      : recordio::layout::engineeringLineFormat;
   const std::vector<std::array<double, 12>> lines = propertyLines();
   recordio::MemoryLineSource input("");
   recordio::DiscardingByteSink output;

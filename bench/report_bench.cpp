@@ -36,7 +36,7 @@ void printPropertyReportTable(benchmark::State& state) {
 
   // The state the dialogue would hand over: the first line's pressure and density.
   double pressure = table.pressure;
-  double pressureAtm = pressure / domain::units::megapascalPerAtm;
+  double pressureAtm = pressure / units::megapascalPerAtm;
   if (table.stateAnswer == 0) {
     pressureAtm = domain::shiftedSaturationPressure(table.start,
                                                     dialogue::saturatedSideOf(table.phaseAnswer));

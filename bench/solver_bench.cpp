@@ -39,7 +39,7 @@ FullState fullState(const coefficients::CoeffTable& table, double p, double t) {
   s.viscosity = transport::viscosity(rho, t);
   s.thermalConductivity = transport::thermalConductivity(table, rho, t);
   s.dielectricConstant = transport::dielectricConstant(rho);
-  return {rho, domain::units::internalEnergy(s.caloric.enthalpy, p, rho), s};
+  return {rho, units::internalEnergy(s.caloric.enthalpy, p, rho), s};
 }
 
 // The same columns as the report and the programming interface gather them: the five caloric
@@ -47,7 +47,7 @@ FullState fullState(const coefficients::CoeffTable& table, double p, double t) {
 FullState fullStateShared(const coefficients::CoeffTable& table, double p, double t) {
   const double rho = phase::densityFromPressureTemperature(table, p, t);
   const transport::StateProperties s = transport::statePropertiesAt(table, rho, t);
-  return {rho, domain::units::internalEnergy(s.caloric.enthalpy, p, rho), s};
+  return {rho, units::internalEnergy(s.caloric.enthalpy, p, rho), s};
 }
 
 void fullStateSharedCaloric(benchmark::State& state) {

@@ -196,8 +196,8 @@ class States:
 
     Attributes: every name of helium.PROPERTIES (NaN in failed rows), phase (strings, "" in
     failed rows), error (the error kind, "" in computed rows), ok (bool), units, shape.
-    errors is a dict {index: StateError} of the failed rows. to_pandas() gives a DataFrame
-    (needs pandas).
+    errors is a dict {index: StateError} of the failed rows. to_csv() gives helium-props' CSV
+    text of the rows, to_pandas() a DataFrame (needs pandas).
     """
 
     def __init__(self, columns, phase_codes, error_codes, failures, shape, units):
@@ -264,6 +264,13 @@ class States:
         result["phase"] = self.phase
         result["error"] = self.error
         return result
+
+    def to_csv(self):
+        """The rows as helium-props --format csv writes them (flattened): a heading line, then
+        per row the columns in the result's units, the phase and the error's text; a failed row
+        shows its inputs in their columns."""
+        values = _np.column_stack([_np.ravel(self._columns[name]) for name in PROPERTIES])
+        return _core._csv(self.units, values, _np.ravel(self._phase_codes), self._failures)
 
     def to_pandas(self):
         """A pandas DataFrame with a column per property, phase and error (1-d results are

@@ -21,24 +21,46 @@ constexpr std::size_t rowsPerBlock = 512;
 void computeRange(const Model& model, const Entry& entry, UnitSystem units,
                   std::span<const double> first, std::span<const double> second, const Columns& out,
                   std::size_t begin, std::size_t end, std::vector<RowError>& errors) {
-  const Quantity firstQuantity = quantityOf(entry.first);
-  const Quantity secondQuantity =
-      entry.second != nullptr ? quantityOf(entry.second) : Quantity::dimensionless;
+  const present::Pair& pair = *entry.pair;
+  const Saturated side = entry.side.value_or(Saturated::liquid);
+  const auto index = [](present::Input input) { return static_cast<std::size_t>(input); };
   for (std::size_t i = begin; i < end; ++i) {
-    const double a = toLibrary(firstQuantity, first[i], units, entry.pressureEntry);
-    const double b =
-        second.empty() ? 0.0 : toLibrary(secondQuantity, second[i], units, entry.pressureEntry);
-    storeRow(entry.solve(model, a, b), i, units, out, errors);
+    const present::Inputs known =
+        present::inputsOf(pair, first[i], second.empty() ? 0.0 : second[i], units);
+    const double a = known[index(pair.first)];
+    const double b = pair.second ? known[index(*pair.second)] : 0.0;
+    storeRow(pair.solve(model, a, b, side), i, units, out, known, errors);
   }
 }
 
 }  // namespace
 
-Quantity quantityOf(std::string_view keyword) {
-  for (const Keyword& k : keywords) {
-    if (keyword == k.name) return k.quantity;
+const std::vector<Entry>& entries() {
+  static const std::vector<Entry> all = [] {
+    std::vector<Entry> list;
+    for (const present::Pair& pair : present::pairs) {
+      const char* first = present::infoOf(pair.first).keyword;
+      if (!pair.saturation()) {
+        list.push_back(
+            {&pair, std::nullopt, first, present::infoOf(*pair.second).keyword, nullptr});
+        continue;
+      }
+      list.push_back({&pair, Saturated::liquid, first, nullptr, "liquid"});
+      list.push_back({&pair, Saturated::vapour, first, nullptr, "vapour"});
+    }
+    return list;
+  }();
+  return all;
+}
+
+std::optional<Quantity> quantityNamed(std::string_view name) {
+  for (const present::Column& c : present::columns) {
+    if (name == c.key) return c.quantity;
   }
-  throw std::logic_error("no quantity for keyword " + std::string(keyword));
+  for (const present::InputInfo& i : present::inputs) {
+    if (name == i.keyword) return i.quantity;
+  }
+  return std::nullopt;
 }
 
 std::int8_t phaseCode(Phase phase) {
@@ -52,9 +74,9 @@ std::int8_t errorCode(ErrorKind kind) {
 }
 
 void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, const Columns& out,
-              std::vector<RowError>& errors) {
+              const present::Inputs& known, std::vector<RowError>& errors) {
   if (result.ok()) {
-    const Values values = valuesOf(result.value(), units);
+    const Values values = present::valuesOf(result.value(), units);
     for (std::size_t j = 0; j < fieldCount; ++j) out.values[j][row] = values[j];
     out.phase[row] = phaseCode(result.value().phase);
     out.error[row] = -1;
@@ -65,7 +87,7 @@ void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, co
   }
   out.phase[row] = -1;
   out.error[row] = errorCode(result.error().kind);
-  errors.push_back({row, result.error()});
+  errors.push_back({row, result.error(), known});
 }
 
 std::vector<RowError> computeRows(const Model& model, const Entry& entry, UnitSystem units,

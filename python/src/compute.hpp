@@ -1,83 +1,40 @@
 #pragma once
 // The ways of giving a state, and the loop that computes many of them (no Python in here, so
-// that it runs without the interpreter's lock).
+// that it runs without the interpreter's lock). Units, columns and pairs are the presentation
+// layer's (helium/present.hpp).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "helium/present.hpp"
 #include "helium/properties.hpp"
-#include "units.hpp"
 
 namespace helium::python {
 
-// A keyword of helium.state and what it measures.
-struct Keyword {
-  const char* name;
-  Quantity quantity;
-};
-inline constexpr std::array<Keyword, 7> keywords{{
-    {"p", Quantity::pressure},
-    {"T", Quantity::temperature},
-    {"rho", Quantity::density},
-    {"h", Quantity::molarEnergy},
-    {"s", Quantity::molarEntropy},
-    {"e", Quantity::molarEnergy},
-    {"x", Quantity::dimensionless},
-}};
+using present::Quantity;
+using present::UnitSystem;
+inline constexpr std::size_t fieldCount = present::columnCount;
+using Values = present::Values;
 
-// One entry of the C++ interface: the keywords that give it (a second of nullptr takes one
-// value), the saturated phase it is for (nullptr: a single-phase entry), and the call, in the
-// library's units.
+// One entry of helium.state: a pair of the presentation layer, with its saturated side for a
+// saturation entry (each side is an entry of its own, chosen by saturated=).
 struct Entry {
-  const char* first;
-  const char* second;
-  const char* saturated;
-  PressureEntry pressureEntry;
-  Result<State> (*solve)(const Model& model, double first, double second);
+  const present::Pair* pair;
+  std::optional<Saturated> side;
+  const char* first;      // the keywords that give it
+  const char* second;     // nullptr for a one-value entry
+  const char* saturated;  // "liquid", "vapour", or nullptr
 };
+// Every pair of the presentation layer, in its order.
+const std::vector<Entry>& entries();
 
-// Every entry helium.state dispatches to: an entry added to the C++ interface is one line here.
-inline const std::array<Entry, 14> entries{{
-    {"p", "T", nullptr, PressureEntry::singleState,
-     [](const Model& m, double p, double t) { return fromPressureTemperature(m, p, t); }},
-    {"p", "rho", nullptr, PressureEntry::singleState,
-     [](const Model& m, double p, double rho) { return fromPressureDensity(m, p, rho); }},
-    {"rho", "T", nullptr, PressureEntry::singleState,
-     [](const Model& m, double rho, double t) { return fromDensityTemperature(m, rho, t); }},
-    {"T", nullptr, "liquid", PressureEntry::saturationOrTable,
-     [](const Model& m, double t, double) {
-       return saturatedAtTemperature(m, t, Saturated::liquid);
-     }},
-    {"T", nullptr, "vapour", PressureEntry::saturationOrTable,
-     [](const Model& m, double t, double) {
-       return saturatedAtTemperature(m, t, Saturated::vapour);
-     }},
-    {"p", nullptr, "liquid", PressureEntry::saturationOrTable,
-     [](const Model& m, double p, double) { return saturatedAtPressure(m, p, Saturated::liquid); }},
-    {"p", nullptr, "vapour", PressureEntry::saturationOrTable,
-     [](const Model& m, double p, double) { return saturatedAtPressure(m, p, Saturated::vapour); }},
-    {"p", "h", nullptr, PressureEntry::singleState,
-     [](const Model& m, double p, double h) { return fromPressureEnthalpy(m, p, h); }},
-    {"p", "s", nullptr, PressureEntry::singleState,
-     [](const Model& m, double p, double s) { return fromPressureEntropy(m, p, s); }},
-    {"p", "e", nullptr, PressureEntry::singleState,
-     [](const Model& m, double p, double e) { return fromPressureInternalEnergy(m, p, e); }},
-    {"rho", "e", nullptr, PressureEntry::singleState,
-     [](const Model& m, double rho, double e) { return fromDensityInternalEnergy(m, rho, e); }},
-    {"h", "s", nullptr, PressureEntry::singleState,
-     [](const Model& m, double h, double s) { return fromEnthalpyEntropy(m, h, s); }},
-    {"p", "x", nullptr, PressureEntry::singleState,
-     [](const Model& m, double p, double x) { return fromPressureQuality(m, p, x); }},
-    {"T", "x", nullptr, PressureEntry::singleState,
-     [](const Model& m, double t, double x) { return fromTemperatureQuality(m, t, x); }},
-}};
-
-// The quantity a keyword measures; the keywords table must name it.
-Quantity quantityOf(std::string_view keyword);
+// The quantity of a keyword (p, T, rho, h, s, e, x) or of a column key (pressure, ...).
+std::optional<Quantity> quantityNamed(std::string_view name);
 
 // The phases and error kinds in the order of their codes in a columnar result: every one the
 // C++ interface declares.
@@ -114,15 +71,16 @@ struct Columns {
   std::int8_t* error = nullptr;
 };
 
-// A failed row's error, kept beside the codes.
+// A failed row's error and its inputs (the library's units), kept beside the codes.
 struct RowError {
   std::size_t row;
   Error error;
+  present::Inputs known;
 };
 
 // Stores `result` as row `row` of `out` in `units`; a failed row gets NaN and its error.
 void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, const Columns& out,
-              std::vector<RowError>& errors);
+              const present::Inputs& known, std::vector<RowError>& errors);
 
 // The most rows one call computes: 1e8 rows of 20 columns and two codes take about 17 GB, so a
 // larger broadcast is refused before anything is allocated and is to be split by the caller.

@@ -8,7 +8,6 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,8 +17,8 @@
 #include <vector>
 
 #include "compute.hpp"
+#include "helium/present.hpp"
 #include "helium/properties.hpp"
-#include "units.hpp"
 
 namespace py = pybind11;
 
@@ -34,6 +33,11 @@ struct ModelSource {
   std::optional<std::string> argument;
 };
 
+using present::fromLibrary;
+using present::toLibrary;
+using present::unitLabel;
+using present::unitSystemName;
+
 // A loaded coefficient file with the unit system its calls use unless they name another.
 struct PyModel {
   Model model;
@@ -46,11 +50,11 @@ struct PyState {
   State state;
   Values values;
   UnitSystem units;
-  PyState(const State& s, UnitSystem u) : state(s), values(valuesOf(s, u)), units(u) {}
+  PyState(const State& s, UnitSystem u) : state(s), values(present::valuesOf(s, u)), units(u) {}
 };
 
 UnitSystem unitsNamed(const std::string& name) {
-  if (const auto units = unitSystemNamed(name)) return *units;
+  if (const auto units = present::unitSystemNamed(name)) return *units;
   throw py::value_error("unknown unit system '" + name + "' (metric, si or engineering)");
 }
 
@@ -143,21 +147,19 @@ T valueOrRaise(Result<T> result) {
 }
 
 const Entry& entryAt(std::size_t index) {
-  if (index >= entries.size()) throw py::index_error("no such entry");
-  return entries[index];
+  if (index >= entries().size()) throw py::index_error("no such entry");
+  return entries()[index];
 }
 
 std::string shortest(double x) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
+  return present::numberText(x);
 }
 
 std::string stateRepr(const PyState& s) {
   std::string text = "State(";
   for (std::size_t i = 0; i < fieldCount; ++i) {
-    text += std::string(fields[i].name) + '=' + shortest(s.values[i]);
-    const char* unit = unitLabel(fields[i].quantity, s.units);
+    text += std::string(present::columns[i].key) + '=' + shortest(s.values[i]);
+    const char* unit = unitLabel(present::columns[i].quantity, s.units);
     if (std::string_view(unit) != "-") text += std::string(" ") + unit;
     text += ", ";
   }
@@ -237,7 +239,7 @@ py::tuple columnsResult(std::size_t rows, auto&& fill) {
     failed = fill(out);
   }
   py::dict values;
-  for (std::size_t j = 0; j < fieldCount; ++j) values[fields[j].name] = arrays[j];
+  for (std::size_t j = 0; j < fieldCount; ++j) values[present::columns[j].key] = arrays[j];
   return py::make_tuple(values, phase, error, Failures{std::move(failed)});
 }
 
@@ -278,23 +280,49 @@ py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Input& f
   });
 }
 
-py::tuple tableRows(UnitSystem units, Result<Table> table) {
-  const Table rows = valueOrRaise(std::move(table));
+// A table of the presentation layer, its numbers in `units`, as a columnar result.
+py::tuple tableRows(const PyModel& model, UnitSystem units, const present::TableRequest& request) {
+  const Table rows = valueOrRaise(present::tableOf(model.model, request, units));
+  const std::vector<present::Inputs> known = present::tableInputs(request, units, rows.size());
   return columnsResult(rows.size(), [&](const Columns& out) {
     std::vector<RowError> failed;
-    for (std::size_t i = 0; i < rows.size(); ++i) storeRow(rows[i], i, units, out, failed);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      storeRow(rows[i], i, units, out, known[i], failed);
     return failed;
   });
 }
 
-Quantity quantityNamed(const std::string& name) {
-  for (const Field& f : fields) {
-    if (name == f.name) return f.quantity;
-  }
-  for (const Keyword& k : keywords) {
-    if (name == k.name) return k.quantity;
-  }
+Quantity quantityOf(const std::string& name) {
+  if (const auto quantity = quantityNamed(name)) return *quantity;
   throw py::value_error("no property named '" + name + "'");
+}
+
+// The CSV text of a columnar result, as helium-props --format csv writes the same rows: its
+// values (rows x columns, in `units`), phase codes and failed rows.
+std::string csvText(UnitSystem units, const py::array_t<double, py::array::c_style>& values,
+                    const py::array_t<std::int8_t, py::array::c_style>& phaseCodes,
+                    const Failures& failures) {
+  const auto rows = static_cast<std::size_t>(phaseCodes.size());
+  if (values.ndim() != 2 || static_cast<std::size_t>(values.shape(0)) != rows ||
+      static_cast<std::size_t>(values.shape(1)) != fieldCount) {
+    throw py::value_error("the values must be rows x columns");
+  }
+  std::vector<const RowError*> failedAt(rows, nullptr);
+  for (const RowError& r : failures.rows) failedAt.at(r.row) = &r;
+  std::string text = present::csvHeader(units);
+  const double* data = values.data();
+  const std::int8_t* phase = phaseCodes.data();
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (failedAt[i] != nullptr) {
+      text += present::csvRow(present::failedRow(failedAt[i]->error, failedAt[i]->known, units));
+      continue;
+    }
+    present::Row row;
+    std::copy(data + i * fieldCount, data + (i + 1) * fieldCount, row.values.begin());
+    row.phase = phaseName(phases.at(static_cast<std::size_t>(phase[i])));
+    text += present::csvRow(row);
+  }
+  return text;
 }
 
 Saturated saturatedNamed(const std::string& name) {
@@ -429,7 +457,8 @@ thermal_diffusivity, prandtl_number and latent_heat (NaN for a single phase); ph
 helium.Phase members), units. A mixture has NaN where the library gives no value for one: cv,
 cp, sound speed, viscosity, conductivity, dielectric constant and the derived columns but z.)");
   for (std::size_t i = 0; i < fieldCount; ++i) {
-    state.def_property_readonly(fields[i].name, [i](const PyState& s) { return s.values[i]; });
+    state.def_property_readonly(present::columns[i].key,
+                                [i](const PyState& s) { return s.values[i]; });
   }
   state.def_property_readonly("phase", [](const PyState& s) { return phaseName(s.state.phase); })
       .def_property_readonly("units", [](const PyState& s) { return unitSystemName(s.units); })
@@ -437,7 +466,7 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
           "as_dict",
           [](const PyState& s) {
             py::dict d;
-            for (std::size_t i = 0; i < fieldCount; ++i) d[fields[i].name] = s.values[i];
+            for (std::size_t i = 0; i < fieldCount; ++i) d[present::columns[i].key] = s.values[i];
             d["phase"] = phaseName(s.state.phase);
             return d;
           },
@@ -448,6 +477,13 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
             return PyState(s.state, unitsNamed(units));
           },
           py::arg("units"), "The same state with its numbers in another unit system.")
+      .def(
+          "to_csv",
+          [](const PyState& s) {
+            return present::csvHeader(s.units) +
+                   present::csvRow(present::stateRow(s.state, s.units));
+          },
+          "The state as helium-props --format csv writes it: a heading line and one row.")
       .def("__repr__", &stateRepr)
       .def(py::pickle(&stateData, &stateFromData));
 
@@ -457,11 +493,10 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
          const py::object& unitsName) {
         const Entry& entry = entryAt(entryIndex);
         const UnitSystem units = unitsOf(model, unitsName);
-        const double a = toLibrary(quantityOf(entry.first), first, units, entry.pressureEntry);
-        const double b = entry.second == nullptr ? 0.0
-                                                 : toLibrary(quantityOf(entry.second), second,
-                                                             units, entry.pressureEntry);
-        return PyState(valueOrRaise(entry.solve(model.model, a, b)), units);
+        return PyState(
+            valueOrRaise(present::stateOf(model.model, *entry.pair, first, second,
+                                          entry.side.value_or(Saturated::liquid), units)),
+            units);
       },
       py::arg("model"), py::arg("entry"), py::arg("first"), py::arg("second"), py::arg("units"));
   m.def("_states", &stateRows, py::arg("model"), py::arg("entry"), py::arg("first"),
@@ -470,12 +505,8 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       "_isobar",
       [](const PyModel& model, double p, double t0, double t1, double dt,
          const py::object& unitsName) {
-        const UnitSystem units = unitsOf(model, unitsName);
-        const auto table = PressureEntry::saturationOrTable;
-        return tableRows(units, isobar(model.model, toLibrary(Quantity::pressure, p, units, table),
-                                       toLibrary(Quantity::temperature, t0, units),
-                                       toLibrary(Quantity::temperature, t1, units),
-                                       toLibrary(Quantity::temperatureDifference, dt, units)));
+        return tableRows(model, unitsOf(model, unitsName),
+                         {present::TableKind::isobar, p, t0, t1, dt, Saturated::liquid});
       },
       py::arg("model"), py::arg("p"), py::arg("T_start"), py::arg("T_stop"), py::arg("T_step"),
       py::arg("units"));
@@ -483,12 +514,8 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       "_isotherm",
       [](const PyModel& model, double t, double p0, double p1, double dp,
          const py::object& unitsName) {
-        const UnitSystem units = unitsOf(model, unitsName);
-        const auto table = PressureEntry::saturationOrTable;
-        return tableRows(units, isotherm(model.model, toLibrary(Quantity::temperature, t, units),
-                                         toLibrary(Quantity::pressure, p0, units, table),
-                                         toLibrary(Quantity::pressure, p1, units, table),
-                                         toLibrary(Quantity::pressure, dp, units, table)));
+        return tableRows(model, unitsOf(model, unitsName),
+                         {present::TableKind::isotherm, t, p0, p1, dp, Saturated::liquid});
       },
       py::arg("model"), py::arg("T"), py::arg("p_start"), py::arg("p_stop"), py::arg("p_step"),
       py::arg("units"));
@@ -505,17 +532,19 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       "_saturation_table",
       [](const PyModel& model, double t0, double t1, double dt, const py::object& phase,
          const py::object& unitsName) {
-        const UnitSystem units = unitsOf(model, unitsName);
-        return tableRows(
-            units, saturationTable(
-                       model.model, toLibrary(Quantity::temperature, t0, units),
-                       toLibrary(Quantity::temperature, t1, units),
-                       toLibrary(Quantity::temperatureDifference, dt, units),
-                       saturatedNamed(textOf(phase, "saturated must be 'liquid' or 'vapour'"))));
+        return tableRows(model, unitsOf(model, unitsName),
+                         {present::TableKind::saturation, 0.0, t0, t1, dt,
+                          saturatedNamed(textOf(phase, "saturated must be 'liquid' or 'vapour'"))});
       },
       py::arg("model"), py::arg("T_start"), py::arg("T_stop"), py::arg("T_step"),
       py::arg("saturated"), py::arg("units"));
 
+  m.def("_csv", [](const std::string& units,
+                   const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
+                   const py::array_t<std::int8_t, py::array::c_style>& phaseCodes,
+                   const Failures& failures) {
+    return csvText(unitsNamed(units), values, phaseCodes, failures);
+  });
   py::class_<Failures>(m, "_Failures")
       .def("__len__", [](const Failures& f) { return f.rows.size(); })
       .def("items", [](const Failures& f) {
@@ -525,7 +554,7 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       });
 
   py::list entryList;
-  for (const Entry& e : entries) {
+  for (const Entry& e : entries()) {
     const auto optional = [](const char* text) -> py::object {
       if (text == nullptr) return py::none();
       return py::str(text);
@@ -534,7 +563,7 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
   }
   m.attr("_entries") = entryList;
   py::list fieldNames;
-  for (const Field& f : fields) fieldNames.append(f.name);
+  for (const present::Column& c : present::columns) fieldNames.append(c.key);
   m.attr("_fields") = py::tuple(fieldNames);
   py::list phaseNames;
   for (const Phase p : phases) phaseNames.append(phaseName(p));
@@ -543,7 +572,7 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
   for (const ErrorKind k : errorKinds) kindNames.append(errorKindName(k));
   m.attr("_error_kind_names") = py::tuple(kindNames);
   py::list unitNames;
-  for (const UnitSystem u : unitSystems) unitNames.append(unitSystemName(u));
+  for (const UnitSystem u : present::unitSystems) unitNames.append(unitSystemName(u));
   m.attr("_unit_systems") = py::tuple(unitNames);
   m.attr("_max_rows") = maxRowsPerCall;
   m.def(
@@ -551,8 +580,10 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       [](const py::object& name) {
         const UnitSystem units = unitsNamed(name);
         py::dict labels;
-        for (const Field& f : fields) labels[f.name] = unitLabel(f.quantity, units);
-        for (const Keyword& k : keywords) labels[k.name] = unitLabel(k.quantity, units);
+        for (const present::Column& c : present::columns)
+          labels[c.key] = unitLabel(c.quantity, units);
+        for (const present::InputInfo& i : present::inputs)
+          labels[i.keyword] = unitLabel(i.quantity, units);
         return labels;
       },
       py::arg("units") = "metric",
@@ -562,7 +593,7 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
       [](const py::object& property, const py::object& given, const py::object& from,
          const py::object& to) {
         const Quantity quantity =
-            quantityNamed(textOf(property, "property must be a name of helium.PROPERTIES"));
+            quantityOf(textOf(property, "property must be a name of helium.PROPERTIES"));
         const Input values = numbersOf(given, "values");
         const UnitSystem source = unitsNamed(from);
         const UnitSystem target = unitsNamed(to);

@@ -42,7 +42,7 @@ namespace {
 
 using domain::lowestSaturationPressure;
 // MPa per atm as the dialogue converts with it: the single-precision 0.101325.
-using domain::units::megapascalPerAtmSingle;
+using units::megapascalPerAtmSingle;
 
 std::string number(double x) {
   return recordio::shortestText(x);
@@ -313,13 +313,13 @@ State reportedState(const Fluid& fluid, double reportPressureAtm, const flash::F
   s.internalEnergyJPerMol =
       fluid.isReference()
           ? v.internalEnergy
-          : domain::units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
+          : units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
   s.entropyJPerMolK = v.entropy;
   s.soundSpeedMPerS = v.soundSpeed;
   s.isobaricHeatCapacityJPerMolK = v.isobaricHeatCapacity;
   s.isochoricHeatCapacityJPerMolK = v.isochoricHeatCapacity;
-  s.viscosityPaS = domain::units::pascalSecondsFromMicropoise(viscosity);
-  s.thermalConductivityWPerMK = domain::units::wattsPerMetreKelvinFromWorkingUnit(conductivity);
+  s.viscosityPaS = units::pascalSecondsFromMicropoise(viscosity);
+  s.thermalConductivityWPerMK = units::wattsPerMetreKelvinFromWorkingUnit(conductivity);
   s.dielectricConstant = transport::dielectricConstant(density);
   s.pressureMPa = reportPressureAtm * megapascalPerAtmSingle;
   s.temperatureK = temperature;
@@ -796,7 +796,7 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
     // isobar's lowest value lies at the end of that fall: the branch from there up is taken.
     if (low.found && !fluid.isReference() && input.quantity == flash::Caloric::internalEnergy &&
         flash::isobaricSlope(low.values, quantity) < 0.0) {
-      const flash::CaloricTarget target{input.quantity, value, &domain::units::internalEnergy};
+      const flash::CaloricTarget target{input.quantity, value, &units::internalEnergy};
       const auto old = [&](const flash::FluidPoint& p) {
         flash::IsobarPoint i;
         i.temperature = p.temperature;
@@ -1383,14 +1383,16 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
   if (!temperatures) return temperatures.error();
   if (!(pressureMPa > 0.0)) return positivePressureError(pressureMPa, file.constants);
   if (auto dilute = tooDilute(pressureMPa, 1.0, file.constants)) return *dilute;
-  for (const double end : {startTemperatureK, finalTemperatureK}) {
-    const domain::RangeCheck check = domain::checkStateRange(pressureMPa, end, file.constants);
-    if (check.fault != domain::RangeFault::none) return rangeError(check, pressureMPa, end);
-  }
   const double pressureAtm = pressureMPa / megapascalPerAtmSingle;
   Table rows;
   rows.reserve(temperatures->size());
+  // A row outside the range is its error; the rows inside are computed.
   for (const double t : *temperatures) {
+    const domain::RangeCheck check = domain::checkStateRange(pressureMPa, t, file.constants);
+    if (check.fault != domain::RangeFault::none) {
+      rows.push_back(rangeError(check, pressureMPa, t));
+      continue;
+    }
     rows.push_back(reportedFluidState(fluid, pressureMPa, fluidPointAt(fluid, pressureAtm, t)));
   }
   return rows;
@@ -1404,11 +1406,6 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
   Result<std::vector<double>> temperatures =
       tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
   if (!temperatures) return temperatures.error();
-  for (const double end : {startTemperatureK, finalTemperatureK}) {
-    if (!isSaturationTemperature(end, file.constants)) {
-      return saturationTemperatureError(end, file.constants);
-    }
-  }
   Table rows;
   rows.reserve(temperatures->size());
   // The first row is the state the saturation dialogue completes; the report then steps
@@ -1416,9 +1413,17 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
   const auto chosen = [phase](SaturatedPair pair) {
     return phase == Saturated::liquid ? pair.liquid : pair.vapour;
   };
-  rows.push_back(chosen(saturatedPair(fluid, startTemperatureK)));
-  for (std::size_t i = 1; i < temperatures->size(); ++i) {
+  // A row outside the saturation range is its error; the rows inside are computed.
+  for (std::size_t i = 0; i < temperatures->size(); ++i) {
     const double t = (*temperatures)[i];
+    if (!isSaturationTemperature(t, file.constants)) {
+      rows.push_back(saturationTemperatureError(t, file.constants));
+      continue;
+    }
+    if (i == 0) {
+      rows.push_back(chosen(saturatedPair(fluid, t)));
+      continue;
+    }
     const auto at = [&](Saturated side) {
       if (fluid.isReference()) return saturatedState(fluid, t, side);
       return saturatedStateAtShiftedPressure(
@@ -1659,15 +1664,9 @@ Result<double> saturationPressure(const Model& model, double temperatureK) {
 
 Result<Table> isotherm(const Model& model, double temperatureK, double startPressureMPa,
                        double finalPressureMPa, double pressureIncrementMPa) {
-  const coefficients::CoefficientFile& file = coefficientsOf(model);
   if (!(std::isfinite(pressureIncrementMPa) && pressureIncrementMPa > 0.0)) {
     return makeError(ErrorKind::invalidTable, "pressure increment " + number(pressureIncrementMPa) +
                                                   " MPa is not finite and above 0 MPa");
-  }
-  for (const double end : {startPressureMPa, finalPressureMPa}) {
-    if (auto fault = pressureInputError(end, file.constants)) return *fault;
-    const domain::RangeCheck check = domain::checkStateRange(end, temperatureK, file.constants);
-    if (check.fault != domain::RangeFault::none) return rangeError(check, end, temperatureK);
   }
   std::vector<double> pressures{startPressureMPa};
   const double last = finalPressureMPa * (1.0 + 1e-9);
@@ -1681,6 +1680,8 @@ Result<Table> isotherm(const Model& model, double temperatureK, double startPres
   }
   Table rows;
   rows.reserve(pressures.size());
+  // A row outside the range is its error (fromPressureTemperature's own checks); the rows inside
+  // are computed.
   for (const double p : pressures) rows.push_back(fromPressureTemperature(model, p, temperatureK));
   return rows;
 }

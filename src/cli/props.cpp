@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,13 +18,16 @@
 #include <vector>
 
 #include "cli/output.hpp"
-#include "cli/text.hpp"
+#include "helium/present.hpp"
 #include "helium/properties.hpp"
 #include "recordio/numbers.hpp"
 
 namespace helium::cli {
 
 namespace {
+
+using present::Input;
+using present::UnitSystem;
 
 constexpr const char* programName = "helium-props";
 // A batch line longer than this is refused as a row; its rest is skipped, not stored.
@@ -40,6 +44,8 @@ One state, from a pair of: p,T  p,d  d,T  p,H  p,S  p,E  d,E  H,S  p,x  T,x
   -d, --density=D           density
   -T, --temperature=T       temperature; START:STOP:STEP with -p gives an isobar (STEP is
                             a temperature difference: F/1.8 = K)
+  -p START:STOP:STEP with -T gives an isotherm. A range runs up from START; a row outside
+  the range is an error row and the others are computed.
   -H, --enthalpy=H          enthalpy
   -S, --entropy=S           entropy
   -E, --energy=E            internal energy
@@ -51,9 +57,11 @@ Batch:
       --batch               read one state per line from standard input: two numbers
                             separated by blanks or commas
       --in=COLUMNS          what the two numbers are, a pair of p, d, T, h, s, e, x in either
-                            order: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e, h,s, p,x, T,x
+                            order and any case: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e,
+                            h,s, p,x, T,x
 Output:
-      --units=SYSTEM        metric (default), engineering or si, for inputs and outputs
+      --units=SYSTEM        metric (default), engineering or si (any case), for inputs and
+                            outputs
       --format=FORMAT       table (default), csv or json (one object per line)
       --cof=FILE            coefficient file; without it $HELIUM_COF, else ./HELIUM.COF,
                             else ../share/helium/HELIUM.COF from the program's directory,
@@ -81,20 +89,24 @@ double numberOption(std::string_view option, std::string_view text) {
 
 // Why an input in `units` has no value in the library's units (a value too large to convert,
 // such as 1e308 BTU/lb), in the words of the input's own unit; nullopt when it has one.
-std::optional<std::string> unconvertible(Input input, std::string_view text, double value,
-                                         UnitSystem units) {
-  if (std::isfinite(workingInput(input, value, units))) return std::nullopt;
-  return std::string(text) + " " + inputUnit(input, units) + " is too large to compute with";
+std::optional<std::string> unconvertible(
+    Input input, std::string_view text, double value, UnitSystem units,
+    present::PressureEntry entry = present::PressureEntry::singleState) {
+  const present::Quantity quantity = present::infoOf(input).quantity;
+  if (std::isfinite(present::toLibrary(quantity, value, units, entry))) return std::nullopt;
+  return std::string(text) + " " + present::unitLabel(quantity, units) +
+         " is too large to compute with";
 }
 
-// An input option's value in the library's units.
-double inputOption(Input input, std::string_view option, std::string_view text, UnitSystem units) {
+// An input option's number, in `units`, once it is known to have a value in the library's.
+double inputOption(Input input, std::string_view option, std::string_view text, UnitSystem units,
+                   present::PressureEntry entry = present::PressureEntry::singleState) {
   const double value = numberOption(option, text);
-  if (const auto why = unconvertible(input, text, value, units)) {
+  if (const auto why = unconvertible(input, text, value, units, entry)) {
     throw UsageError{"invalid value '" + std::string(text) + "' for " + std::string(option) + ": " +
                      *why};
   }
-  return workingInput(input, value, units);
+  return value;
 }
 
 struct Range {
@@ -127,48 +139,46 @@ std::size_t indexOf(Input input) {
   return static_cast<std::size_t>(input);
 }
 
-// The pairs a state can be computed from, either way round.
-constexpr std::pair<Input, Input> statePairs[] = {
-    {Input::pressure, Input::temperature},   {Input::pressure, Input::density},
-    {Input::density, Input::temperature},    {Input::pressure, Input::enthalpy},
-    {Input::pressure, Input::entropy},       {Input::pressure, Input::internalEnergy},
-    {Input::density, Input::internalEnergy}, {Input::enthalpy, Input::entropy},
-    {Input::pressure, Input::quality},       {Input::temperature, Input::quality},
-};
-
-bool isStatePair(Input a, Input b) {
-  for (const auto& [first, second] : statePairs) {
-    if ((a == first && b == second) || (a == second && b == first)) return true;
+// "p,T p,d ...": the two-input pairs, by their --in names.
+std::string pairList() {
+  std::string text;
+  for (const present::Pair& pair : present::pairs) {
+    if (pair.saturation()) continue;
+    if (!text.empty()) text += ' ';
+    text += std::string(present::infoOf(pair.first).letter) + ',' +
+            present::infoOf(*pair.second).letter;
   }
-  return false;
+  return text;
 }
 
-constexpr const char* batchPairs = "p,T p,d d,T p,h p,s p,e d,e h,s p,x T,x, either way round";
+// The two quantities of --in, in the order of the batch's numbers, and their pair.
+struct BatchColumns {
+  std::vector<Input> columns;
+  const present::Pair* pair = nullptr;
+};
 
-std::vector<Input> batchColumns(std::string_view text) {
-  const auto invalid = [&](const char* why) {
+BatchColumns batchColumns(std::string_view text) {
+  const auto invalid = [&](const std::string& why) {
     return UsageError{"invalid --in '" + std::string(text) + "' (" + why + ")"};
   };
+  const std::string pairs = pairList() + ", either way round";
   const auto inputOf = [&](std::string_view name) {
-    if (name == "p") return Input::pressure;
-    if (name == "d") return Input::density;
-    if (name == "T") return Input::temperature;
-    if (name == "h") return Input::enthalpy;
-    if (name == "s") return Input::entropy;
-    if (name == "e") return Input::internalEnergy;
-    if (name == "x") return Input::quality;
-    throw invalid(batchPairs);
+    if (const auto input = present::inputNamed(name)) return *input;
+    throw invalid(pairs);
   };
   const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) throw invalid(batchPairs);
-  const std::vector<Input> columns{inputOf(text.substr(0, comma)), inputOf(text.substr(comma + 1))};
-  if (columns[0] == columns[1]) throw invalid("two different quantities");
-  if (!isStatePair(columns[0], columns[1])) throw invalid(batchPairs);
-  return columns;
+  if (comma == std::string_view::npos) throw invalid(pairs);
+  BatchColumns b;
+  b.columns = {inputOf(text.substr(0, comma)), inputOf(text.substr(comma + 1))};
+  if (b.columns[0] == b.columns[1]) throw invalid("two different quantities");
+  b.pair = present::pairOf(b.columns[0], b.columns[1]);
+  if (b.pair == nullptr) throw invalid(pairs);
+  return b;
 }
 
 struct Options {
-  std::optional<std::string> pressure, density, temperature, enthalpy, entropy, energy, quality;
+  // By Input: pressure, density, temperature, internal energy, enthalpy, entropy, quality.
+  std::array<std::optional<std::string>, present::inputCount> state;
   std::optional<std::string> saturationT, saturationP;
   std::optional<Saturated> saturated;
   bool batch = false;
@@ -239,25 +249,25 @@ Options parseOptions(int argc, char** argv) {
     const std::string given = previous < argc ? argv[previous] : "";
     switch (c) {
       case 'p':
-        setOnce(o.pressure, "-p", optarg);
+        setOnce(o.state[indexOf(Input::pressure)], "-p", optarg);
         break;
       case 'd':
-        setOnce(o.density, "-d", optarg);
+        setOnce(o.state[indexOf(Input::density)], "-d", optarg);
         break;
       case 'T':
-        setOnce(o.temperature, "-T", optarg);
+        setOnce(o.state[indexOf(Input::temperature)], "-T", optarg);
         break;
       case 'H':
-        setOnce(o.enthalpy, "-H", optarg);
+        setOnce(o.state[indexOf(Input::enthalpy)], "-H", optarg);
         break;
       case 'S':
-        setOnce(o.entropy, "-S", optarg);
+        setOnce(o.state[indexOf(Input::entropy)], "-S", optarg);
         break;
       case 'E':
-        setOnce(o.energy, "-E", optarg);
+        setOnce(o.state[indexOf(Input::internalEnergy)], "-E", optarg);
         break;
       case 'x':
-        setOnce(o.quality, "-x", optarg);
+        setOnce(o.state[indexOf(Input::quality)], "-x", optarg);
         break;
       case satT:
         setOnce(o.saturationT, "--sat-T", optarg);
@@ -284,12 +294,8 @@ Options parseOptions(int argc, char** argv) {
         if (unitsGiven) throw UsageError{"option --units given twice"};
         unitsGiven = true;
         const std::string_view v = optarg;
-        if (v == "metric") {
-          o.units = UnitSystem::metric;
-        } else if (v == "engineering") {
-          o.units = UnitSystem::engineering;
-        } else if (v == "si") {
-          o.units = UnitSystem::si;
+        if (const auto named = present::unitSystemNamed(v)) {
+          o.units = *named;
         } else {
           throw UsageError{"invalid --units '" + std::string(v) + "' (metric, engineering, si)"};
         }
@@ -333,21 +339,34 @@ Options parseOptions(int argc, char** argv) {
   return o;
 }
 
-// Which coefficient file to use: --cof, else HELIUM_COF, else HELIUM.COF here, else the library's
-// standard places. helium-props is installed beside its file, so it passes no package path: an
-// installed copy never reads the tree it was built in, and finds share/helium/ from its own bin/.
+// The source tree's data/HELIUM.COF for the program the build put in the build tree, and
+// nothing for any other copy: an installed helium-props never reads the tree it was built in
+// (it finds share/helium/ from its own bin/).
+std::filesystem::path buildTreeCoefficientFile() {
+#if defined(HELIUM_PROPS_BUILD_DIR) && defined(HELIUM_SOURCE_COF)
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && std::filesystem::equivalent(program.parent_path(), HELIUM_PROPS_BUILD_DIR, ec)) {
+    return HELIUM_SOURCE_COF;
+  }
+#endif
+  return {};
+}
+
+// Which coefficient file to use: --cof, else HELIUM_COF, else HELIUM.COF here, else (run from
+// the build tree) the source tree's, else the library's standard places.
 Result<Model> loadModel(const Options& o) {
   if (o.cof) return Model::fromFile(*o.cof);
-  const std::filesystem::path noPackageFile;
+  const std::filesystem::path buildTreeFile = buildTreeCoefficientFile();
   const std::vector<CoefficientFileCandidate> candidates =
-      standardCoefficientFileCandidates(noPackageFile);
+      standardCoefficientFileCandidates(buildTreeFile);
   const bool fromEnvironment =
       !candidates.empty() && candidates.front().source == CoefficientFileSource::environment;
   std::error_code ignored;
   if (!fromEnvironment && std::filesystem::exists("HELIUM.COF", ignored)) {
     return Model::fromFile("HELIUM.COF");
   }
-  return Model::standard(noPackageFile);
+  return Model::standard(buildTreeFile);
 }
 
 // The output stream refused a write (a full disk, a closed pipe or descriptor); `error` is the
@@ -378,50 +397,48 @@ struct RowWriter {
   bool anyFailed = false;
 
   void header() { writeOrStop(out, headerText(units, format)); }
-  void state(const State& s) {
-    writeOrStop(out, rowText({columnsOf(s, units), phaseName(s.phase), {}}, units, format));
+  void row(const present::Row& row) {
+    anyFailed = anyFailed || row.failed();
+    writeOrStop(out, rowText(row, units, format));
   }
-  void failure(const std::string& message, const Inputs& inputs) {
-    anyFailed = true;
-    writeOrStop(out, rowText({inputColumns(inputs, units), {}, message}, units, format));
+  void failure(const std::string& message, const present::Inputs& known) {
+    row(present::failedRow(message, known, units));
   }
-  void failure(const Error& e, const Inputs& inputs) { failure(errorText(e, units), inputs); }
-  void result(const Result<State>& r, const Inputs& inputs) {
-    if (r) {
-      state(*r);
-    } else {
-      failure(r.error(), inputs);
-    }
-  }
-  void table(const Result<Table>& rows, const Inputs& inputs) {
-    if (!rows) return failure(rows.error(), inputs);
-    for (const Result<State>& row : *rows) result(row, inputs);
+  void result(const Result<State>& r, const present::Inputs& known) {
+    row(present::rowOf(r, known, units));
   }
 };
 
-// The states of a request on the command line, once its options have been checked; every
-// value in the library's units.
+// The states of a request on the command line, once its options have been checked; the
+// numbers as given, in the units of --units.
 struct Request {
-  enum class Kind { fluid, isobar, saturationT, saturationTable, saturationP, batch } kind;
-  Inputs inputs = noInputs();
-  Range range{};
-  Saturated phase = Saturated::liquid;
-  std::vector<Input> columns;
+  enum class Kind { state, table, batch } kind = Kind::state;
+  const present::Pair* pair = nullptr;
+  double first = 0.0;
+  double second = 0.0;
+  Saturated side = Saturated::liquid;
+  present::TableRequest table{};
+  std::vector<Input> columns;  // a batch's, in the order of its numbers
 };
 
-// The option of each Input.
-constexpr const char* optionNames[inputCount] = {"-p", "-d", "-T", "-E", "-H", "-S", "-x"};
+Range tableRange(std::string_view option, std::string_view text) {
+  const Range range = rangeOption(option, text);
+  if (range.stop < range.start) {
+    throw UsageError{"a descending range '" + std::string(text) + "' for " + std::string(option) +
+                     " (START:STOP:STEP runs up from START)"};
+  }
+  return range;
+}
 
 Request requestFrom(const Options& o) {
-  const std::optional<std::string>* given[inputCount] = {
-      &o.pressure, &o.density, &o.temperature, &o.energy, &o.enthalpy, &o.entropy, &o.quality};
   std::vector<Input> stateInputs;
-  for (std::size_t i = 0; i < inputCount; ++i) {
-    if (*given[i]) stateInputs.push_back(static_cast<Input>(i));
+  for (const present::InputInfo& info : present::inputs) {
+    if (o.state[indexOf(info.input)]) stateInputs.push_back(info.input);
   }
+  const auto option = [](Input input) { return std::string("-") + present::infoOf(input).letter; };
+  const auto given = [&](Input input) -> const std::string& { return *o.state[indexOf(input)]; };
   const auto fluidCount = static_cast<int>(stateInputs.size());
   const int saturationCount = (o.saturationT ? 1 : 0) + (o.saturationP ? 1 : 0);
-  const UnitSystem u = o.units;
   Request r{};
   if (o.columns && !o.batch) throw UsageError{"--in needs --batch"};
   if (o.batch) {
@@ -429,30 +446,28 @@ Request requestFrom(const Options& o) {
       throw UsageError{"--batch reads its states from standard input; give no state options"};
     }
     r.kind = Request::Kind::batch;
-    r.columns = batchColumns(o.columns.value_or("p,T"));
+    const BatchColumns b = batchColumns(o.columns.value_or("p,T"));
+    r.columns = b.columns;
+    r.pair = b.pair;
     return r;
   }
-  double& pressure = r.inputs[indexOf(Input::pressure)];
-  double& temperature = r.inputs[indexOf(Input::temperature)];
   if (saturationCount > 0) {
     if (saturationCount > 1 || fluidCount > 0) {
       throw UsageError{"give one of --sat-T and --sat-p, without other state options"};
     }
     if (!o.saturated) throw UsageError{"a saturation entry needs --liquid or --vapour"};
-    r.phase = *o.saturated;
+    r.side = *o.saturated;
     if (o.saturationP) {
-      r.kind = Request::Kind::saturationP;
-      pressure = inputOption(Input::pressure, "--sat-p", *o.saturationP, u);
+      r.pair = present::pairNamed("satp");
+      r.first = inputOption(Input::pressure, "--sat-p", *o.saturationP, o.units,
+                            present::PressureEntry::saturationOrTable);
     } else if (isRange(*o.saturationT)) {
-      r.kind = Request::Kind::saturationTable;
-      const Range range = rangeOption("--sat-T", *o.saturationT);
-      r.range = {workingInput(Input::temperature, range.start, u),
-                 workingInput(Input::temperature, range.stop, u),
-                 workingTemperatureDifference(range.step, u)};
-      temperature = r.range.start;
+      r.kind = Request::Kind::table;
+      const Range range = tableRange("--sat-T", *o.saturationT);
+      r.table = {present::TableKind::saturation, 0.0, range.start, range.stop, range.step, r.side};
     } else {
-      r.kind = Request::Kind::saturationT;
-      temperature = inputOption(Input::temperature, "--sat-T", *o.saturationT, u);
+      r.pair = present::pairNamed("satT");
+      r.first = inputOption(Input::temperature, "--sat-T", *o.saturationT, o.units);
     }
     return r;
   }
@@ -460,65 +475,44 @@ Request requestFrom(const Options& o) {
   if (fluidCount != 2) {
     throw UsageError{"give two of -p, -d, -T, -H, -S, -E, -x (or --sat-T, --sat-p, --batch)"};
   }
-  if (o.temperature && isRange(*o.temperature)) {
-    if (!o.pressure) throw UsageError{"a temperature range -T START:STOP:STEP needs -p"};
-    r.kind = Request::Kind::isobar;
-    pressure = inputOption(Input::pressure, "-p", *o.pressure, u);
-    const Range range = rangeOption("-T", *o.temperature);
-    r.range = {workingInput(Input::temperature, range.start, u),
-               workingInput(Input::temperature, range.stop, u),
-               workingTemperatureDifference(range.step, u)};
-    temperature = r.range.start;
+  // A range of one input with the other fixed: an isobar (-p P -T START:STOP:STEP) or an
+  // isotherm (-T T -p START:STOP:STEP).
+  for (const present::TableKind kind : {present::TableKind::isobar, present::TableKind::isotherm}) {
+    const Input variable = present::variableOf(kind);
+    const Input fixed = *present::fixedOf(kind);
+    if (!o.state[indexOf(variable)] || !isRange(given(variable))) continue;
+    if (!o.state[indexOf(fixed)]) {
+      throw UsageError{"a range " + option(variable) + " START:STOP:STEP needs " + option(fixed)};
+    }
+    r.kind = Request::Kind::table;
+    const Range range = tableRange(option(variable), given(variable));
+    r.table = {kind,
+               inputOption(fixed, option(fixed), given(fixed), o.units,
+                           present::PressureEntry::saturationOrTable),
+               range.start,
+               range.stop,
+               range.step,
+               Saturated::liquid};
     return r;
   }
-  if (!isStatePair(stateInputs[0], stateInputs[1])) {
-    throw UsageError{std::string("no state from ") + optionNames[indexOf(stateInputs[0])] +
-                     " and " + optionNames[indexOf(stateInputs[1])] +
+  r.pair = present::pairOf(stateInputs[0], stateInputs[1]);
+  if (r.pair == nullptr) {
+    throw UsageError{"no state from " + option(stateInputs[0]) + " and " + option(stateInputs[1]) +
                      " (pairs: p,T p,d d,T p,H p,S p,E d,E H,S p,x T,x)"};
   }
-  r.kind = Request::Kind::fluid;
-  for (const Input input : stateInputs) {
-    r.inputs[indexOf(input)] =
-        inputOption(input, optionNames[indexOf(input)], **given[indexOf(input)], u);
-  }
+  r.first = inputOption(r.pair->first, option(r.pair->first), given(r.pair->first), o.units);
+  r.second = inputOption(*r.pair->second, option(*r.pair->second), given(*r.pair->second), o.units);
   return r;
 }
 
-// The state from the two inputs given (a pair of statePairs).
-Result<State> stateFrom(const Model& model, const Inputs& in) {
-  const auto has = [&](Input input) { return !std::isnan(in[indexOf(input)]); };
-  const double p = in[indexOf(Input::pressure)];
-  const double d = in[indexOf(Input::density)];
-  const double t = in[indexOf(Input::temperature)];
-  const double e = in[indexOf(Input::internalEnergy)];
-  const double h = in[indexOf(Input::enthalpy)];
-  const double s = in[indexOf(Input::entropy)];
-  const double x = in[indexOf(Input::quality)];
-  if (has(Input::quality)) {
-    return has(Input::pressure) ? fromPressureQuality(model, p, x)
-                                : fromTemperatureQuality(model, t, x);
-  }
-  if (has(Input::enthalpy)) {
-    return has(Input::pressure) ? fromPressureEnthalpy(model, p, h)
-                                : fromEnthalpyEntropy(model, h, s);
-  }
-  if (has(Input::entropy)) return fromPressureEntropy(model, p, s);
-  if (has(Input::internalEnergy)) {
-    return has(Input::pressure) ? fromPressureInternalEnergy(model, p, e)
-                                : fromDensityInternalEnergy(model, d, e);
-  }
-  if (!has(Input::density)) return fromPressureTemperature(model, p, t);
-  if (!has(Input::temperature)) return fromPressureDensity(model, p, d);
-  return fromDensityTemperature(model, d, t);
-}
-
 // One batch line: its row, computed or failed.
-void batchRow(const Model& model, const std::vector<Input>& columns, const std::string& line,
-              bool tooLong, RowWriter& writer) {
-  Inputs inputs = noInputs();
+void batchRow(const Model& model, const Request& request, const std::string& line, bool tooLong,
+              RowWriter& writer) {
+  const present::Pair& pair = *request.pair;
+  present::Inputs known = present::noInputs();
   if (tooLong) {
     return writer.failure("line longer than " + std::to_string(maxBatchLineLength) + " characters",
-                          inputs);
+                          known);
   }
   std::vector<std::string_view> tokens;
   const std::string_view text = line;
@@ -531,12 +525,17 @@ void batchRow(const Model& model, const std::vector<Input>& columns, const std::
     at = end;
   }
   std::string bad;
-  for (std::size_t i = 0; i < tokens.size() && i < columns.size(); ++i) {
+  present::Inputs given = present::noInputs();  // in the units of --units
+  for (std::size_t i = 0; i < tokens.size() && i < request.columns.size(); ++i) {
+    const Input input = request.columns[i];
     const auto value = numberFrom(tokens[i]);
     const auto why =
-        value ? unconvertible(columns[i], tokens[i], *value, writer.units) : std::nullopt;
+        value ? unconvertible(input, tokens[i], *value, writer.units, pair.pressureEntry())
+              : std::nullopt;
     if (value && !why) {
-      inputs[indexOf(columns[i])] = workingInput(columns[i], *value, writer.units);
+      given[indexOf(input)] = *value;
+      known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity, *value,
+                                                 writer.units, pair.pressureEntry());
     } else if (bad.empty()) {
       if (why) {
         bad = *why;
@@ -547,14 +546,15 @@ void batchRow(const Model& model, const std::vector<Input>& columns, const std::
   }
   if (tokens.size() != 2) {
     return writer.failure("expected 2 numbers, found " + std::to_string(tokens.size()) + " values",
-                          inputs);
+                          known);
   }
-  if (!bad.empty()) return writer.failure(bad, inputs);
-  writer.result(stateFrom(model, inputs), inputs);
+  if (!bad.empty()) return writer.failure(bad, known);
+  const double first = given[indexOf(pair.first)];
+  const double second = given[indexOf(*pair.second)];
+  writer.result(present::stateOf(model, pair, first, second, request.side, writer.units), known);
 }
 
-void runBatch(const Model& model, const std::vector<Input>& columns, std::istream& in,
-              RowWriter& writer) {
+void runBatch(const Model& model, const Request& request, std::istream& in, RowWriter& writer) {
   // A line keeps at most its limit and a CR; what is longer is counted, not stored. The same
   // test decides at a line end and at the end of the input.
   std::string line;
@@ -564,7 +564,7 @@ void runBatch(const Model& model, const std::vector<Input>& columns, std::istrea
       line.pop_back();
       --length;
     }
-    batchRow(model, columns, line, length > maxBatchLineLength, writer);
+    batchRow(model, request, line, length > maxBatchLineLength, writer);
     line.clear();
     length = 0;
   };
@@ -601,42 +601,37 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
     }
     request = requestFrom(options);
   } catch (const UsageError& e) {
-    err << programName << ": " << terminalText(e.message) << " (see " << programName
+    err << programName << ": " << present::terminalText(e.message) << " (see " << programName
         << " --help)\n";
     return exitUsageOrCoefficientFile;
   }
 
   const Result<Model> model = loadModel(options);
   if (!model) {
-    err << programName << ": " << terminalText(model.error().message) << '\n';
+    err << programName << ": " << present::terminalText(model.error().message) << '\n';
     return exitUsageOrCoefficientFile;
   }
 
   RowWriter writer{out, options.units, options.format};
   writer.header();
-  const Inputs& inputs = request.inputs;
-  const double pressure = inputs[indexOf(Input::pressure)];
-  const double temperature = inputs[indexOf(Input::temperature)];
-  const Range& range = request.range;
+  const UnitSystem units = options.units;
   switch (request.kind) {
-    case Request::Kind::fluid:
-      writer.result(stateFrom(*model, inputs), inputs);
+    case Request::Kind::state: {
+      const present::Pair& pair = *request.pair;
+      writer.result(
+          present::stateOf(*model, pair, request.first, request.second, request.side, units),
+          present::inputsOf(pair, request.first, request.second, units));
       break;
-    case Request::Kind::isobar:
-      writer.table(isobar(*model, pressure, range.start, range.stop, range.step), inputs);
+    }
+    case Request::Kind::table: {
+      const Result<Table> table = present::tableOf(*model, request.table, units);
+      for (const present::Row& row : present::tableRows(table, request.table, units)) {
+        writer.row(row);
+      }
       break;
-    case Request::Kind::saturationT:
-      writer.result(saturatedAtTemperature(*model, temperature, request.phase), inputs);
-      break;
-    case Request::Kind::saturationTable:
-      writer.table(saturationTable(*model, range.start, range.stop, range.step, request.phase),
-                   inputs);
-      break;
-    case Request::Kind::saturationP:
-      writer.result(saturatedAtPressure(*model, pressure, request.phase), inputs);
-      break;
+    }
     case Request::Kind::batch:
-      runBatch(*model, request.columns, in, writer);
+      runBatch(*model, request, in, writer);
       break;
   }
   return writer.anyFailed ? exitSomeRowsFailed : exitAllComputed;

@@ -53,7 +53,7 @@ int runDialogue(recordio::Console& console, const CoefficientLoader& load) {
       const coefficients::CoefficientFile file = load();
       state.saturationTemperatureMin = file.constants.lowestTemperature;
       state.saturationPressureMin = domain::lowestSaturationPressure;
-      state.molarMass = domain::units::molarMassSingle;
+      state.molarMass = units::molarMassSingle;
       runPasses(state, DialogueContext{console, file});
       recordio::stopProgram(console);
       console.output.flush();

@@ -8,8 +8,6 @@
 
 namespace helium::dialogue {
 
-namespace units = domain::units;
-
 namespace {
 
 // The solvers' verdicts the user is told of: a saturation temperature that failed, then a

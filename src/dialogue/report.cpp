@@ -4,16 +4,15 @@
 #include "dialogue/dialogue.hpp"
 #include "dialogue/texts.hpp"
 #include "domain/line_columns.hpp"
-#include "domain/report_layout.hpp"
 #include "eos/eos.hpp"
 #include "helium/units.hpp"
 #include "phase/solvers.hpp"
+#include "recordio/report_layout.hpp"
 #include "transport/state_properties.hpp"
 
 namespace helium::dialogue {
 
-namespace units = domain::units;
-namespace layout = domain::layout;
+namespace layout = recordio::layout;
 
 namespace {
 

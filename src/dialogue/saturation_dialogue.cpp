@@ -8,8 +8,6 @@
 
 namespace helium::dialogue {
 
-namespace units = domain::units;
-
 namespace {
 
 // Temperatures below this end the temperature loop.

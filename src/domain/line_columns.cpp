@@ -20,17 +20,14 @@ std::array<double, 12> metricLineColumns(double pressureMPa, const LineState& s)
 }
 
 std::array<double, 12> engineeringLineColumns(double pressurePsia, const LineState& s) {
-  const double mass = units::molarMassSingle;
-  const double energyFactor = mass * units::joulePerGramPerBtuPerPound;
-  const double entropyFactor = mass * units::joulePerGramKelvinPerBtuPerPoundF;
   return {pressurePsia,
           units::fahrenheitColumnFromKelvin(s.temperature),
-          s.density * mass / units::poundPerCubicFootInMolarUnits,
-          s.internalEnergy / energyFactor,
-          s.enthalpy / energyFactor,
-          s.entropy / entropyFactor,
-          s.isochoricHeatCapacity / entropyFactor,
-          s.isobaricHeatCapacity / entropyFactor,
+          units::poundPerCubicFootFromMolPerLiter(s.density),
+          units::btuPerPoundFromJoulePerMol(s.internalEnergy),
+          units::btuPerPoundFromJoulePerMol(s.enthalpy),
+          units::btuPerPoundFFromJoulePerMolKelvin(s.entropy),
+          units::btuPerPoundFFromJoulePerMolKelvin(s.isochoricHeatCapacity),
+          units::btuPerPoundFFromJoulePerMolKelvin(s.isobaricHeatCapacity),
           s.soundSpeed * units::feetPerMetre,
           s.viscosity * units::viscosityMicropoiseToEngineering,
           s.thermalConductivity * 100.0 * units::conductivityToEngineering,

@@ -2,6 +2,7 @@
 // limits, tables and their bounds, and coefficient files that cannot be loaded.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -255,14 +256,56 @@ TEST(ApiTables, RefuseUnboundedOrInvalidTables) {
     EXPECT_EQ(t.error().kind, ErrorKind::invalidTable);
     EXPECT_EQ(t.error().upperLimit, static_cast<double>(maxTableRows));
   }
-  // Both ends go through the range checks; a NaN end is refused, not stepped towards.
-  const Result<Table> hot = isobar(model, 0.1, 300.0, 1600.0, 10.0);
-  ASSERT_FALSE(hot);
-  EXPECT_EQ(hot.error().kind, ErrorKind::temperatureOutOfRange);
+  // A NaN end is refused, not stepped towards; so is an isobar at no pressure.
   EXPECT_FALSE(isobar(model, 0.1, 300.0, nan, 10.0));
   EXPECT_FALSE(isobar(model, -0.1, 300.0, 310.0, 10.0));
-  EXPECT_EQ(saturationTable(model, 2.2, 5.3, 0.1, Saturated::liquid).error().kind,
-            ErrorKind::temperatureOutOfRange);
+}
+
+// A table with an end outside the range gives the rows that exist, and an error row in place of
+// each that does not: both ends of an isobar, of a saturation table and of an isotherm.
+TEST(ApiTables, RowsOutsideTheRangeAreErrorRowsBesideTheComputedOnes) {
+  const Model model = loadedModel(shippedFile);
+  struct Case {
+    const char* name;
+    Result<Table> table;
+    std::size_t rows;
+    std::vector<std::size_t> failed;
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"hot isobar",
+       isobar(model, 0.1, 1480.0, 1530.0, 10.0),
+       6,
+       {3, 4, 5},
+       ErrorKind::temperatureOutOfRange},
+      {"cold isobar",
+       isobar(model, 0.1, 1.0, 3.0, 0.5),
+       5,
+       {0, 1},
+       ErrorKind::temperatureOutOfRange},
+      {"saturation table",
+       saturationTable(model, 4.6, 5.4, 0.2, Saturated::liquid),
+       5,
+       {3, 4},
+       ErrorKind::temperatureOutOfRange},
+      {"isotherm",
+       isotherm(model, 300.0, 80.0, 120.0, 10.0),
+       5,
+       {3, 4},
+       ErrorKind::pressureOutOfRange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.table) << c.table.error().message;
+    ASSERT_EQ(c.table->size(), c.rows);
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      const bool failed = std::find(c.failed.begin(), c.failed.end(), i) != c.failed.end();
+      EXPECT_EQ((*c.table)[i].ok(), !failed) << "row " << i;
+      if (failed && !(*c.table)[i].ok()) {
+        EXPECT_EQ((*c.table)[i].error().kind, c.kind) << "row " << i;
+      }
+    }
+  }
 }
 
 TEST(ApiModel, LoaderFailuresAreErrorValues) {

@@ -13,10 +13,10 @@
 #include "api_support.hpp"
 #include "coefficients/coefficients.hpp"
 #include "dialogue/dialogue.hpp"
-#include "domain/report_layout.hpp"
 #include "phase/solvers.hpp"
 #include "recordio/console.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/report_layout.hpp"
 
 namespace helium {
 namespace {
@@ -85,7 +85,7 @@ std::string metricLine(const State& s) {
                                    s.viscosityPaS * 1e6,
                                    s.thermalConductivityWPerMK * 1e3,
                                    s.dielectricConstant};
-  return recordio::formatRecords(domain::layout::metricLineFormat, values).front().substr(1);
+  return recordio::formatRecords(recordio::layout::metricLineFormat, values).front().substr(1);
 }
 
 // The digits after the decimal point of a printed field ("35.763": 3).
@@ -119,9 +119,8 @@ void expectConsoleLineOfPolishedState(const std::string& consoleLine, const Stat
 }
 
 double consoleDensityAt(const Model& model, double pressureMPa, double temperatureK) {
-  return phase::densityFromPressureTemperature(coefficientsOf(model).table,
-                                               pressureMPa / domain::units::megapascalPerAtmSingle,
-                                               temperatureK);
+  return phase::densityFromPressureTemperature(
+      coefficientsOf(model).table, pressureMPa / units::megapascalPerAtmSingle, temperatureK);
 }
 
 // The console's refusal message for an error kind of the range guard.

@@ -20,10 +20,10 @@
 
 #include "cli/output.hpp"
 #include "cli/props.hpp"
-#include "domain/report_layout.hpp"
 #include "helium/properties.hpp"
 #include "recordio/layout.hpp"
 #include "support/text_checks.hpp"
+#include "recordio/report_layout.hpp"
 
 namespace helium {
 namespace {
@@ -64,22 +64,22 @@ double parsed(const std::string& text) {
 
 enum class Units { metric, engineering, si };
 
-cli::UnitSystem systemOf(Units u) {
+present::UnitSystem systemOf(Units u) {
   switch (u) {
     case Units::metric:
-      return cli::UnitSystem::metric;
+      return present::UnitSystem::metric;
     case Units::engineering:
-      return cli::UnitSystem::engineering;
+      return present::UnitSystem::engineering;
     case Units::si:
       break;
   }
-  return cli::UnitSystem::si;
+  return present::UnitSystem::si;
 }
 
 // The columns as helium-props converts them; ColumnsOf below holds them to the units' own
 // definitions.
-cli::Columns converted(const State& s, Units u) {
-  return cli::columnsOf(s, systemOf(u));
+present::Values converted(const State& s, Units u) {
+  return present::valuesOf(s, systemOf(u));
 }
 
 // Each column against the definitions of its units (SI, the pound, the foot, the
@@ -145,10 +145,10 @@ TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
       const std::array<double, 12>& expected;
     } systems[] = {{Units::metric, metric}, {Units::engineering, engineering}, {Units::si, si}};
     for (const auto& system : systems) {
-      const cli::Columns columns = converted(s, system.units);
+      const present::Values columns = converted(s, system.units);
       for (std::size_t i = 0; i < system.expected.size(); ++i) {
         EXPECT_NEAR(columns[i], system.expected[i], 2e-6 * std::abs(system.expected[i]))
-            << "column " << cli::columnName(i) << ", units " << static_cast<int>(system.units)
+            << "column " << present::columns[i].name << ", units " << static_cast<int>(system.units)
             << ", T = " << s.temperatureK;
       }
     }
@@ -171,20 +171,20 @@ TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
         s.thermalDiffusivityM2PerS / (metresPerFoot * metresPerFoot),
         s.prandtlNumber,
         s.latentHeatJPerMol * btuPerPoundPerJoulePerMole};
-    const cli::Columns siColumns = converted(s, Units::si);
-    const cli::Columns engineeringColumns = converted(s, Units::engineering);
+    const present::Values siColumns = converted(s, Units::si);
+    const present::Values engineeringColumns = converted(s, Units::engineering);
     for (std::size_t i = 0; i < 8; ++i) {
       const std::size_t column = 12 + i;
       if (std::isnan(derivedSi[i])) {
         EXPECT_TRUE(std::isnan(siColumns[column]) && std::isnan(engineeringColumns[column]))
-            << cli::columnName(column);
+            << present::columns[column].name;
         continue;
       }
       EXPECT_NEAR(siColumns[column], derivedSi[i], 1e-12 * std::abs(derivedSi[i]))
-          << cli::columnName(column);
+          << present::columns[column].name;
       EXPECT_NEAR(engineeringColumns[column], derivedEngineering[i],
                   2e-6 * std::abs(derivedEngineering[i]))
-          << cli::columnName(column);
+          << present::columns[column].name;
     }
   }
 }
@@ -232,17 +232,17 @@ std::string consoleText(std::string_view format, std::span<const double> values 
 }
 
 std::string metricTableHeader() {
-  std::string names = consoleText(domain::layout::metricHeaderNamesFormat);
+  std::string names = consoleText(recordio::layout::metricHeaderNamesFormat);
   names.pop_back();
   names.resize(78, ' ');
-  return names + "  PHASE\n" + consoleText(domain::layout::metricHeaderUnitsFormat);
+  return names + "  PHASE\n" + consoleText(recordio::layout::metricHeaderUnitsFormat);
 }
 
 std::string tableLine(const State& s, Units u) {
   const auto values = converted(s, u);
-  std::string line = consoleText(
-      u == Units::metric ? domain::layout::metricLineFormat : domain::layout::engineeringLineFormat,
-      std::span<const double>(values.data(), 12));
+  std::string line = consoleText(u == Units::metric ? recordio::layout::metricLineFormat
+                                                    : recordio::layout::engineeringLineFormat,
+                                 std::span<const double>(values.data(), 12));
   line.pop_back();
   return line + "  " + phaseName(s.phase) + "\n";
 }
@@ -252,9 +252,10 @@ TEST(HeliumProps, OneStateInEachFormatAndUnitSystem) {
   const State a = fromPressureTemperature(m, 0.1, 300.0).value();
   const State b = fromPressureDensity(m, 1.0, 10.0).value();
   const State c = saturatedAtTemperature(m, 4.2, Saturated::liquid).value();
-  // Inputs in the output's units: 14.5 psia; 9 lb/ft3 and -454.27 F; 144.0936 kg/m3.
+  // Inputs in the output's units: 14.5 psia (a saturation entry's, taken with the double-precision
+  // factor as the console takes it); 9 lb/ft3 and -454.27 F; 144.0936 kg/m3.
   const State d =
-      saturatedAtPressure(m, units::megapascalFromPsiaSinglePoint(14.5), Saturated::vapour).value();
+      saturatedAtPressure(m, units::megapascalFromPsia(14.5), Saturated::vapour).value();
   const State e = fromDensityTemperature(m, units::molPerLiterFromPoundPerCubicFoot(9.0),
                                          units::kelvinFromFahrenheit(-454.27))
                       .value();
@@ -363,13 +364,14 @@ TEST(HeliumProps, TwoPhaseInputsAreMixtureRows) {
   ASSERT_EQ(px.phase, Phase::mixture);
   // The lever rule's columns, the quality and the latent heat; the columns not given for a
   // mixture are empty.
-  EXPECT_EQ(cli::shortestText(dt.temperatureK), "4");
-  const std::string expected =
-      cli::shortestText(dt.pressureMPa) + ",4,10," + cli::shortestText(dt.internalEnergyJPerMol) +
-      "," + cli::shortestText(dt.enthalpyJPerMol) + "," + cli::shortestText(dt.entropyJPerMolK) +
-      ",,,,,,," + cli::shortestText(dt.quality) + "," +
-      cli::shortestText(dt.compressibilityFactor) + ",,,,,," +
-      cli::shortestText(dt.latentHeatJPerMol) + ",mixture,\n";
+  EXPECT_EQ(present::numberText(dt.temperatureK), "4");
+  const std::string expected = present::numberText(dt.pressureMPa) + ",4,10," +
+                               present::numberText(dt.internalEnergyJPerMol) + "," +
+                               present::numberText(dt.enthalpyJPerMol) + "," +
+                               present::numberText(dt.entropyJPerMolK) + ",,,,,,," +
+                               present::numberText(dt.quality) + "," +
+                               present::numberText(dt.compressibilityFactor) + ",,,,,," +
+                               present::numberText(dt.latentHeatJPerMol) + ",mixture,\n";
   const Outcome r = props({"-d", "10", "-T", "4", "--format", "csv", "--cof", cof});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, metricCsvHeader + expected);
@@ -395,10 +397,11 @@ TEST(HeliumProps, NewPairsGiveTheStateTheyCameFrom) {
                                                            {0.01, 2.5},  {50.0, 100.0}, {0.2, 5.5}};
   for (const auto& [p, t] : pressureTemperature) {
     const State s = fromPressureTemperature(m, p, t).value();
-    const std::string P = cli::shortestText(s.pressureMPa), D = cli::shortestText(s.densityMolPerL),
-                      H = cli::shortestText(s.enthalpyJPerMol),
-                      S = cli::shortestText(s.entropyJPerMolK),
-                      E = cli::shortestText(s.internalEnergyJPerMol);
+    const std::string P = present::numberText(s.pressureMPa),
+                      D = present::numberText(s.densityMolPerL),
+                      H = present::numberText(s.enthalpyJPerMol),
+                      S = present::numberText(s.entropyJPerMolK),
+                      E = present::numberText(s.internalEnergyJPerMol);
     const double h = parsed(H), e = parsed(E), en = parsed(S), d = parsed(D);
     struct Case {
       std::vector<std::string> args;
@@ -485,10 +488,12 @@ TEST(HeliumProps, InputsAreInTheChosenUnits) {
   const std::string row = csvRow(fromPressureTemperature(m, p, t).value(), Units::engineering);
   EXPECT_EQ(one.out.substr(one.out.find('\n') + 1), row);
 
-  // A table's STEP is a temperature difference: 18 F is 10 K.
+  // A table's STEP is a temperature difference: 18 F is 10 K. A table's pressure is taken with
+  // the double-precision factor, as the console's table branch takes it.
   std::string rows;
-  for (const auto& r : *isobar(m, p, units::kelvinFromFahrenheit(-400.0),
-                               units::kelvinFromFahrenheit(-300.0), 18.0 * 5.0 / 9.0)) {
+  for (const auto& r :
+       *isobar(m, units::megapascalFromPsia(14.7), units::kelvinFromFahrenheit(-400.0),
+               units::kelvinFromFahrenheit(-300.0), 18.0 * 5.0 / 9.0)) {
     rows += csvRow(*r, Units::engineering);
   }
   const Outcome table = props({"-p", "14.7", "-T", "-400:-300:18", "--units", "engineering",

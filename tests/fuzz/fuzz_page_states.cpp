@@ -1,13 +1,13 @@
 // The page's bindings (web/src/page_requests.cpp, compiled natively) through the same property
-// fuzzer as the library's entries: the page's entry names and units, its columns against
-// helium-props' conversion of the same state, and its CSV rows.
+// fuzzer as the library's entries: the page's pair names and units, its columns (the
+// presentation layer's, as helium-props') showing the inputs given, and its CSV rows.
 //
 // Input: as fuzz_states (state_properties.hpp, requestFrom), then one byte for the page's
 // unit system: the request's values are given to the page in those units.
 
 #include <cmath>
 
-#include "cli/output.hpp"
+#include "helium/present.hpp"
 #include "page_requests.hpp"
 #include "state_properties.hpp"
 #include "support/text_checks.hpp"
@@ -16,6 +16,7 @@ namespace {
 
 namespace fuzz = helium::fuzz;
 namespace web = helium::web;
+namespace present = helium::present;
 using helium::fuzz::require;
 
 const helium::Model& model() {
@@ -24,7 +25,7 @@ const helium::Model& model() {
   return loaded;
 }
 
-// The page's column of each quantity letter.
+// The column of each quantity letter.
 std::size_t columnOf(char quantity) {
   switch (quantity) {
     case 'p':
@@ -40,7 +41,7 @@ std::size_t columnOf(char quantity) {
     case 's':
       return 5;
   }
-  return 12;  // the quality: no column of the page
+  return 12;  // the quality
 }
 
 }  // namespace
@@ -49,9 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<fuzz::Request> request = fuzz::requestFrom(model(), data, size);
   if (!request || size < 20) return 0;
   const bool engineering = data[19] % 2 == 1;
-  const web::PageUnits units = engineering ? web::PageUnits::engineering : web::PageUnits::metric;
-  const helium::cli::UnitSystem cliUnits =
-      engineering ? helium::cli::UnitSystem::engineering : helium::cli::UnitSystem::metric;
+  const present::UnitSystem units =
+      engineering ? present::UnitSystem::engineering : present::UnitSystem::metric;
   const char* context = engineering ? "page engineering " : "page metric ";
 
   // The request's values in the page's units: raw and plausible values as they are, the
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       helium::State one{};
       one.pressureMPa = one.temperatureK = one.densityMolPerL = one.enthalpyJPerMol =
           one.entropyJPerMolK = one.internalEnergyJPerMol = x;
-      return web::pageColumnsOf(one, units)[columnOf(quantity)];
+      return present::valuesOf(one, units)[columnOf(quantity)];
     };
     given.a = shown(q[0], request->a);
     given.b = q.size() > 1 ? shown(q[1], request->b) : 0.0;
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto finding = fuzz::brokenErrorProperty(request->entry, result.error())) {
       fuzz::report(given, *finding, context);
     }
-    const std::string row = web::pageCsvRow({}, "", "error: " + result.error().message);
+    const std::string row =
+        present::csvRow(present::failedRow(result.error(), present::noInputs(), units));
     require(helium::testing::isPrintable(row), "the page's error row is printable UTF-8");
     return 0;
   }
@@ -85,15 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::report(given, *finding, context, &s);
   }
 
-  // The page's columns are helium-props' for the same state and units; its inputs come back
-  // in them (within the single-precision factors of the engineering inputs).
-  const web::PageColumns page = web::pageColumnsOf(s, units);
-  const helium::cli::Columns props = helium::cli::columnsOf(s, cliUnits);
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    const bool same = (std::isnan(page[i]) && std::isnan(props[i])) ||
-                      std::fabs(page[i] - props[i]) <= 1e-12 * std::fabs(props[i]);
-    if (!same) fuzz::report(given, {"the page's columns are helium-props' columns"}, context, &s);
-  }
+  // The page's inputs come back in its columns (within the single-precision factors of the
+  // engineering inputs).
+  const present::Values page = present::valuesOf(s, units);
   const double inputTolerance = engineering ? 1e-6 : 1e-9;
   for (std::size_t k = 0; k < q.size(); ++k) {
     const std::size_t column = columnOf(q[k]);
@@ -102,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool twoPhase = s.phase == helium::Phase::mixture ||
                           s.phase == helium::Phase::saturatedLiquid ||
                           s.phase == helium::Phase::saturatedVapour;
-    if (column >= page.size() || (twoPhase && q[k] == 'p')) continue;
+    if (column == 12 || (twoPhase && q[k] == 'p')) continue;
     const double input = k == 0 ? given.a : given.b;
     const double scale = std::fmax(std::fabs(input), q[k] == 'T' && engineering ? 460.0 : 0.0) +
                          (q[k] == 'h' || q[k] == 'e' ? 10.0 : 0.0);
@@ -112,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    &s);
     }
   }
-  const std::string row = web::pageCsvRow(page, helium::phaseName(s.phase), "");
+  const std::string row = present::csvRow(present::stateRow(s, units));
   require(helium::testing::isPrintable(row), "the page's row is printable UTF-8");
   const auto fields = helium::testing::csvFields(row.substr(0, row.size() - 1));
-  require(fields && fields->size() == 14, "the page's row is a CSV record of 14 fields");
+  require(fields && fields->size() == present::columnCount + 2,
+          "the page's row is a CSV record of 22 fields");
   return 0;
 }

@@ -46,9 +46,6 @@ def values_of(state, names=CSV_PROPERTIES):
 @pytest.mark.parametrize("inputs", ENTRIES, ids=[" ".join(props_arguments(e)) for e in ENTRIES])
 @pytest.mark.parametrize("units", helium.UNIT_SYSTEMS)
 def test_scalar_states_equal_helium_props_in_every_unit_system(model, props, inputs, units):
-    if units == "engineering" and inputs.get("saturated") and "p" in inputs:
-        pytest.skip("the saturation entry takes an engineering pressure with the console's "
-                    "double-precision factor, helium-props with the single-precision one")
     # The inputs in the unit system, given to both: helium-props takes its inputs in --units.
     given = {k: v if k == "saturated" else float(helium.convert(k, [v], "metric", units)[0])
              for k, v in inputs.items()}

@@ -254,7 +254,7 @@ void scanIsotherm(const coefficients::CoeffTable& table, double t, double step, 
   const double pMax = std::min(highestPressure, curves::meltingPressure(t));
   const double slopeMargin = stabilityMargins.densitySlopeShare * constants::gasConstant * t;
   const double cvMargin =
-      stabilityMargins.isochoricShare * constants::gasConstant * domain::units::joulesPerLiterAtm;
+      stabilityMargins.isochoricShare * constants::gasConstant * units::joulesPerLiterAtm;
   const eos::PreparedRegion prepared = eos::prepareTemperature(table, t, quantities);
   double previous = 0.0;  // the pressure at zero density
   for (int i = 1; i * step <= highestDensity; ++i) {

@@ -57,11 +57,10 @@ void compareState(const coefficients::CoeffTable& candidate,
               where);
   keepLargest(c.soundSpeed, relativeDifference(a.soundSpeed, b.soundSpeed), where);
   keepLargest(c.enthalpy, absoluteDifference(a.enthalpy, b.enthalpy), where);
-  keepLargest(
-      c.internalEnergy,
-      absoluteDifference(domain::units::internalEnergy(a.enthalpy, pressureAtm, rhoCandidate),
-                         domain::units::internalEnergy(b.enthalpy, pressureAtm, rhoShipped)),
-      where);
+  keepLargest(c.internalEnergy,
+              absoluteDifference(units::internalEnergy(a.enthalpy, pressureAtm, rhoCandidate),
+                                 units::internalEnergy(b.enthalpy, pressureAtm, rhoShipped)),
+              where);
 }
 
 void compareStates(const coefficients::CoeffTable& candidate,

@@ -11,7 +11,7 @@
 
 namespace helium::accuracy {
 
-using domain::units::megapascalPerAtm;
+using units::megapascalPerAtm;
 // Below this reference temperature (the lambda point) the reference equation is extrapolated.
 inline constexpr double lambdaTemperature = 2.1768;
 

@@ -20,28 +20,16 @@ function call(op, ...args) {
 
 const $ = (id) => document.getElementById(id);
 
-// The twelve columns, as helium-props names them, with the units of each system.
-const NAMES = ['P', 'T', 'DEN', 'E', 'H', 'S', 'CV', 'CP', 'SOUND', 'VISC', 'COND', 'DIEL'];
-const TITLES = ['pressure', 'temperature', 'density', 'internal energy', 'enthalpy', 'entropy',
-  'isochoric heat capacity', 'isobaric heat capacity', 'speed of sound', 'viscosity',
-  'thermal conductivity', 'dielectric constant'];
-const UNITS = {
-  metric: ['MPa', 'K', 'mol/L', 'J/mol', 'J/mol', 'J/(mol K)', 'J/(mol K)', 'J/(mol K)', 'm/s',
-    'uPa s', 'mW/(m K)', '-'],
-  engineering: ['psia', 'F', 'lb/ft3', 'BTU/lb', 'BTU/lb', 'BTU/(lb F)', 'BTU/(lb F)',
-    'BTU/(lb F)', 'ft/s', '1e-5 lb/(ft s)', 'BTU/(ft hr F)', '-'],
-};
-// The units of an Error's limits, by its kind (the library's units).
-const LIMIT_UNITS = {
-  'pressure out of range': 'MPa', 'temperature out of range': 'K', solid: 'K',
-  'two-phase': 'mol/L', 'pressure not positive': 'MPa', 'density beyond the fluid': 'mol/L',
-  'no convergence': '', 'enthalpy out of range': 'J/mol', 'entropy out of range': 'J/(mol K)',
-  'internal energy out of range': 'J/mol', 'quality out of range': '', 'mixture out of range': 'K',
-};
-
-const csvField = (text) => (/[",\n\r]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text);
-const csvHeader = (units) =>
-  NAMES.map((n, i) => csvField(`${n} (${UNITS[units][i]})`)).join(',') + ',phase,error\n';
+// What the library's presentation layer describes (describe() of the bindings): the unit
+// systems, the twenty columns with their units, the inputs, the pairs and the tables.
+let described = null;
+const column = (i) => described.columns[i];
+const unitOfColumn = (i, units) => described.columns[i].units[units];
+const inputNamed = (keyword) => described.inputs.find((input) => input.keyword === keyword);
+const pairNamed = (id) => described.pairs.find((pair) => pair.id === id);
+const tableNamed = (kind) => described.tables.find((table) => table.kind === kind);
+const columnCount = () => described.columns.length;
+const P = 0, T = 1, S = 5;
 
 // Shown values: six significant digits.
 const shown = (x) => (Number.isFinite(x) ? x.toPrecision(6) : '');
@@ -50,48 +38,66 @@ let current = null; // {units, rows: [{values, phase, error}], csv, request}
 
 // --- The request form ----------------------------------------------------------------------
 
-function unitOf(quantity, units) {
-  const u = UNITS[units];
-  return {
-    pressure: u[0], temperature: u[1], density: u[2], energy: u[3], enthalpy: u[4], entropy: u[5],
-    quality: '-',
-  }[quantity];
+// The inputs the form shows now: [keyword of a, keyword of b] for a state, the table's fixed
+// input and variable otherwise.
+function formInputs() {
+  const mode = $('mode').value;
+  if (mode === 'state') return { a: pairNamed($('pair').value).inputs[0], b: pairNamed($('pair').value).inputs[1] };
+  const table = tableNamed(mode);
+  return { a: table.fixed, variable: table.variable, step: table.step };
 }
 
 function updateForm() {
-  const mode = $('mode').value, pair = $('pair').value, units = $('units').value;
+  const mode = $('mode').value, units = $('units').value;
+  const pair = pairNamed($('pair').value);
   const show = (selector, visible) =>
     document.querySelectorAll(selector).forEach((e) => { e.hidden = !visible; });
-  const saturationState = mode === 'state' && (pair === 'satT' || pair === 'satp');
+  const saturationState = mode === 'state' && pair.saturation;
   show('.for-state', mode === 'state');
   show('.for-side', mode === 'saturation' || saturationState);
   show('.for-table', mode !== 'state');
   show('.for-a', mode !== 'saturation');
   show('.for-b', mode === 'state' && !saturationState);
-  const quantities = mode === 'isobar' ? ['pressure'] : mode === 'isotherm' ? ['temperature'] : {
-    pT: ['pressure', 'temperature'], pd: ['pressure', 'density'],
-    dT: ['density', 'temperature'], ph: ['pressure', 'enthalpy'], ps: ['pressure', 'entropy'],
-    pe: ['pressure', 'energy'], de: ['density', 'energy'], hs: ['enthalpy', 'entropy'],
-    px: ['pressure', 'quality'], Tx: ['temperature', 'quality'],
-    satT: ['temperature'], satp: ['pressure'],
-  }[pair];
-  const name = (q) => q[0].toUpperCase() + q.slice(1);
-  $('a-name').textContent = name(quantities[0]);
-  $('a-unit').textContent = `(${unitOf(quantities[0], units)})`;
-  if (quantities[1]) {
-    $('b-name').textContent = name(quantities[1]);
-    $('b-unit').textContent = `(${unitOf(quantities[1], units)})`;
+  const given = formInputs();
+  const name = (keyword) => { const n = inputNamed(keyword).name; return n[0].toUpperCase() + n.slice(1); };
+  const unit = (keyword) => `(${inputNamed(keyword).units[units]})`;
+  if (given.a) {
+    $('a-name').textContent = name(given.a);
+    $('a-unit').textContent = unit(given.a);
+  }
+  if (given.b) {
+    $('b-name').textContent = name(given.b);
+    $('b-unit').textContent = unit(given.b);
   }
   // An isotherm's range is one of pressures, the other tables' one of temperatures.
-  const ranged = mode === 'isotherm' ? 'pressure' : 'temperature';
+  const ranged = mode === 'state' ? 'T' : given.variable;
   const [start, final] = document.querySelectorAll('.range-name');
-  start.textContent = `Start ${ranged}`;
-  final.textContent = `Final ${ranged}`;
-  document.querySelectorAll('.t-unit').forEach((e) => { e.textContent = `(${unitOf(ranged, units)})`; });
+  start.textContent = `Start ${inputNamed(ranged).name}`;
+  final.textContent = `Final ${inputNamed(ranged).name}`;
+  document.querySelectorAll('.t-unit').forEach((e) => { e.textContent = unit(ranged); });
   document.querySelectorAll('.dt-unit').forEach((e) => {
-    e.textContent = mode === 'isotherm' ? `(${unitOf('pressure', units)})`
-      : units === 'engineering' ? '(F)' : '(K)';
+    e.textContent = given.step === 'p' ? unit('p') : `(${described.temperatureDifferenceUnits[units]})`;
   });
+}
+
+// The typed numbers in the units just chosen: each field converted as its quantity converts.
+let formUnits = 'metric';
+async function convertTyped() {
+  const from = formUnits, to = $('units').value;
+  formUnits = to;
+  if (from === to) return;
+  const given = formInputs();
+  const fields = given.variable
+    ? [['a', given.a], ['t0', given.variable], ['t1', given.variable], ['dt', given.step]]
+    : [['a', given.a], ['b', given.b]];
+  for (const [id, keyword] of fields) {
+    const typed = $(id).value;
+    const x = Number(typed.trim());
+    if (!keyword || typed.trim() === '' || !Number.isFinite(x)) continue;
+    const y = await call('convert', keyword, x, from, to);
+    // A number typed again meanwhile is the user's and stays.
+    if (Number.isFinite(y) && $(id).value === typed) $(id).value = String(Number(y.toPrecision(8)));
+  }
 }
 
 // A typed field read as helium-props reads a number (the library's own reading, in the
@@ -118,7 +124,7 @@ function showError(error) {
   box.append(kind, `: ${error.message}`);
   const lower = Number.isFinite(error.lowerLimit), upper = Number.isFinite(error.upperLimit);
   if (lower || upper) {
-    const unit = LIMIT_UNITS[error.kind] ?? '';
+    const unit = error.limitUnit ?? '';
     const limits = document.createElement('div');
     limits.className = 'limits';
     limits.textContent = lower && upper
@@ -126,6 +132,21 @@ function showError(error) {
       : lower ? `Lower limit: ${error.lowerLimit} ${unit}` : `Upper limit: ${error.upperLimit} ${unit}`;
     box.append(limits);
   }
+}
+
+// After an error nothing of an earlier request stays: no table, status, CSV or charts.
+function clearResults() {
+  current = null;
+  $('results').tHead.innerHTML = '';
+  $('results').tBodies[0].innerHTML = '';
+  $('results').dataset.rows = '0';
+  $('status').textContent = '';
+  $('copy-csv').disabled = $('download-csv').disabled = true;
+  for (const key of Object.keys(plots)) {
+    plots[key].destroy();
+    delete plots[key];
+  }
+  chartsStale = true;
 }
 
 async function compute(event) {
@@ -136,7 +157,7 @@ async function compute(event) {
   try {
     if (mode === 'state') {
       const pair = $('pair').value;
-      const single = pair === 'satT' || pair === 'satp';
+      const single = pairNamed(pair).saturation;
       request = { mode, pair, units, side, a: await number('a'), b: single ? 0 : await number('b') };
       result = await call('state', pair, request.a, request.b, side, units);
     } else {
@@ -146,12 +167,13 @@ async function compute(event) {
       result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units);
     }
   } catch (error) {
+    clearResults();
     showError({ kind: 'input', message: error.message });
     return;
   }
   if (!result.ok) {
+    clearResults();
     showError(result.error);
-    $('status').textContent = '';
     return;
   }
   showError(null);
@@ -161,11 +183,12 @@ async function compute(event) {
   } else {
     rows = [];
     for (let i = 0; i < result.rows; i++) {
-      rows.push({ values: result.columns.subarray(i * 12, i * 12 + 12), phase: result.phases[i],
+      const n = columnCount();
+      rows.push({ values: result.columns.subarray(i * n, i * n + n), phase: result.phases[i],
         error: result.errors[i] || '' });
     }
   }
-  current = { units, rows, csv: csvHeader(units) + result.csv, request };
+  current = { units, rows, csv: described.csvHeaders[units] + result.csv, request };
   renderTable();
   const failed = rows.filter((r) => r.error).length;
   $('status').textContent = `${rows.length} ${rows.length === 1 ? 'state' : 'rows'}` +
@@ -183,18 +206,19 @@ const ROWS_AROUND = 20;
 
 function renderTable() {
   const { units, rows } = current;
-  const head = NAMES.map((n, i) =>
-    `<th title="${TITLES[i]}">${n}<span class="unit">${UNITS[units][i]}</span></th>`).join('');
+  const head = described.columns.map((c) =>
+    `<th title="${c.title}">${c.name}<span class="unit">${c.units[units]}</span></th>`).join('');
   $('results').tHead.innerHTML = `<tr>${head}<th class="phase">phase</th></tr>`;
   $('results').dataset.rows = String(rows.length);
   $('table-wrap').scrollTop = 0;
   renderRows();
 }
 
+// A failed row shows its inputs in their columns and the error where the phase goes.
 function rowHtml({ values, phase, error }) {
-  if (error) return `<tr class="failed"><td colspan="13" class="row-error">${escapeHtml(error)}</td></tr>`;
   let cells = '';
-  for (let i = 0; i < 12; i++) cells += `<td>${shown(values[i])}</td>`;
+  for (let i = 0; i < columnCount(); i++) cells += `<td>${shown(values[i])}</td>`;
+  if (error) return `<tr class="failed">${cells}<td class="row-error">${escapeHtml(error)}</td></tr>`;
   return `<tr>${cells}<td class="phase">${phase}</td></tr>`;
 }
 
@@ -203,7 +227,7 @@ function renderRows() {
   const wrap = $('table-wrap');
   const first = Math.max(0, Math.floor(wrap.scrollTop / ROW_HEIGHT) - ROWS_AROUND);
   const last = Math.min(rows.length, first + Math.ceil(wrap.clientHeight / ROW_HEIGHT) + 2 * ROWS_AROUND);
-  const spacer = (n) => (n > 0 ? `<tr class="spacer" style="height:${n * ROW_HEIGHT}px"><td colspan="13"></td></tr>` : '');
+  const spacer = (n) => (n > 0 ? `<tr class="spacer" style="height:${n * ROW_HEIGHT}px"><td colspan="${columnCount() + 1}"></td></tr>` : '');
   let html = spacer(first);
   for (let i = first; i < last; i++) html += rowHtml(rows[i]);
   $('results').tBodies[0].innerHTML = html + spacer(rows.length - last);
@@ -320,12 +344,30 @@ function decimatedPoints(points, width, height, xLog, yLog) {
   return out;
 }
 
-// Several lines with their own x values on one chart: sorted by x and joined.
+// Several lines with their own x values on one chart: sorted by x and joined. Points of one
+// line at the same x (an isotherm on the phase diagram) are moved apart by a part in 1e12, so
+// that each is drawn.
 function joined(lines) {
   return uPlot.join(lines.map((points) => {
     const sorted = [...points].sort((p, q) => p[0] - q[0]);
+    for (let i = 1; i < sorted.length; i++) {
+      if (!(sorted[i][0] > sorted[i - 1][0])) {
+        const x = sorted[i - 1][0];
+        sorted[i] = [x + Math.max(Math.abs(x) * 1e-12, 1e-300), sorted[i][1]];
+      }
+    }
     return [sorted.map((p) => p[0]), sorted.map((p) => p[1])];
   }));
+}
+
+// An axis range around the values shown, with a margin (a factor on a log axis).
+function rangeAround(values, log) {
+  const finite = values.filter((v) => Number.isFinite(v) && (!log || v > 0));
+  if (finite.length === 0) return undefined;
+  let low = Math.min(...finite), high = Math.max(...finite);
+  if (log) return [low / 1.5, high * 1.5];
+  const margin = high > low ? 0.1 * (high - low) : Math.max(Math.abs(high) * 0.1, 1);
+  return [low - margin, high + margin];
 }
 
 const stateSeries = (label) => ({ label, stroke: '#c0392b', width: 0,
@@ -335,12 +377,14 @@ async function drawCharts() {
   if (!current || !chartsStale) return;
   chartsStale = false;
   const { units, rows } = current;
-  const u = UNITS[units];
+  const u = described.columns.map((c) => c.units[units]);
+  const NAMES = described.columns.map((c) => c.name);
   const ok = rows.filter((r) => !r.error);
   const property = Number($('chart-property').value || 4);
 
-  // The table's property against temperature, or against pressure along an isotherm.
-  const x = current.request.mode === 'isotherm' ? 0 : 1;
+  // The table's property against its variable: temperature, or pressure along an isotherm.
+  const x = current.request.mode === 'isotherm' ? P : T;
+  $('chart-property-title').textContent = `Property against ${described.columns[x].title}`;
   const width = plotWidth($('chart-property-plot'));
   const byT = ok.length > 1
     ? decimatedLine(ok.map((r) => [r.values[x], r.values[property]]), width)
@@ -355,25 +399,28 @@ async function drawCharts() {
   linesCache[units] ??= await call('chartLines', units);
   const lines = linesCache[units];
   const logScale = { distr: 3 };
-  const states = decimatedPoints(ok.map((r) => [r.values[1], r.values[0]]),
-    plotWidth($('chart-phase')), PLOT_HEIGHT, units === 'metric', true);
+  const states = decimatedPoints(ok.map((r) => [r.values[T], r.values[P]]),
+    plotWidth($('chart-phase')), PLOT_HEIGHT, units !== 'engineering', true);
   plot('phase', $('chart-phase'), {
-    scales: { x: { time: false, ...(units === 'metric' ? logScale : {}) }, y: logScale },
-    axes: [{ label: `T (${u[1]})` }, { label: `P (${u[0]})`, size: 70 }],
-    series: [{ label: `T (${u[1]})` },
+    scales: { x: { time: false, ...(units === 'engineering' ? {} : logScale) }, y: logScale },
+    axes: [{ label: `T (${u[T]})` }, { label: `P (${u[P]})`, size: 70 }],
+    series: [{ label: `T (${u[T]})` },
       { label: 'saturation', stroke: '#1f6fb2', width: 2, spanGaps: true },
       { label: 'melting', stroke: '#6c3483', width: 2, spanGaps: true },
       stateSeries(ok.length > 1 ? 'table' : 'state')],
   }, joined([lines.saturation, lines.melting, states]));
 
-  const tsStates = decimatedPoints(ok.map((r) => [r.values[5], r.values[1]]),
-    plotWidth($('chart-ts')), PLOT_HEIGHT, false, true);
-  const isobarSeries = lines.isobars.map((line) => ({ label: `${line.pressure} ${u[0]}`,
+  // The T-s chart is scaled to the states shown.
+  const tsStates = decimatedPoints(ok.map((r) => [r.values[S], r.values[T]]),
+    plotWidth($('chart-ts')), PLOT_HEIGHT, false, units !== 'engineering');
+  const isobarSeries = lines.isobars.map((line) => ({ label: `${Number(line.pressure.toPrecision(3))} ${u[P]}`,
     stroke: '#95a5a6', width: 1, spanGaps: true }));
+  const tLog = units !== 'engineering';
   plot('ts', $('chart-ts'), {
-    scales: { x: { time: false }, y: logScale },
-    axes: [{ label: `S (${u[5]})` }, { label: `T (${u[1]})`, size: 70 }],
-    series: [{ label: `S (${u[5]})` },
+    scales: { x: { time: false, range: rangeAround(tsStates.map((p) => p[0]), false) },
+      y: { ...(tLog ? logScale : {}), range: rangeAround(tsStates.map((p) => p[1]), tLog) } },
+    axes: [{ label: `S (${u[S]})` }, { label: `T (${u[T]})`, size: 70 }],
+    series: [{ label: `S (${u[S]})` },
       { label: 'sat. liquid', stroke: '#1f6fb2', width: 2, spanGaps: true },
       { label: 'sat. vapour', stroke: '#117a65', width: 2, spanGaps: true },
       ...isobarSeries, stateSeries(ok.length > 1 ? 'table' : 'state')],
@@ -469,15 +516,25 @@ $('console-cof').onchange = async () => {
 
 // --- Start -----------------------------------------------------------------------------------
 
-for (const [i, title] of TITLES.entries()) {
-  if (i === 1) continue;
-  $('chart-property').add(new Option(`${NAMES[i]}: ${title}`, String(i), i === 4, i === 4));
-}
-$('chart-property').onchange = () => { chartsStale = true; drawCharts(); };
-['mode', 'pair', 'units'].forEach((id) => $(id).addEventListener('change', updateForm));
-$('request').onsubmit = compute;
-updateForm();
-call('limits').then((limits) => {
+// The form's units and pairs, and the chart's properties, from the library's description.
+async function start() {
+  described = await call('describe');
+  for (const units of described.unitSystems) {
+    const labels = [P, T, 2].map((i) => unitOfColumn(i, units)).join(', ');
+    $('units').add(new Option(`${units} (${labels})`, units));
+  }
+  for (const pair of described.pairs) $('pair').add(new Option(pair.label, pair.id));
+  for (const [i, c] of described.columns.entries()) {
+    if (i === T) continue;
+    $('chart-property').add(new Option(`${c.name}: ${c.title}`, String(i), i === 4, i === 4));
+  }
+  $('chart-property').onchange = () => { chartsStale = true; drawCharts(); };
+  ['mode', 'pair'].forEach((id) => $(id).addEventListener('change', updateForm));
+  $('units').addEventListener('change', async () => { await convertTyped(); updateForm(); });
+  $('request').onsubmit = compute;
+  updateForm();
+  const limits = await call('limits');
   $('version').textContent = `library ${limits.version}`;
   document.body.dataset.ready = 'true';
-});
+}
+start();

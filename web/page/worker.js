@@ -7,12 +7,13 @@ const ready = createHelium();
 // Columns of the bindings' rows.
 const T = 1, P = 0, S = 5;
 
+// The computed rows of a table (a failed row has no phase).
 function tableColumns(result) {
   if (!result.ok) return null;
+  const width = result.columns.length / Math.max(result.rows, 1);
   const rows = [];
   for (let i = 0; i < result.rows; i++) {
-    const row = result.columns.subarray(i * 12, i * 12 + 12);
-    if (!Number.isNaN(row[T])) rows.push(row);
+    if (result.phases[i] !== '') rows.push(result.columns.subarray(i * width, i * width + width));
   }
   return rows;
 }
@@ -22,26 +23,27 @@ function tableColumns(result) {
 // names), and isobars for the T-s chart.
 function chartLines(m, units) {
   const limits = m.limits();
-  const toUnits = units === 'engineering' ? (k) => (k - 273.15) * 1.8 + 32 : (k) => k;
+  const toUnits = (k) => m.convert('T', k, 'metric', units);
   const tLow = limits.lowestTemperatureK, tTop = limits.highestSaturationTemperatureK;
   const step = (tTop - tLow) / 80;
-  const t0 = toUnits(tLow), t1 = toUnits(tTop - 1e-3), dt = units === 'engineering' ? step * 1.8 : step;
+  const t0 = toUnits(tLow), t1 = toUnits(tTop - 1e-3), dt = m.convert('dT', step, 'metric', units);
   const liquid = tableColumns(m.table('saturation', 0, t0, t1, dt, 'liquid', units)) || [];
   const vapour = tableColumns(m.table('saturation', 0, t0, t1, dt, 'vapour', units)) || [];
   const melting = [];
   for (let i = 0; i <= 60; i++) {
     const pMPa = Math.pow(10, Math.log10(0.03) + (Math.log10(limits.highestPressureMPa) - Math.log10(0.03)) * i / 60);
-    const pIn = units === 'engineering' ? pMPa / 0.101325 * 14.695949 : pMPa;
+    const pIn = m.convert('p', pMPa, 'metric', units);
     const r = m.state('pT', pIn, toUnits(tLow), '', units);
+    // The limit of a solid error is the melting temperature, in the request's units.
     if (!r.ok && r.error.kind === 'solid' && Number.isFinite(r.error.lowerLimit)) {
-      melting.push([toUnits(r.error.lowerLimit), units === 'engineering' ? pIn : pMPa]);
+      melting.push([r.error.lowerLimit, pIn]);
     }
   }
   const isobars = [];
-  const pressures = units === 'engineering' ? [14.7, 147, 1470, 14500] : [0.1, 1, 10, 100];
-  for (const p of pressures) {
+  for (const pMPa of [0.1, 1, 10, 100]) {
+    const p = m.convert('p', pMPa, 'metric', units);
     const rows = tableColumns(m.table('isobar', p, t0, toUnits(limits.highestTemperatureK),
-      units === 'engineering' ? 9 : 5, '', units)) || [];
+      m.convert('dT', 5, 'metric', units), '', units)) || [];
     isobars.push({ pressure: p, points: rows.map((r) => [r[S], r[T]]) });
   }
   return {
@@ -59,10 +61,12 @@ self.onmessage = async (event) => {
   let result;
   try {
     result = op === 'chartLines' ? chartLines(m, ...args) : m[op](...args);
+    if (typeof result !== 'object' || result === null) result = { value: result };
   } catch (error) {
     result = { ok: false, error: { kind: 'internal', message: String(error) } };
   }
   result.milliseconds = performance.now() - started;
+  if ('value' in result && Object.keys(result).length === 2) result = result.value;
   const transfer = result.columns instanceof Float64Array ? [result.columns.buffer] : [];
   self.postMessage({ id, result }, transfer);
 };

@@ -1,39 +1,30 @@
-// The page's bindings: the public interface (helium/properties.hpp, helium/units.hpp) and the
-// console seam (recordio/console.hpp, dialogue::runDialogue), as embind functions that take
-// and give plain JavaScript values. Columns are converted as helium-props converts them, and
-// CSV rows are written as its --format csv writes them, so the page's numbers and files are
-// the command's.
+// The page's bindings: the presentation layer (helium/present.hpp) over the public interface,
+// and the console panel, as embind functions that take and give plain JavaScript values. The
+// page's unit systems, pairs, columns, conversions, CSV rows and error texts are all the
+// presentation layer's, so its numbers and files are those of helium-props and the Python
+// module.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "coefficients/coefficients.hpp"
-#include "dialogue/dialogue.hpp"
+#include "console_panel.hpp"
+#include "helium/present.hpp"
 #include "helium/properties.hpp"
-#include "helium/units.hpp"
 #include "page_requests.hpp"
-#include "recordio/console.hpp"
-#include "recordio/numbers.hpp"
 
 namespace {
 
 using emscripten::val;
-using helium::web::PageColumns;
-using helium::web::PageUnits;
+namespace present = helium::present;
+using present::UnitSystem;
 
-val errorValue(const helium::Error& error) {
-  val e = val::object();
-  e.set("kind", std::string(helium::errorKindName(error.kind)));
-  e.set("message", error.message);
-  e.set("lowerLimit", error.lowerLimit);
-  e.set("upperLimit", error.upperLimit);
-  return e;
+UnitSystem unitSystemOf(const std::string& name) {
+  return present::unitSystemNamed(name).value_or(UnitSystem::metric);
 }
 
 // One loaded model for the page's whole life: the shipped file embedded at /HELIUM.COF.
@@ -42,67 +33,162 @@ const helium::Model& model() {
   return loaded;
 }
 
-val columnsValue(const PageColumns& values) {
+// {metric: label, engineering: label, si: label} of a quantity.
+val labelsOf(present::Quantity quantity) {
+  val labels = val::object();
+  for (const UnitSystem units : present::unitSystems) {
+    labels.set(present::unitSystemName(units), std::string(present::unitLabel(quantity, units)));
+  }
+  return labels;
+}
+
+// What the page builds its form, table and charts from: the unit systems, the columns, the
+// inputs, the pairs and the tables, with the unit labels of each system.
+val describe() {
+  val systems = val::array();
+  val headers = val::object();
+  for (const UnitSystem units : present::unitSystems) {
+    systems.call<void>("push", std::string(present::unitSystemName(units)));
+    headers.set(present::unitSystemName(units), present::csvHeader(units));
+  }
+  val columns = val::array();
+  for (const present::Column& c : present::columns) {
+    val column = val::object();
+    column.set("name", std::string(c.name));
+    column.set("key", std::string(c.key));
+    column.set("title", std::string(c.title));
+    column.set("units", labelsOf(c.quantity));
+    columns.call<void>("push", column);
+  }
+  val inputs = val::array();
+  for (const present::InputInfo& i : present::inputs) {
+    val input = val::object();
+    input.set("keyword", std::string(i.keyword));
+    input.set("name", std::string(i.name));
+    input.set("column", i.column);
+    input.set("units", labelsOf(i.quantity));
+    inputs.call<void>("push", input);
+  }
+  const auto keyword = [](present::Input input) {
+    return std::string(present::infoOf(input).keyword);
+  };
+  val pairs = val::array();
+  for (const present::Pair& p : present::pairs) {
+    val pair = val::object();
+    pair.set("id", std::string(p.id));
+    pair.set("label", std::string(p.label));
+    val given = val::array();
+    given.call<void>("push", keyword(p.first));
+    if (p.second) given.call<void>("push", keyword(*p.second));
+    pair.set("inputs", given);
+    pair.set("saturation", p.saturation());
+    pairs.call<void>("push", pair);
+  }
+  val tables = val::array();
+  for (const auto kind :
+       {present::TableKind::isobar, present::TableKind::isotherm, present::TableKind::saturation}) {
+    val table = val::object();
+    table.set("kind", std::string(present::tableKindName(kind)));
+    const auto fixed = present::fixedOf(kind);
+    table.set("fixed", fixed ? val(keyword(*fixed)) : val::null());
+    table.set("variable", keyword(present::variableOf(kind)));
+    // A temperature step is a difference; a pressure step converts as a pressure.
+    table.set("step", std::string(kind == present::TableKind::isotherm ? "p" : "dT"));
+    tables.call<void>("push", table);
+  }
+  val out = val::object();
+  out.set("unitSystems", systems);
+  out.set("columns", columns);
+  out.set("inputs", inputs);
+  out.set("pairs", pairs);
+  out.set("tables", tables);
+  out.set("csvHeaders", headers);
+  out.set("temperatureDifferenceUnits", labelsOf(present::Quantity::temperatureDifference));
+  return out;
+}
+
+// A number of an input (its keyword), or a temperature difference ("dT"), from one unit system
+// to another, as the inputs and columns convert.
+double convert(const std::string& keyword, double value, const std::string& from,
+               const std::string& to) {
+  present::Quantity quantity = present::Quantity::temperatureDifference;
+  if (keyword != "dT") {
+    const auto input = present::inputNamed(keyword);
+    if (!input) return std::nan("");
+    quantity = present::infoOf(*input).quantity;
+  }
+  const double library = present::toLibrary(quantity, value, unitSystemOf(from));
+  return present::fromLibrary(quantity, library, unitSystemOf(to));
+}
+
+// The error of a request with its text and limits in the chosen units.
+val errorValue(const helium::Error& error, UnitSystem units) {
+  val e = val::object();
+  e.set("kind", std::string(helium::errorKindName(error.kind)));
+  e.set("message", present::errorText(error, units));
+  const auto limits = present::limitsOf(error, units);
+  e.set("lowerLimit", limits ? limits->lower : error.lowerLimit);
+  e.set("upperLimit", limits ? limits->upper : error.upperLimit);
+  e.set("limitUnit", limits ? std::string(limits->unit) : std::string());
+  return e;
+}
+
+val valuesArray(const present::Values& values) {
   val array = val::array();
   for (std::size_t i = 0; i < values.size(); ++i) array.set(i, values[i]);
   return array;
 }
 
-// {ok, columns, phase, csv} or {ok: false, error}.
-val state(const std::string& entry, double a, double b, const std::string& side,
+// pair: an id of describe().pairs (any other is "pT"); a and b in the page's units (b not read for
+// a saturation entry), side "liquid" or "vapour" for the saturation entries. {ok, columns, phase,
+// csv} or {ok: false, error, csv}: csv the request's row (without the heading line).
+val state(const std::string& pairId, double a, double b, const std::string& side,
           const std::string& unitName) {
-  const PageUnits units = helium::web::pageUnitsOf(unitName);
-  const auto result = helium::web::pageState(model(), entry, a, b, side, units);
+  const UnitSystem units = unitSystemOf(unitName);
   val out = val::object();
+  const present::Pair& pair = helium::web::pagePair(pairId);
+  const auto result = helium::web::pageState(model(), pairId, a, b, side, units);
+  const present::Row row = present::rowOf(result, present::inputsOf(pair, a, b, units), units);
   out.set("ok", result.ok());
+  out.set("csv", present::csvRow(row));
   if (!result.ok()) {
-    out.set("error", errorValue(result.error()));
+    out.set("error", errorValue(result.error(), units));
     return out;
   }
-  const PageColumns values = helium::web::pageColumnsOf(*result, units);
-  const std::string phase = helium::phaseName(result->phase);
-  out.set("columns", columnsValue(values));
-  out.set("phase", phase);
-  out.set("csv", helium::web::pageCsvRow(values, phase, ""));
+  out.set("columns", valuesArray(row.values));
+  out.set("phase", row.phase);
   return out;
 }
 
-// A table, kind "isobar" (fixed = pressure) or "saturation" (side), from T0 to T1 in steps of
-// dT, or "isotherm" (fixed = temperature) from the pressure t0 to t1 in steps of dt: {ok, rows,
-// columns: Float64Array rows x 12 (NaN for a failed row), phases, errors (null or the row's
-// message), csv} or {ok: false, error}.
-val table(const std::string& kind, double fixed, double t0, double t1, double dt,
+// A table, kind "isobar" (fixed = pressure), "isotherm" (fixed = temperature; start, stop and
+// step pressures) or "saturation" (side), in the page's units: {ok, rows, columns: Float64Array
+// rows x 20 (a failed row holds its inputs, NaN elsewhere), phases, errors (null or the row's
+// text), csv} or {ok: false, error} where the table is refused.
+val table(const std::string& kind, double fixed, double start, double stop, double step,
           const std::string& side, const std::string& unitName) {
-  const PageUnits units = helium::web::pageUnitsOf(unitName);
-  const auto result = helium::web::pageTable(model(), kind, fixed, t0, t1, dt, side, units);
+  const UnitSystem units = unitSystemOf(unitName);
+  const present::TableRequest request =
+      helium::web::pageTableRequest(kind, fixed, start, stop, step, side);
+  const auto result = present::tableOf(model(), request, units);
   val out = val::object();
   out.set("ok", result.ok());
   if (!result.ok()) {
-    out.set("error", errorValue(result.error()));
+    out.set("error", errorValue(result.error(), units));
     return out;
   }
-  const helium::Table& rows = *result;
-  constexpr std::size_t columnCount = helium::web::pageColumnCount;
-  std::vector<double> values(rows.size() * columnCount, std::nan(""));
+  const std::vector<present::Row> rows = present::tableRows(result, request, units);
+  constexpr std::size_t width = present::columnCount;
+  std::vector<double> values(rows.size() * width);
   val phases = val::array();
   val errors = val::array();
   std::string csv;
-  csv.reserve(rows.size() * 240);
+  csv.reserve(rows.size() * 320);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].ok()) {
-      const PageColumns c = helium::web::pageColumnsOf(*rows[i], units);
-      std::copy(c.begin(), c.end(), values.begin() + static_cast<long>(i * columnCount));
-      const std::string phase = helium::phaseName(rows[i]->phase);
-      phases.set(i, phase);
-      errors.set(i, val::null());
-      csv += helium::web::pageCsvRow(c, phase, "");
-    } else {
-      PageColumns known;
-      known.fill(std::nan(""));
-      phases.set(i, std::string());
-      errors.set(i, rows[i].error().message);
-      csv += helium::web::pageCsvRow(known, "", "error: " + rows[i].error().message);
-    }
+    std::copy(rows[i].values.begin(), rows[i].values.end(),
+              values.begin() + static_cast<long>(i * width));
+    phases.set(i, rows[i].phase);
+    errors.set(i, rows[i].failed() ? val(rows[i].error) : val::null());
+    csv += present::csvRow(rows[i]);
   }
   out.set("rows", rows.size());
   out.set("columns", val::global("Float64Array")
@@ -135,49 +221,20 @@ val limits() {
   return out;
 }
 
-// The lines typed so far; past them the dialogue waits for more, unless the input was closed.
-struct AwaitingInput {};
-
-class TypedLines final : public helium::recordio::LineSource {
- public:
-  TypedLines(std::string text, bool closed) : lines_(text), closed_(closed) {}
-  std::optional<std::string> readLine() override {
-    std::optional<std::string> line = lines_.readLine();
-    if (!line && !closed_) throw AwaitingInput{};
-    return line;
-  }
-
- private:
-  helium::recordio::MemoryLineSource lines_;
-  bool closed_;
-};
-
-// Runs the console dialogue from the start on `typed` (lines ended by LF), as the program runs
-// on the same lines piped in (so each line read is echoed). The dialogue is deterministic, so a
-// run on more lines repeats the earlier bytes and goes on from there. {output, status}: status
-// null while the dialogue waits for a line. The coefficient file is the shipped one, or the
-// text given.
+// {output, status}: status null while the dialogue waits for a line (see runConsole).
 val console(const std::string& typed, bool inputClosed, const std::string& coefficientText) {
-  TypedLines lines(typed, inputClosed);
-  helium::recordio::MemoryByteSink bytes;
-  helium::recordio::Console c{lines, bytes, true};
+  const helium::web::ConsoleRun run = helium::web::runConsole(typed, inputClosed, coefficientText);
   val out = val::object();
-  try {
-    const int status = helium::dialogue::runDialogue(c, [&] {
-      if (coefficientText.empty()) return helium::coefficients::loadCoefficients();
-      return helium::coefficients::loadCoefficientsFromText(coefficientText);
-    });
-    out.set("status", status);
-  } catch (const AwaitingInput&) {
-    out.set("status", val::null());
-  }
-  out.set("output", bytes.bytes());
+  out.set("status", run.status ? val(*run.status) : val::null());
+  out.set("output", run.output);
   return out;
 }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(helium) {
+  emscripten::function("describe", &describe);
+  emscripten::function("convert", &convert);
   emscripten::function("state", &state);
   emscripten::function("table", &table);
   emscripten::function("number", &number);

@@ -39,23 +39,18 @@ async function compute(page) {
 const shownRows = (page) => page.$$eval('#results tbody tr', (rows) =>
   rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
-// helium-props' CSV rows as numbers, phase last.
-// helium-props' csv with the columns the page shows: the twelve of the property line, then
-// phase and error (the quality and the derived columns after the twelve are left out).
-const pageColumns = (line) => {
-  const fields = line.split(',');
-  return [...fields.slice(0, 12), ...fields.slice(20)].join(',');
-};
-const propsCsv = (args, input) =>
-  s.props([...args, '--format', 'csv'], input).trimEnd().split('\n').map(pageColumns).join('\n') +
-  '\n';
+// helium-props' csv, and its rows as numbers (the twenty columns), phase last.
+const COLUMNS = 20;
+const propsCsv = (args, input) => s.props([...args, '--format', 'csv'], input);
 
 function propsRows(args) {
   return propsCsv(args).trim().split('\n').slice(1).map((line) => {
     const fields = line.split(',');
-    return { values: fields.slice(0, 12).map(Number), phase: fields[12] };
+    return { values: fields.slice(0, COLUMNS).map((x) => (x === '' ? NaN : Number(x))),
+      phase: fields[COLUMNS] };
   });
 }
+const shownOf = (values) => values.map((x) => (Number.isFinite(x) ? x.toPrecision(6) : ''));
 
 test('states entered through the form show helium-props\' values to the digits shown', async () => {
   const { page, errors } = await s.openPage(browser, url);
@@ -70,6 +65,11 @@ test('states entered through the form show helium-props\' values to the digits s
       props: ['-p', '14.7', '-T', '70', '--units', 'engineering'] },
     { form: { units: 'engineering', mode: 'state', pair: 'pT', a: 1500, b: -420 },
       props: ['-p', '1500', '-T', '-420', '--units', 'engineering'] },
+    { form: { units: 'engineering', mode: 'state', pair: 'satp', side: 'liquid', a: 14.5 },
+      props: ['--sat-p', '14.5', '--liquid', '--units', 'engineering'] },
+    { form: { units: 'si', mode: 'state', pair: 'pT', a: 1e5, b: 300 },
+      props: ['-p', '1e5', '-T', '300', '--units', 'si'] },
+    { form: { units: 'metric', mode: 'state', pair: 'Tx', a: 4.2, b: 0.5 }, props: ['-T', '4.2', '-x', '0.5'] },
   ];
   for (const c of cases) {
     await fill(page, c.form);
@@ -77,8 +77,8 @@ test('states entered through the form show helium-props\' values to the digits s
     const [native] = propsRows(c.props);
     const [row] = await shownRows(page);
     const name = JSON.stringify(c.form);
-    assert.deepEqual(row.slice(0, 12), native.values.map((x) => x.toPrecision(6)), name);
-    assert.equal(row[12], native.phase, name);
+    assert.deepEqual(row.slice(0, COLUMNS), shownOf(native.values), name);
+    assert.equal(row[COLUMNS], native.phase, name);
   }
   // The caloric pairs: the state helium-props gives from (p, T), entered back by its enthalpy,
   // entropy or internal energy, shows the same row.
@@ -88,15 +88,10 @@ test('states entered through the form show helium-props\' values to the digits s
     await fill(page, form);
     await compute(page);
     const [row] = await shownRows(page);
-    assert.deepEqual(row.slice(0, 12), made.values.map((x) => x.toPrecision(6)), pair);
-    assert.equal(row[12], made.phase, pair);
+    // The console's twelve columns: the same state to the digits shown.
+    assert.deepEqual(row.slice(0, 12), shownOf(made.values).slice(0, 12), pair);
+    assert.equal(row[COLUMNS], made.phase, pair);
   }
-  // A mixture: no cp or sound speed, and its own phase.
-  await fill(page, { units: 'metric', mode: 'state', pair: 'Tx', a: 4.2, b: 0.5 });
-  await compute(page);
-  const [mixture] = await shownRows(page);
-  assert.equal(mixture[12], 'mixture');
-  assert.equal(mixture[7], '');
   await fill(page, cases[1].form);
   await compute(page);
   await s.screenshot(page, 'state');
@@ -105,7 +100,8 @@ test('states entered through the form show helium-props\' values to the digits s
 
 // The CSV of the page and of helium-props: the same header, rows, phases and errors, and the
 // same numbers but for the last bits where the browser's maths library rounds otherwise
-// (bench/page-bench.js counts them): within 1e-9 of the value, or 1e-9 absolute near zero.
+// (bench/page-bench.js counts them): within 1e-9 of the value, or 1e-9 absolute near zero; the
+// derived columns, derivatives of the equation, within 1e-7 (differences of 2e-9 seen).
 function assertSameCsv(web, native, name) {
   const webLines = web.trimEnd().split('\n'), nativeLines = native.trimEnd().split('\n');
   assert.ok(web.endsWith('\n') && !web.endsWith('\n\n'), name);
@@ -113,11 +109,12 @@ function assertSameCsv(web, native, name) {
   assert.equal(webLines.length, nativeLines.length, name);
   for (let i = 1; i < webLines.length; i++) {
     const a = webLines[i].split(','), b = nativeLines[i].split(',');
-    assert.deepEqual(a.slice(12), b.slice(12), `${name} row ${i}`);
-    for (let c = 0; c < 12; c++) {
+    assert.deepEqual(a.slice(COLUMNS), b.slice(COLUMNS), `${name} row ${i}`);
+    for (let c = 0; c < COLUMNS; c++) {
       const x = Number(a[c]), y = Number(b[c]);
       assert.equal(a[c] === '', b[c] === '', `${name} row ${i} column ${c}`);
-      assert.ok(Math.abs(x - y) <= 1e-9 * Math.max(1, Math.abs(y)), `${name} row ${i}: ${a[c]} against ${b[c]}`);
+      const tolerance = c < 12 ? 1e-9 : 1e-7;
+      assert.ok(Math.abs(x - y) <= tolerance * Math.max(1, Math.abs(y)), `${name} row ${i}: ${a[c]} against ${b[c]}`);
     }
   }
 }
@@ -131,6 +128,11 @@ test('tables download as the CSV helium-props writes', async () => {
       props: ['--sat-T', '2.2:5.15:0.05', '--vapour'] },
     { form: { units: 'engineering', mode: 'isobar', a: 147, t0: -440, t1: 100, dt: 10 },
       props: ['-p', '147', '-T', '-440:100:10', '--units', 'engineering'] },
+    // One end outside the range: the rows that exist, and error rows with their inputs.
+    { form: { units: 'metric', mode: 'saturation', side: 'liquid', t0: 2, t1: 5.2, dt: 0.2 },
+      props: ['--sat-T', '2:5.2:0.2', '--liquid'] },
+    { form: { units: 'si', mode: 'isotherm', a: 10, t0: 1e5, t1: 5e6, dt: 1e5 },
+      props: ['-T', '10', '-p', '1e5:5e6:1e5', '--units', 'si'] },
   ];
   for (const c of cases) {
     await fill(page, c.form);
@@ -164,7 +166,31 @@ test('an isotherm table downloads as the CSV of its (p, T) states', async () => 
   const native = propsCsv(['--batch', '--in', 'p,T'], lines);
   await page.click('#download-csv');
   assertSameCsv(await s.downloaded(downloads, 'helium.csv'), native, 'isotherm');
+  await page.click('.tab[data-view="charts"]');
+  await page.waitForFunction(() => document.querySelectorAll('#view-charts canvas').length === 3);
+  assert.equal(await page.$eval('#chart-property-title', (e) => e.textContent), 'Property against pressure');
   await s.screenshot(page, 'isotherm');
+});
+
+test('an error clears the earlier results, and a change of units converts the typed numbers', async () => {
+  const { page } = await s.openPage(browser, url);
+  await fill(page, { units: 'metric', mode: 'isobar', a: 1, t0: 5, t1: 50, dt: 5 });
+  await compute(page);
+  assert.equal(await page.$eval('#results', (e) => Number(e.dataset.rows)), 10);
+  await fill(page, { dt: -1 });
+  await compute(page);
+  assert.equal(await page.$eval('#error', (e) => e.hidden), false);
+  assert.equal(await page.$$eval('#results tbody tr', (rows) => rows.length), 0);
+  assert.equal(await page.$eval('#status', (e) => e.textContent), '');
+  assert.equal(await page.$eval('#download-csv', (e) => e.disabled), true);
+
+  await fill(page, { mode: 'state', pair: 'pT', a: 0.1, b: 300 });
+  await page.select('#units', 'engineering');
+  await page.waitForFunction(() => document.querySelector('#b').value !== '300');
+  const converted = await page.$eval('#request', () => [document.querySelector('#a').value, document.querySelector('#b').value]);
+  assert.ok(Math.abs(Number(converted[0]) - 14.5038) < 1e-3, converted[0]);
+  assert.ok(Math.abs(Number(converted[1]) - 80.33) < 1e-6, converted[1]);
+  assert.equal(await page.$eval('#a-unit', (e) => e.textContent), '(psia)');
 });
 
 test('a refused state shows the library\'s reason and its limits', async () => {
@@ -215,7 +241,7 @@ test('typed numbers are read as helium-props reads them', async () => {
     await compute(page);
     const [native] = propsRows(['-p', String(value), '-T', '300']);
     const [row] = await shownRows(page);
-    assert.deepEqual(row.slice(0, 12), native.values.map((x) => x.toPrecision(6)), text);
+    assert.deepEqual(row.slice(0, 12), shownOf(native.values).slice(0, 12), text);
   }
 });
 
@@ -325,4 +351,45 @@ test('the console panel writes the native program\'s bytes on every transcript c
     compared++;
   }
   assert.ok(compared >= 15, `${compared} cases compared`);
+});
+
+// The requests every front end answers with the same CSV (tests/agreement/requests.json, which
+// the Python module is held to as well): the page's bindings, through its worker, against
+// helium-props in each unit system.
+test('the page\'s bindings write helium-props\' CSV for every request of the agreement table', async () => {
+  const { page } = await s.openPage(browser, url);
+  const { requests } = JSON.parse(fs.readFileSync(path.join(s.repository, 'tests/agreement/requests.json'), 'utf8'));
+  const letters = { p: 'p', T: 'T', rho: 'd', h: 'H', s: 'S', e: 'E', x: 'x' };
+  const tableInputs = { isobar: ['p', 'T'], isotherm: ['T', 'p'], saturation: [null, 'T'] };
+  for (const units of ['metric', 'engineering', 'si']) {
+    for (const r of requests) {
+      const name = `${r.name} (${units})`;
+      const convert = (keyword, x) => page.evaluate((...a) => call('convert', ...a), keyword, x, 'metric', units);
+      let args, csv;
+      if (r.kind === 'state') {
+        const pair = await page.evaluate((id) => described.pairs.find((p) => p.id === id), r.pair);
+        const a = await convert(pair.inputs[0], r.a);
+        const b = pair.inputs[1] ? await convert(pair.inputs[1], r.b) : 0;
+        args = pair.saturation
+          ? [`--sat-${letters[pair.inputs[0]]}`, String(a), `--${r.side}`]
+          : [`-${letters[pair.inputs[0]]}`, String(a), `-${letters[pair.inputs[1]]}`, String(b)];
+        const result = await page.evaluate((...x) => call('state', ...x), r.pair, a, b, r.side ?? '', units);
+        csv = result.csv;
+      } else {
+        const [fixedKeyword, variable] = tableInputs[r.kind];
+        const start = await convert(variable, r.start), stop = await convert(variable, r.stop);
+        const step = r.kind === 'isotherm' ? await convert('p', r.step) : await convert('dT', r.step);
+        const fixed = fixedKeyword ? await convert(fixedKeyword, r.fixed) : 0;
+        const span = `${start}:${stop}:${step}`;
+        args = r.kind === 'saturation' ? ['--sat-T', span, `--${r.side}`]
+          : [`-${letters[fixedKeyword]}`, String(fixed), `-${letters[variable]}`, span];
+        const result = await page.evaluate((...x) => call('table', ...x), r.kind, fixed, start, stop, step,
+          r.side ?? '', units);
+        assert.ok(result.ok, name);
+        csv = result.csv;
+      }
+      const header = await page.evaluate((u) => described.csvHeaders[u], units);
+      assertSameCsv(header + csv, propsCsv([...args, '--units', units]), name);
+    }
+  }
 });

@@ -16,9 +16,6 @@
 
 namespace helium {
 
-// Unit factors and conversions, the same the console program converts with.
-namespace units = domain::units;
-
 // Why a request gave no state.
 enum class ErrorKind {
   pressureOutOfRange,     // limits: lowest and highest pressure, MPa (from 1e-300 MPa)
@@ -272,8 +269,12 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
 Result<double> saturationPressure(const Model& model, double temperatureK);
 
 // Tables from T0 in steps of dT while the accumulated temperature does not exceed
-// T1 + 0.01 K; the first row is always there. A row whose state cannot be found is an Error
-// in its place. A table of more than maxTableRows rows is refused.
+// T1 + 0.01 K; the first row is always there. A row whose state cannot be found, or that lies
+// outside the range (a temperature outside it, a solid state, a saturation temperature beyond
+// the saturation range), is an Error in its place and the other rows are computed: a table with
+// one end outside the range gives the rows that exist. A table is refused whole only for an
+// increment that is not finite and positive, more than maxTableRows rows, or (an isobar) a
+// pressure that is not positive or is too low.
 inline constexpr std::size_t maxTableRows = 1'000'000;
 using Table = std::vector<Result<State>>;
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,

@@ -1,6 +1,8 @@
 #pragma once
 // The fluid's fixed numbers, shared by the correlations, the equation of state and the solvers.
 
+#include "helium/units.hpp"
+
 namespace helium::constants {
 
 // Several published constants of the program are taken in single precision: the nearest
@@ -10,8 +12,8 @@ constexpr double singlePrecision(float value) {
   return static_cast<double>(value);
 }
 
-inline constexpr double gasConstant = 0.0820558;  // L atm / (mol K)
-inline constexpr double molarMass = 4.0026;       // g/mol
+inline constexpr double gasConstant = 0.0820558;       // L atm / (mol K)
+inline constexpr double molarMass = units::molarMass;  // g/mol
 
 // The critical point as the program uses it.
 inline constexpr double criticalTemperature = 5.2014;  // K

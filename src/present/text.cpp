@@ -1,9 +1,11 @@
-#include "cli/text.hpp"
+// Text made safe for where it is written (see helium/present.hpp).
+
+#include "helium/present.hpp"
 
 #include <cstddef>
 #include <cstdio>
 
-namespace helium::cli {
+namespace helium::present {
 
 namespace {
 
@@ -85,4 +87,4 @@ std::string jsonString(std::string_view text) {
   return out + '"';
 }
 
-}  // namespace helium::cli
+}  // namespace helium::present

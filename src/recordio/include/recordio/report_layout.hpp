@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace helium::domain::layout {
+namespace helium::recordio::layout {
 
 inline constexpr std::string_view metricHeaderNamesFormat =
     R"fmt((3X,'P',5X,'T',6X,'DEN',5X,'E',6X,'H',6X,'S',4X,'CV',4X,     'CP',3X,'SOUND',2X,'VISC',2X,'COND',2X,'DIEL'))fmt";
@@ -26,4 +26,4 @@ inline constexpr std::string_view metricFailedLineFormat =
 inline constexpr std::string_view engineeringFailedLineFormat =
     R"fmt((F8.1,F7.2,'*******','*******','*******','******','******','******','******','*****','******','********'))fmt";
 
-}  // namespace helium::domain::layout
+}  // namespace helium::recordio::layout

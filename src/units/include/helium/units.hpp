@@ -1,12 +1,14 @@
 #pragma once
-// Unit factors and conversions shared by the dialogue, the programming interface and
-// helium-props; installed with the public header, so that the library's users convert with
-// the same code. Several are taken in single precision (the nearest float to the decimal
-// written, widened to double), as the program has always used them; the digits they change
-// are part of its printed results. Self-contained: it installs alone.
+// Unit factors and conversions: the bottom of the library, below every layer that converts
+// (the dialogue, the programming interface, the presentation of the front ends); installed with
+// the public header, so that the library's users convert with the same code. Several are taken in
+// single precision (the nearest float to the decimal written, widened to double), as the program
+// has always used them; the digits they change are part of its printed results. Self-contained: it
+// installs alone.
 
-namespace helium::domain::units {
+namespace helium::units {
 
+inline constexpr double molarMass = 4.0026;  // g/mol
 inline constexpr double megapascalPerAtm = 0.101325;
 inline constexpr double psiaPerAtm = 14.695949;
 inline constexpr double joulesPerLiterAtm = 101.325;
@@ -66,6 +68,17 @@ inline constexpr double joulePerMolKelvinFromBtuPerPoundF(double btuPerPoundF) {
   return btuPerPoundF * molarMassSingle * joulePerGramKelvinPerBtuPerPoundF;
 }
 
+// The report's engineering density and caloric columns from working units.
+inline constexpr double poundPerCubicFootFromMolPerLiter(double molPerLiter) {
+  return molPerLiter * molarMassSingle / poundPerCubicFootInMolarUnits;
+}
+inline constexpr double btuPerPoundFromJoulePerMol(double joulePerMol) {
+  return joulePerMol / (molarMassSingle * joulePerGramPerBtuPerPound);
+}
+inline constexpr double btuPerPoundFFromJoulePerMolKelvin(double joulePerMolKelvin) {
+  return joulePerMolKelvin / (molarMassSingle * joulePerGramKelvinPerBtuPerPoundF);
+}
+
 // SI pressures.
 inline constexpr double pascalsPerMegapascal = 1e6;
 inline constexpr double megapascalFromPascal(double pascal) {
@@ -91,4 +104,4 @@ inline constexpr double internalEnergy(double enthalpy, double pressureAtm, doub
   return enthalpy - joulesPerLiterAtm * pressureAtm / density;
 }
 
-}  // namespace helium::domain::units
+}  // namespace helium::units

@@ -1,0 +1,222 @@
+#pragma once
+// What every front end shows of the library's states, written once: the unit systems and each
+// quantity's conversion and label, the table of columns, the table of input pairs, the tables
+// a request can ask for, and the text of rows (CSV, JSON) and of errors. helium-props, the
+// Python module and the web page take all of it from here and keep none of their own, so that
+// they write the same numbers and the same text for the same request. Built on the
+// programming interface alone.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helium/properties.hpp"
+
+namespace helium::present {
+
+// --- Unit systems and quantities -------------------------------------------------------------
+
+// metric: the library's units, with viscosity in uPa s and conductivity in mW/(m K), as the
+// console's metric line; engineering: the console's engineering line (psia, F, lb/ft3, BTU/lb,
+// BTU/(lb F), ft/s, 1e-5 lb/(ft s), BTU/(ft hr F)); si: per kilogram (Pa, K, kg/m3, J/kg,
+// J/(kg K), m/s, Pa s, W/(m K)).
+enum class UnitSystem { metric, engineering, si };
+inline constexpr std::array<UnitSystem, 3> unitSystems{UnitSystem::metric, UnitSystem::engineering,
+                                                       UnitSystem::si};
+// "metric", "engineering", "si".
+const char* unitSystemName(UnitSystem units);
+// The system of a name, without regard to case.
+std::optional<UnitSystem> unitSystemNamed(std::string_view name);
+
+// What a number measures, for its conversion and its unit label.
+enum class Quantity {
+  pressure,
+  temperature,
+  temperatureDifference,  // a table's temperature step
+  density,
+  molarEnergy,   // internal energy, enthalpy, latent heat
+  molarEntropy,  // entropy, heat capacities
+  soundSpeed,
+  viscosity,
+  thermalConductivity,
+  dimensionless,
+  temperaturePerPressure,  // the Joule-Thomson coefficient
+  perPressure,             // the isothermal compressibility
+  perTemperature,          // the volume expansivity
+  diffusivity,             // the thermal diffusivity
+};
+
+// How an engineering pressure is taken in: a single state converts it with the
+// single-precision MPa factor, a saturation entry and the tables with the double one, as the
+// console program's branches do. Outputs always convert with the single-precision factor, as
+// the console's report does.
+enum class PressureEntry { singleState, saturationOrTable };
+
+// A number given in `units` in the library's units (MPa, K, mol/L, J/mol, J/(mol K), m/s,
+// Pa s, W/(m K), K/MPa, 1/MPa, 1/K, m2/s).
+double toLibrary(Quantity quantity, double value, UnitSystem units,
+                 PressureEntry entry = PressureEntry::singleState);
+// A number in the library's units in `units`.
+double fromLibrary(Quantity quantity, double value, UnitSystem units);
+// "MPa", "psia", ...; "-" for a dimensionless number.
+const char* unitLabel(Quantity quantity, UnitSystem units);
+
+// --- Columns ---------------------------------------------------------------------------------
+
+struct Column {
+  const char* name;   // "P": the CSV and table heading
+  const char* key;    // "pressure": the Python attribute
+  const char* title;  // "pressure": for people
+  Quantity quantity;
+  double State::*member;
+};
+inline constexpr std::size_t columnCount = 20;
+// The console's twelve first (P, T, DEN, E, H, S, CV, CP, SOUND, VISC, COND, DIEL), then Q
+// (quality), Z, JT, KT, BETA, ALPHA, PR and LATENT. A column added here is in every front end.
+extern const std::array<Column, columnCount> columns;
+inline constexpr std::size_t consoleColumnCount = 12;
+using Values = std::array<double, columnCount>;
+
+// A state's columns in `units`; NaN where the state gives none.
+Values valuesOf(const State& state, UnitSystem units);
+// "P (MPa)": a column's heading with its unit.
+std::string headingOf(std::size_t column, UnitSystem units);
+
+// --- Inputs and pairs ------------------------------------------------------------------------
+
+enum class Input { pressure, density, temperature, internalEnergy, enthalpy, entropy, quality };
+struct InputInfo {
+  Input input;
+  const char* keyword;  // "rho": the Python keyword
+  const char* letter;   // "d": helium-props' option (-d) and its --in name
+  const char* name;     // "density"
+  Quantity quantity;
+  std::size_t column;  // its column in `columns`
+};
+inline constexpr std::size_t inputCount = 7;
+extern const std::array<InputInfo, inputCount> inputs;
+const InputInfo& infoOf(Input input);
+// The input of a keyword or letter ("p", "rho", "d", "T", "h", "H", ...), without regard to case.
+std::optional<Input> inputNamed(std::string_view name);
+// Inputs in the library's units, by Input; NaN where not given.
+using Inputs = std::array<double, inputCount>;
+Inputs noInputs();
+
+// One way of giving a state: two inputs, or one input and a saturated side.
+struct Pair {
+  const char* id;     // "pT", "satT": the page's and the Python module's name
+  const char* label;  // "pressure, temperature"
+  Input first;
+  std::optional<Input> second;  // none for a saturation entry
+  // Inputs in the library's units; `side` is read by the saturation entries only.
+  Result<State> (*solve)(const Model& model, double first, double second, Saturated side);
+  bool saturation() const { return !second.has_value(); }
+  PressureEntry pressureEntry() const {
+    return saturation() ? PressureEntry::saturationOrTable : PressureEntry::singleState;
+  }
+};
+// Every entry of the programming interface: an entry added to it is one line here.
+extern const std::array<Pair, 12> pairs;
+const Pair* pairNamed(std::string_view id);
+// The two-input pair of these inputs, in either order.
+const Pair* pairOf(Input a, Input b);
+
+// The state of a pair from inputs in `units` (for a saturation entry `second` is not read).
+Result<State> stateOf(const Model& model, const Pair& pair, double first, double second,
+                      Saturated side, UnitSystem units);
+// Those inputs in the library's units, for the row of a request that failed.
+Inputs inputsOf(const Pair& pair, double first, double second, UnitSystem units);
+
+// --- Tables ----------------------------------------------------------------------------------
+
+// An isobar (fixed pressure, temperatures), an isotherm (fixed temperature, pressures) or a
+// saturation table (temperatures, one side).
+enum class TableKind { isobar, isotherm, saturation };
+// "isobar", "isotherm", "saturation".
+const char* tableKindName(TableKind kind);
+std::optional<TableKind> tableKindNamed(std::string_view name);
+
+// A table in the units of a unit system: `fixed` is the isobar's pressure or the isotherm's
+// temperature (not read for a saturation table), start, stop and step those of its variable
+// (the step a temperature difference, or a pressure).
+struct TableRequest {
+  TableKind kind = TableKind::isobar;
+  double fixed = 0.0;
+  double start = 0.0;
+  double stop = 0.0;
+  double step = 0.0;
+  Saturated side = Saturated::liquid;
+};
+// The input a table steps through, and the one it holds.
+Input variableOf(TableKind kind);
+std::optional<Input> fixedOf(TableKind kind);
+
+Result<Table> tableOf(const Model& model, const TableRequest& request, UnitSystem units);
+// The inputs of the table's first `rows` rows in the library's units, stepped as the library
+// steps them: what each failed row shows.
+std::vector<Inputs> tableInputs(const TableRequest& request, UnitSystem units, std::size_t rows);
+
+// --- Rows and their text ---------------------------------------------------------------------
+
+// A computed row: a state's columns with its phase; a failed row: the known inputs in their
+// columns (NaN elsewhere) with the error's text.
+struct Row {
+  Values values{};
+  std::string phase;  // empty for a failed row
+  std::string error;  // empty for a computed row
+  bool failed() const { return !error.empty(); }
+};
+Row stateRow(const State& state, UnitSystem units);
+Row failedRow(std::string message, const Inputs& known, UnitSystem units);
+Row failedRow(const Error& error, const Inputs& known, UnitSystem units);
+Row rowOf(const Result<State>& result, const Inputs& known, UnitSystem units);
+// Every row of a table request: its rows, or one failed row where the table was refused.
+std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& request,
+                           UnitSystem units);
+
+// An error's limits in the unit of the input they bound, when the kind has such limits.
+struct ShownLimits {
+  double lower;  // NaN where there is none
+  double upper;
+  const char* unit;
+};
+std::optional<ShownLimits> limitsOf(const Error& error, UnitSystem units);
+// The message of a failed row: the library's for metric units; for the others the limits of a
+// range error are stated in the chosen units instead of MPa, K, mol/L, J/mol and J/(mol K).
+std::string errorText(const Error& error, UnitSystem units);
+
+// The shortest text that reads back as exactly `x`.
+std::string numberText(double x);
+// A number typed as text, read strictly (an optional sign and a decimal, finite, not a
+// non-zero value rounded to zero; no blanks, hexadecimal, "inf" or "nan"), as every front end
+// reads one; nullopt otherwise.
+std::optional<double> numberFromText(std::string_view text);
+
+// Text made safe for where it is written: the terminal, a CSV field, a JSON string. Whatever
+// bytes come in (a batch line, an argument, a file name), what comes out is valid UTF-8 with
+// no control character, so no output can be cut, garbled or made to steer a terminal.
+//
+// `bytes` as printable UTF-8: each control character (U+0000-U+001F, U+007F-U+009F) and each
+// byte that is not part of valid UTF-8 (overlong forms, surrogates and code points past
+// U+10FFFF included) shown as \xHH, its bytes in hexadecimal; everything else kept as it is.
+// Printable text comes back unchanged, so the function may be applied twice.
+std::string terminalText(std::string_view bytes);
+// One CSV field of `text` made printable (terminalText): quoted, with quotes doubled, when it
+// holds a comma or a quote. A field never holds a line end, so each row is one line.
+std::string csvField(std::string_view text);
+// A JSON string of `text` made printable (terminalText): quoted, with quote and backslash
+// escaped.
+std::string jsonString(std::string_view text);
+
+// CSV: a heading line of every column and phase, error; then one line per row, the numbers
+// in shortest text (empty where NaN), text fields quoted where they must be. Each ends in '\n'.
+std::string csvHeader(UnitSystem units);
+std::string csvRow(const Row& row);
+// JSON: one object per row, keyed by the columns' headings; a computed row's NaN is null, a
+// failed row leaves its unknown columns out and has "error" where a computed row has "phase".
+std::string jsonRow(const Row& row, UnitSystem units);
+
+}  // namespace helium::present

@@ -1,0 +1,571 @@
+#include "helium/present.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "helium/units.hpp"
+#include "recordio/numbers.hpp"
+
+namespace helium::present {
+
+namespace {
+
+namespace u = helium::units;
+
+constexpr double kilogramsPerMole = u::molarMass / 1000.0;
+// psia per MPa as the report's pressure column converts.
+constexpr double psiaPerMegapascal = u::psiaPerAtm / u::megapascalPerAtmSingle;
+// The console's working units of the transport properties are micropoise and mW/(cm K); its
+// metric line shows them as uPa s and mW/(m K).
+constexpr double micropascalSecondsPerMicropoise = 0.1;
+constexpr double perMetrePerPerCentimetre = 100.0;
+
+bool sameWithoutCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool isDerived(Quantity quantity) {
+  return quantity >= Quantity::temperaturePerPressure;
+}
+
+// A derived quantity from the library's units, with the factors of the pressure, the
+// temperature difference and the length that the other columns convert with.
+double derivedFromLibrary(Quantity quantity, double x, UnitSystem units) {
+  const double perMegapascal = units == UnitSystem::engineering ? psiaPerMegapascal
+                               : units == UnitSystem::si        ? u::pascalsPerMegapascal
+                                                                : 1.0;
+  const double perKelvin =
+      units == UnitSystem::engineering ? u::fahrenheitDifferenceFromKelvin(1.0) : 1.0;
+  const double length = units == UnitSystem::engineering ? u::feetPerMetre : 1.0;
+  switch (quantity) {
+    case Quantity::temperaturePerPressure:
+      return units == UnitSystem::engineering ? x * (perKelvin / perMegapascal) : x / perMegapascal;
+    case Quantity::perPressure:
+      return x / perMegapascal;
+    case Quantity::perTemperature:
+      return x / perKelvin;
+    case Quantity::diffusivity:
+      return x * (length * length);
+    default:
+      return x;
+  }
+}
+
+// The kinds whose limits bound an input, and that input.
+std::optional<Input> limitedInput(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::pressureOutOfRange:
+    case ErrorKind::nonPositivePressure:
+      return Input::pressure;
+    case ErrorKind::temperatureOutOfRange:
+    case ErrorKind::solid:
+    case ErrorKind::mixtureOutOfRange:
+      return Input::temperature;
+    case ErrorKind::densityBeyondFluid:
+      return Input::density;
+    case ErrorKind::enthalpyOutOfRange:
+      return Input::enthalpy;
+    case ErrorKind::entropyOutOfRange:
+      return Input::entropy;
+    case ErrorKind::internalEnergyOutOfRange:
+      return Input::internalEnergy;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+// --- Unit systems and quantities -------------------------------------------------------------
+
+const char* unitSystemName(UnitSystem units) {
+  switch (units) {
+    case UnitSystem::metric:
+      return "metric";
+    case UnitSystem::engineering:
+      return "engineering";
+    case UnitSystem::si:
+      break;
+  }
+  return "si";
+}
+
+std::optional<UnitSystem> unitSystemNamed(std::string_view name) {
+  for (const UnitSystem units : unitSystems) {
+    if (sameWithoutCase(name, unitSystemName(units))) return units;
+  }
+  return std::nullopt;
+}
+
+double fromLibrary(Quantity quantity, double x, UnitSystem units) {
+  if (isDerived(quantity)) return derivedFromLibrary(quantity, x, units);
+  switch (units) {
+    case UnitSystem::metric:
+      switch (quantity) {
+        case Quantity::viscosity:
+          return u::micropoiseFromPascalSeconds(x) * micropascalSecondsPerMicropoise;
+        case Quantity::thermalConductivity:
+          return u::workingUnitFromWattsPerMetreKelvin(x) * perMetrePerPerCentimetre;
+        default:
+          return x;
+      }
+    case UnitSystem::engineering:
+      switch (quantity) {
+        case Quantity::pressure:
+          return x * psiaPerMegapascal;
+        case Quantity::temperature:
+          return u::fahrenheitColumnFromKelvin(x);
+        case Quantity::temperatureDifference:
+          return u::fahrenheitDifferenceFromKelvin(x);
+        case Quantity::density:
+          return u::poundPerCubicFootFromMolPerLiter(x);
+        case Quantity::molarEnergy:
+          return u::btuPerPoundFromJoulePerMol(x);
+        case Quantity::molarEntropy:
+          return u::btuPerPoundFFromJoulePerMolKelvin(x);
+        case Quantity::soundSpeed:
+          return x * u::feetPerMetre;
+        case Quantity::viscosity:
+          return u::micropoiseFromPascalSeconds(x) * u::viscosityMicropoiseToEngineering;
+        case Quantity::thermalConductivity:
+          return u::workingUnitFromWattsPerMetreKelvin(x) * perMetrePerPerCentimetre *
+                 u::conductivityToEngineering;
+        default:
+          return x;
+      }
+    case UnitSystem::si:
+      switch (quantity) {
+        case Quantity::pressure:
+          return x * u::pascalsPerMegapascal;
+        case Quantity::density:
+          return x * u::molarMass;
+        case Quantity::molarEnergy:
+        case Quantity::molarEntropy:
+          return x / kilogramsPerMole;
+        default:
+          return x;
+      }
+  }
+  return x;
+}
+
+double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry entry) {
+  if (isDerived(quantity)) return x / derivedFromLibrary(quantity, 1.0, units);
+  switch (units) {
+    case UnitSystem::metric:
+      switch (quantity) {
+        case Quantity::viscosity:
+        case Quantity::thermalConductivity:
+          return x / fromLibrary(quantity, 1.0, units);
+        default:
+          return x;
+      }
+    case UnitSystem::engineering:
+      switch (quantity) {
+        case Quantity::pressure:
+          return entry == PressureEntry::singleState ? u::megapascalFromPsiaSinglePoint(x)
+                                                     : u::megapascalFromPsia(x);
+        case Quantity::temperature:
+          return u::kelvinFromFahrenheit(x);
+        case Quantity::temperatureDifference:
+          return u::kelvinDifferenceFromFahrenheit(x);
+        case Quantity::density:
+          return u::molPerLiterFromPoundPerCubicFoot(x);
+        case Quantity::molarEnergy:
+          return u::joulePerMolFromBtuPerPound(x);
+        case Quantity::molarEntropy:
+          return u::joulePerMolKelvinFromBtuPerPoundF(x);
+        case Quantity::soundSpeed:
+        case Quantity::viscosity:
+        case Quantity::thermalConductivity:
+          return x / fromLibrary(quantity, 1.0, units);
+        default:
+          return x;
+      }
+    case UnitSystem::si:
+      switch (quantity) {
+        case Quantity::pressure:
+          return u::megapascalFromPascal(x);
+        case Quantity::density:
+          return x / u::molarMass;
+        case Quantity::molarEnergy:
+        case Quantity::molarEntropy:
+          return x * kilogramsPerMole;
+        default:
+          return x;
+      }
+  }
+  return x;
+}
+
+const char* unitLabel(Quantity quantity, UnitSystem units) {
+  constexpr std::size_t count = static_cast<std::size_t>(Quantity::diffusivity) + 1;
+  // Indexed by Quantity.
+  static constexpr std::array<const char*, count> metric{
+      "MPa",   "K",        "K", "mol/L", "J/mol", "J/(mol K)", "m/s",
+      "uPa s", "mW/(m K)", "-", "K/MPa", "1/MPa", "1/K",       "m2/s"};
+  static constexpr std::array<const char*, count> engineering{
+      "psia",          "F", "F",     "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s", "1e-5 lb/(ft s)",
+      "BTU/(ft hr F)", "-", "F/psi", "1/psi",  "1/F",    "ft2/s"};
+  static constexpr std::array<const char*, count> si{"Pa",       "K",    "K",    "kg/m3",   "J/kg",
+                                                     "J/(kg K)", "m/s",  "Pa s", "W/(m K)", "-",
+                                                     "K/Pa",     "1/Pa", "1/K",  "m2/s"};
+  const auto i = static_cast<std::size_t>(quantity);
+  switch (units) {
+    case UnitSystem::metric:
+      return metric[i];
+    case UnitSystem::engineering:
+      return engineering[i];
+    case UnitSystem::si:
+      break;
+  }
+  return si[i];
+}
+
+// --- Columns ---------------------------------------------------------------------------------
+
+const std::array<Column, columnCount> columns{{
+    {"P", "pressure", "pressure", Quantity::pressure, &State::pressureMPa},
+    {"T", "temperature", "temperature", Quantity::temperature, &State::temperatureK},
+    {"DEN", "density", "density", Quantity::density, &State::densityMolPerL},
+    {"E", "internal_energy", "internal energy", Quantity::molarEnergy,
+     &State::internalEnergyJPerMol},
+    {"H", "enthalpy", "enthalpy", Quantity::molarEnergy, &State::enthalpyJPerMol},
+    {"S", "entropy", "entropy", Quantity::molarEntropy, &State::entropyJPerMolK},
+    {"CV", "isochoric_heat_capacity", "isochoric heat capacity", Quantity::molarEntropy,
+     &State::isochoricHeatCapacityJPerMolK},
+    {"CP", "isobaric_heat_capacity", "isobaric heat capacity", Quantity::molarEntropy,
+     &State::isobaricHeatCapacityJPerMolK},
+    {"SOUND", "sound_speed", "speed of sound", Quantity::soundSpeed, &State::soundSpeedMPerS},
+    {"VISC", "viscosity", "viscosity", Quantity::viscosity, &State::viscosityPaS},
+    {"COND", "thermal_conductivity", "thermal conductivity", Quantity::thermalConductivity,
+     &State::thermalConductivityWPerMK},
+    {"DIEL", "dielectric_constant", "dielectric constant", Quantity::dimensionless,
+     &State::dielectricConstant},
+    {"Q", "quality", "quality (vapour mass fraction)", Quantity::dimensionless, &State::quality},
+    {"Z", "z", "compressibility factor", Quantity::dimensionless, &State::compressibilityFactor},
+    {"JT", "joule_thomson", "Joule-Thomson coefficient", Quantity::temperaturePerPressure,
+     &State::jouleThomsonKPerMPa},
+    {"KT", "isothermal_compressibility", "isothermal compressibility", Quantity::perPressure,
+     &State::isothermalCompressibilityPerMPa},
+    {"BETA", "volume_expansivity", "volume expansivity", Quantity::perTemperature,
+     &State::volumeExpansivityPerK},
+    {"ALPHA", "thermal_diffusivity", "thermal diffusivity", Quantity::diffusivity,
+     &State::thermalDiffusivityM2PerS},
+    {"PR", "prandtl_number", "Prandtl number", Quantity::dimensionless, &State::prandtlNumber},
+    {"LATENT", "latent_heat", "latent heat", Quantity::molarEnergy, &State::latentHeatJPerMol},
+}};
+
+Values valuesOf(const State& state, UnitSystem units) {
+  Values values;
+  for (std::size_t i = 0; i < columnCount; ++i) {
+    values[i] = fromLibrary(columns[i].quantity, state.*columns[i].member, units);
+  }
+  return values;
+}
+
+std::string headingOf(std::size_t column, UnitSystem units) {
+  const Column& c = columns.at(column);
+  return std::string(c.name) + " (" + unitLabel(c.quantity, units) + ")";
+}
+
+// --- Inputs and pairs ------------------------------------------------------------------------
+
+const std::array<InputInfo, inputCount> inputs{{
+    {Input::pressure, "p", "p", "pressure", Quantity::pressure, 0},
+    {Input::density, "rho", "d", "density", Quantity::density, 2},
+    {Input::temperature, "T", "T", "temperature", Quantity::temperature, 1},
+    {Input::internalEnergy, "e", "E", "internal energy", Quantity::molarEnergy, 3},
+    {Input::enthalpy, "h", "H", "enthalpy", Quantity::molarEnergy, 4},
+    {Input::entropy, "s", "S", "entropy", Quantity::molarEntropy, 5},
+    {Input::quality, "x", "x", "quality", Quantity::dimensionless, 12},
+}};
+
+const InputInfo& infoOf(Input input) {
+  return inputs[static_cast<std::size_t>(input)];
+}
+
+std::optional<Input> inputNamed(std::string_view name) {
+  for (const InputInfo& info : inputs) {
+    if (sameWithoutCase(name, info.keyword) || sameWithoutCase(name, info.letter)) {
+      return info.input;
+    }
+  }
+  return std::nullopt;
+}
+
+Inputs noInputs() {
+  Inputs known;
+  known.fill(std::nan(""));
+  return known;
+}
+
+const std::array<Pair, 12> pairs{{
+    {"pT", "pressure, temperature", Input::pressure, Input::temperature,
+     [](const Model& m, double p, double t, Saturated) {
+       return fromPressureTemperature(m, p, t);
+     }},
+    {"pd", "pressure, density", Input::pressure, Input::density,
+     [](const Model& m, double p, double d, Saturated) { return fromPressureDensity(m, p, d); }},
+    {"dT", "density, temperature", Input::density, Input::temperature,
+     [](const Model& m, double d, double t, Saturated) { return fromDensityTemperature(m, d, t); }},
+    {"ph", "pressure, enthalpy", Input::pressure, Input::enthalpy,
+     [](const Model& m, double p, double h, Saturated) { return fromPressureEnthalpy(m, p, h); }},
+    {"ps", "pressure, entropy", Input::pressure, Input::entropy,
+     [](const Model& m, double p, double s, Saturated) { return fromPressureEntropy(m, p, s); }},
+    {"pe", "pressure, internal energy", Input::pressure, Input::internalEnergy,
+     [](const Model& m, double p, double e, Saturated) {
+       return fromPressureInternalEnergy(m, p, e);
+     }},
+    {"de", "density, internal energy", Input::density, Input::internalEnergy,
+     [](const Model& m, double d, double e, Saturated) {
+       return fromDensityInternalEnergy(m, d, e);
+     }},
+    {"hs", "enthalpy, entropy", Input::enthalpy, Input::entropy,
+     [](const Model& m, double h, double s, Saturated) { return fromEnthalpyEntropy(m, h, s); }},
+    {"px", "pressure, quality", Input::pressure, Input::quality,
+     [](const Model& m, double p, double x, Saturated) { return fromPressureQuality(m, p, x); }},
+    {"Tx", "temperature, quality", Input::temperature, Input::quality,
+     [](const Model& m, double t, double x, Saturated) { return fromTemperatureQuality(m, t, x); }},
+    {"satT", "saturation at a temperature", Input::temperature, std::nullopt,
+     [](const Model& m, double t, double, Saturated side) {
+       return saturatedAtTemperature(m, t, side);
+     }},
+    {"satp", "saturation at a pressure", Input::pressure, std::nullopt,
+     [](const Model& m, double p, double, Saturated side) {
+       return saturatedAtPressure(m, p, side);
+     }},
+}};
+
+const Pair* pairNamed(std::string_view id) {
+  for (const Pair& pair : pairs) {
+    if (sameWithoutCase(id, pair.id)) return &pair;
+  }
+  return nullptr;
+}
+
+const Pair* pairOf(Input a, Input b) {
+  for (const Pair& pair : pairs) {
+    if (!pair.second) continue;
+    if ((pair.first == a && *pair.second == b) || (pair.first == b && *pair.second == a)) {
+      return &pair;
+    }
+  }
+  return nullptr;
+}
+
+Result<State> stateOf(const Model& model, const Pair& pair, double first, double second,
+                      Saturated side, UnitSystem units) {
+  const Inputs known = inputsOf(pair, first, second, units);
+  const double a = known[static_cast<std::size_t>(pair.first)];
+  const double b = pair.second ? known[static_cast<std::size_t>(*pair.second)] : 0.0;
+  return pair.solve(model, a, b, side);
+}
+
+Inputs inputsOf(const Pair& pair, double first, double second, UnitSystem units) {
+  Inputs known = noInputs();
+  const PressureEntry entry = pair.pressureEntry();
+  known[static_cast<std::size_t>(pair.first)] =
+      toLibrary(infoOf(pair.first).quantity, first, units, entry);
+  if (pair.second) {
+    known[static_cast<std::size_t>(*pair.second)] =
+        toLibrary(infoOf(*pair.second).quantity, second, units, entry);
+  }
+  return known;
+}
+
+// --- Tables ----------------------------------------------------------------------------------
+
+const char* tableKindName(TableKind kind) {
+  switch (kind) {
+    case TableKind::isobar:
+      return "isobar";
+    case TableKind::isotherm:
+      return "isotherm";
+    case TableKind::saturation:
+      break;
+  }
+  return "saturation";
+}
+
+std::optional<TableKind> tableKindNamed(std::string_view name) {
+  for (const TableKind kind : {TableKind::isobar, TableKind::isotherm, TableKind::saturation}) {
+    if (sameWithoutCase(name, tableKindName(kind))) return kind;
+  }
+  return std::nullopt;
+}
+
+Input variableOf(TableKind kind) {
+  return kind == TableKind::isotherm ? Input::pressure : Input::temperature;
+}
+
+std::optional<Input> fixedOf(TableKind kind) {
+  switch (kind) {
+    case TableKind::isobar:
+      return Input::pressure;
+    case TableKind::isotherm:
+      return Input::temperature;
+    case TableKind::saturation:
+      break;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// A table's numbers in the library's units: its fixed input, start, stop and step.
+struct LibraryTable {
+  double fixed, start, stop, step;
+};
+
+LibraryTable libraryTable(const TableRequest& r, UnitSystem units) {
+  const auto table = PressureEntry::saturationOrTable;
+  if (r.kind == TableKind::isotherm) {
+    return {toLibrary(Quantity::temperature, r.fixed, units),
+            toLibrary(Quantity::pressure, r.start, units, table),
+            toLibrary(Quantity::pressure, r.stop, units, table),
+            toLibrary(Quantity::pressure, r.step, units, table)};
+  }
+  return {r.kind == TableKind::isobar ? toLibrary(Quantity::pressure, r.fixed, units, table) : 0.0,
+          toLibrary(Quantity::temperature, r.start, units),
+          toLibrary(Quantity::temperature, r.stop, units),
+          toLibrary(Quantity::temperatureDifference, r.step, units)};
+}
+
+}  // namespace
+
+Result<Table> tableOf(const Model& model, const TableRequest& request, UnitSystem units) {
+  const LibraryTable t = libraryTable(request, units);
+  switch (request.kind) {
+    case TableKind::isobar:
+      return isobar(model, t.fixed, t.start, t.stop, t.step);
+    case TableKind::isotherm:
+      return isotherm(model, t.fixed, t.start, t.stop, t.step);
+    case TableKind::saturation:
+      break;
+  }
+  return saturationTable(model, t.start, t.stop, t.step, request.side);
+}
+
+std::vector<Inputs> tableInputs(const TableRequest& request, UnitSystem units, std::size_t rows) {
+  const LibraryTable t = libraryTable(request, units);
+  const auto variable = static_cast<std::size_t>(variableOf(request.kind));
+  const std::optional<Input> fixed = fixedOf(request.kind);
+  std::vector<Inputs> all;
+  all.reserve(rows);
+  // The library's own stepping: the start, then the step added to the previous value.
+  double x = t.start;
+  for (std::size_t i = 0; i < rows; ++i, x += t.step) {
+    Inputs known = noInputs();
+    known[variable] = x;
+    if (fixed) known[static_cast<std::size_t>(*fixed)] = t.fixed;
+    all.push_back(known);
+  }
+  return all;
+}
+
+// --- Rows and their text ---------------------------------------------------------------------
+
+Row stateRow(const State& state, UnitSystem units) {
+  return {valuesOf(state, units), phaseName(state.phase), {}};
+}
+
+Row failedRow(std::string message, const Inputs& known, UnitSystem units) {
+  Row row;
+  row.values.fill(std::nan(""));
+  for (const InputInfo& info : inputs) {
+    const double x = known[static_cast<std::size_t>(info.input)];
+    if (!std::isnan(x)) row.values[info.column] = fromLibrary(info.quantity, x, units);
+  }
+  row.error = std::move(message);
+  return row;
+}
+
+Row failedRow(const Error& error, const Inputs& known, UnitSystem units) {
+  return failedRow(errorText(error, units), known, units);
+}
+
+Row rowOf(const Result<State>& result, const Inputs& known, UnitSystem units) {
+  return result ? stateRow(*result, units) : failedRow(result.error(), known, units);
+}
+
+std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& request,
+                           UnitSystem units) {
+  if (!table) return {failedRow(table.error(), tableInputs(request, units, 1).front(), units)};
+  const std::vector<Inputs> known = tableInputs(request, units, table->size());
+  std::vector<Row> rows;
+  rows.reserve(table->size());
+  for (std::size_t i = 0; i < table->size(); ++i)
+    rows.push_back(rowOf((*table)[i], known[i], units));
+  return rows;
+}
+
+std::optional<ShownLimits> limitsOf(const Error& error, UnitSystem units) {
+  const std::optional<Input> input = limitedInput(error.kind);
+  if (!input || (std::isnan(error.lowerLimit) && std::isnan(error.upperLimit))) return std::nullopt;
+  const Quantity quantity = infoOf(*input).quantity;
+  return ShownLimits{fromLibrary(quantity, error.lowerLimit, units),
+                     fromLibrary(quantity, error.upperLimit, units), unitLabel(quantity, units)};
+}
+
+std::string errorText(const Error& error, UnitSystem units) {
+  if (units == UnitSystem::metric) return error.message;
+  const std::optional<ShownLimits> limits = limitsOf(error, units);
+  if (!limits) return error.message;
+  const std::string unit = std::string(" ") + limits->unit;
+  const auto shown = [](double limit) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", limit);
+    return std::string(buffer);
+  };
+  const std::string text = errorKindName(error.kind);
+  if (error.kind == ErrorKind::solid) {
+    return text + ": not above the melting temperature " + shown(limits->lower) + unit;
+  }
+  if (std::isnan(limits->lower)) return text + ": above " + shown(limits->upper) + unit;
+  if (std::isnan(limits->upper)) return text + ": below " + shown(limits->lower) + unit;
+  return text + ": outside the range " + shown(limits->lower) + " to " + shown(limits->upper) +
+         unit;
+}
+
+std::string numberText(double x) {
+  return recordio::shortestText(x);
+}
+
+std::optional<double> numberFromText(std::string_view text) {
+  return recordio::numberFromText(text);
+}
+
+std::string csvHeader(UnitSystem units) {
+  std::string text;
+  for (std::size_t i = 0; i < columnCount; ++i) text += csvField(headingOf(i, units)) + ',';
+  return text + "phase,error\n";
+}
+
+std::string csvRow(const Row& row) {
+  std::string text;
+  for (const double x : row.values) text += (std::isnan(x) ? "" : numberText(x)) + ',';
+  return text + csvField(row.phase) + ',' + csvField(row.error) + '\n';
+}
+
+std::string jsonRow(const Row& row, UnitSystem units) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < columnCount; ++i) {
+    const double x = row.values[i];
+    if (row.failed() && std::isnan(x)) continue;
+    if (text.size() > 1) text += ',';
+    text += jsonString(headingOf(i, units)) + ':' +
+            (std::isfinite(x) ? numberText(x) : std::string("null"));
+  }
+  if (text.size() > 1) text += ',';
+  text +=
+      row.failed() ? "\"error\":" + jsonString(row.error) : "\"phase\":" + jsonString(row.phase);
+  return text + "}\n";
+}
+
+}  // namespace helium::present
