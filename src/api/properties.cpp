@@ -534,7 +534,7 @@ SaturatedPair mixtureEnds(const Fluid& fluid, double temperature) {
     state.internalEnergyJPerMol =
         fluid.isReference()
             ? v.internalEnergy
-            : domain::units::internalEnergy(v.enthalpy, s.reportPressureAtm, s.point.density);
+            : units::internalEnergy(v.enthalpy, s.reportPressureAtm, s.point.density);
     state.phase = saturatedPhase(phase);
     return state;
   };

@@ -7,13 +7,14 @@
 #include "coefficients/coefficients.hpp"
 #include "constants/constants.hpp"
 #include "eos/equation.hpp"
+#include "helium/units.hpp"
 
 namespace helium::eos {
 
 // The program's own conversions of its pressure to MPa and of L atm to joules in the internal
 // energy of a report line.
-inline constexpr double megapascalPerAtmOfReports = constants::singlePrecision(0.101325f);
-inline constexpr double joulesPerLiterAtmOfReports = 101.325;
+inline constexpr double megapascalPerAtmOfReports = units::megapascalPerAtmSingle;
+inline constexpr double joulesPerLiterAtmOfReports = units::joulesPerLiterAtm;
 
 class CoefficientFileEquation final : public Equation {
  public:
