@@ -311,9 +311,8 @@ State reportedState(const Fluid& fluid, double reportPressureAtm, const flash::F
   // The coefficient file's from its report pressure as the console forms it; the reference
   // equation's own.
   s.internalEnergyJPerMol =
-      fluid.isReference()
-          ? v.internalEnergy
-          : units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
+      fluid.isReference() ? v.internalEnergy
+                          : units::internalEnergy(s.enthalpyJPerMol, reportPressureAtm, density);
   s.entropyJPerMolK = v.entropy;
   s.soundSpeedMPerS = v.soundSpeed;
   s.isobaricHeatCapacityJPerMolK = v.isobaricHeatCapacity;
@@ -912,16 +911,30 @@ flash::SaturationPoint referenceEquilibrium(const Fluid& fluid, double temperatu
   return {temperature, e.pressure, e.liquidDensity, e.vaporDensity};
 }
 
-flash::SaturationPoint saturatedEntries(const Fluid& fluid, double temperature) {
+// `previous`, the entries at a temperature close by (the table samples a piece in order), starts
+// the Newton steps; the console's root where there is none or they fail.
+flash::SaturationPoint saturatedEntries(const Fluid& fluid, double temperature,
+                                        flash::SaturationPoint& previous) {
   flash::SaturationPoint s;
   s.temperature = temperature;
   s.pressure = megapascalPerAtmSingle * curves::saturationPressure(temperature);
+  const bool near = std::abs(previous.temperature - temperature) < 0.05;
   for (const Saturated side : {Saturated::liquid, Saturated::vapour}) {
     const double pressureAtm = domain::shiftedSaturationPressure(temperature, sideOf(side));
-    const flash::FluidPoint point = fluidPointAt(fluid, pressureAtm, temperature);
+    const double start =
+        side == Saturated::liquid ? previous.liquidDensity : previous.vapourDensity;
+    flash::FluidPoint point;
+    if (near && start > 0.0) {
+      point = flash::densityFromPressure(fluid.equation(), pressureAtm * megapascalPerAtmSingle,
+                                         temperature, start);
+    }
+    // The console's own root decides the branch wherever the step from the neighbour lands
+    // elsewhere than it would.
+    if (!point.found) point = fluidPointAt(fluid, pressureAtm, temperature);
     (side == Saturated::liquid ? s.liquidDensity : s.vapourDensity) =
         point.found ? point.density : std::numeric_limits<double>::quiet_NaN();
   }
+  previous = s;
   return s;
 }
 
@@ -935,8 +948,9 @@ std::shared_ptr<const Fluid> loadedModel(coefficients::CoefficientFile file) {
   auto loaded = std::make_shared<Fluid>(
       Fluid{file, eos::CoefficientFileEquation(file.table), std::nullopt, {}});
   const coefficients::FluidConstants& c = loaded->file.constants;
+  flash::SaturationPoint previous;
   loaded->saturation = flash::SaturationCurve(
-      [&](double t) { return saturatedEntries(*loaded, t); }, c.lowestTemperature,
+      [&](double t) { return saturatedEntries(*loaded, t, previous); }, c.lowestTemperature,
       c.highestSaturationTemperature, {curves::lambdaTemperature()}, &saturationCurvePressure);
   loaded->criticalTemperature = constants::criticalTemperature;
   loaded->criticalPressure = constants::criticalPressure * megapascalPerAtmSingle;

@@ -25,13 +25,17 @@ ChebyshevTable<N>::ChebyshevTable(const std::function<Values(double)>& f, double
                                   const std::vector<double>& breaks) {
   constexpr int n = degree + 1;
   ok_ = true;
+  // cos(pi j (k + 1/2) / n), the same for every piece and column.
+  std::array<std::array<double, n>, n> cosines{};
+  for (int j = 0; j < n; ++j) {
+    for (int k = 0; k < n; ++k) cosines[j][k] = std::cos(std::numbers::pi * j * (k + 0.5) / n);
+  }
   // Each piece from n samples at the Chebyshev points of its interval, coefficients by the
   // discrete cosine sums; a piece whose last coefficients have not fallen off is halved.
   const auto build = [&](auto&& self, double lo, double hi, int depth) -> void {
     std::array<Values, n> samples{};
     for (int k = 0; k < n; ++k) {
-      const double theta = std::numbers::pi * (k + 0.5) / n;
-      samples[k] = f(0.5 * (lo + hi) + 0.5 * (hi - lo) * std::cos(theta));
+      samples[k] = f(0.5 * (lo + hi) + 0.5 * (hi - lo) * cosines[1][k]);
     }
     Piece piece;
     piece.a = lo;
@@ -46,7 +50,7 @@ ChebyshevTable<N>::ChebyshevTable(const std::function<Values(double)>& f, double
       for (int j = 0; j < n; ++j) {
         double sum = 0.0;
         for (int k = 0; k < n; ++k) {
-          sum += samples[k][i] * std::cos(std::numbers::pi * j * (k + 0.5) / n);
+          sum += samples[k][i] * cosines[j][k];
         }
         piece.c[i][j] = (j == 0 ? 1.0 : 2.0) * sum / n;
       }
