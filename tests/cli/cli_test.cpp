@@ -22,8 +22,8 @@
 #include "cli/props.hpp"
 #include "helium/properties.hpp"
 #include "recordio/layout.hpp"
-#include "support/text_checks.hpp"
 #include "recordio/report_layout.hpp"
+#include "support/text_checks.hpp"
 
 namespace helium {
 namespace {
@@ -872,6 +872,28 @@ TEST(HeliumProps, HelpAndVersion) {
   const Outcome version = props({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("helium-props ") + versionString() + "\n");
+}
+
+// Saturation by pressure reaches the 2 K bath (the saturation pressure of 2 K), and the row
+// reports the pressure asked for, in the saturated entry and the quality entries alike.
+TEST(HeliumProps, SaturationByPressureDownTo2KReportsThePressureGiven) {
+  const double bath = *saturationPressure(model(), 2.0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--sat-p", num(bath), "--vapour"},
+        std::vector<std::string>{"--sat-p", num(bath), "--liquid"},
+        std::vector<std::string>{"-p", num(bath), "-x", "0.5"}}) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--format", "csv", "--cof", cof});
+    const Outcome r = props(all);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string row = r.out.substr(r.out.find('\n') + 1);
+    EXPECT_EQ(row.substr(0, row.find(',')), num(bath)) << r.out;
+    EXPECT_EQ(row.find("error"), std::string::npos) << r.out;
+  }
+  // Below it no saturated state.
+  const Outcome below =
+      props({"--sat-p", num(bath * 0.999), "--vapour", "--format", "csv", "--cof", cof});
+  EXPECT_NE(below.out.find("outside the saturation range"), std::string::npos) << below.out;
 }
 
 }  // namespace

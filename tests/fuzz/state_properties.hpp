@@ -8,7 +8,7 @@
 // energy along the isochore. Every failure is an error kind the entry documents, with a
 // printable message and ordered limits.
 //
-// Known faults: the library's numerics are being rewritten (issue 26, items 1-4). What the
+// Known faults: some of the library's numerics are still being mended (issue 26). What the
 // fuzzers find of those is recognised by knownIssue26Case below, a list of the issue's cases
 // by their region; HELIUM_FUZZ_KNOWN=skip (the default, and the CI smoke run's) passes them
 // over, HELIUM_FUZZ_KNOWN=fail reports them like any other finding. HELIUM_FUZZ_SURVEY=1 prints
@@ -100,19 +100,14 @@ struct Finding {
 
 // Known faults of the library's numerics (issue 26 and what these fuzzers added to it), by the
 // region they were measured in; only these are passed over in the smoke run. The numbers are
-// issue 26's items:
-//   1: from about 5.0 K to 5.25 K the equation's entropy falls along the isobar, or its energy
-//      along the isochore, while its cp column is positive;
-//   2: (p, rho) below the saturation pressure gives a superheated liquid of the equation
-//      labelled vapour (or a state below 2 K);
-//   3: near the saturation curve, below the critical pressure, the caloric pairs, the quality
-//      and the saturated-pressure entries miss their input or come back on the other side of
-//      the curve (the saturation temperature of a pressure is solved only to 1e-7 in pressure);
-//   4: the saturation curve's step at the lambda temperature, 2.1765-2.1781 K;
-//   5: found by fuzz_states, item 2's kind in the other density entries: (rho, T) and (rho, e)
-//      at a liquid density below the saturation pressure give the equation's superheated liquid
-//      labelled vapour, whose own (p, T) state is the vapour (dT(36.585889215635881,
-//      2.000001521128397), dT(31.832183631671668, 4.0766274509803919)).
+// issue 26's items; items 1 (entropy or energy falling with T) and 5 ((rho, T) and (rho, e)
+// at a superheated liquid's density) are mended and no longer passed over:
+//   2: (p, rho) at the saturation pressure of 2 K itself, whose temperature may come out a
+//      little below 2 K;
+//   3: near the saturation curve, below the critical pressure, the caloric pairs and the quality
+//      entries miss their input by up to 1e-6 R T where they clamp a quality to 0..1, or come
+//      back on the other side of the curve;
+//   4: the saturation curve's step at the lambda temperature, 2.1765-2.1781 K.
 inline int knownIssue26Case(const Model& m, const Request& r, const State& s,
                             std::string_view property) {
   const double t = s.temperatureK;
@@ -120,10 +115,10 @@ inline int knownIssue26Case(const Model& m, const Request& r, const State& s,
   const auto has = [&](const char* words) {
     return property.find(words) != std::string_view::npos;
   };
-  if (has("rises with temperature") && t > 5.0 && t < 5.25) return 1;
+
   const bool liquidDensityVapour = s.phase == Phase::vapour && s.densityMolPerL > 17.399;
   if (r.entry == Entry::pd && p < 0.0035 && (liquidDensityVapour || t < 3.0)) return 2;
-  if ((r.entry == Entry::dT || r.entry == Entry::de) && t < 5.2014 && liquidDensityVapour) return 5;
+
   if (t > 2.1765 && t < 2.1781) return 4;
   const Result<double> saturation = saturationPressure(m, t);
   const bool nearCurve = s.phase == Phase::mixture || s.phase == Phase::saturatedLiquid ||
@@ -216,10 +211,10 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
                                                              : Phase::saturatedVapour);
         break;
       case Entry::satp: {
-        // A saturated state's pressure column is the equation's at its density (as the
-        // console's); the input is the saturation pressure of its temperature.
+        // The pressure asked for is the state's, and the saturation pressure of its
+        // temperature.
         const Result<double> saturation = saturationPressure(m, t);
-        reproduced = saturation && closeRelative(r.a, *saturation) &&
+        reproduced = saturation && closeRelative(r.a, *saturation) && r.a == s.pressureMPa &&
                      s.phase == (r.side == Saturated::liquid ? Phase::saturatedLiquid
                                                              : Phase::saturatedVapour);
         break;
@@ -260,10 +255,11 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
     const Result<State> vapour = saturatedAtTemperature(m, t, Saturated::vapour);
     if (!liquid || !vapour) return broken("its saturated states exist at its temperature");
     if (saturated) {
-      // The saturated entries' pressure column is the equation's at their density; a
+      // The saturated entry by temperature reports the pressure its state was completed at
+      // (the console's, off the curve); by pressure the pressure asked for, on the curve; a
       // saturated state from any other entry is at the saturation pressure itself.
       const State& same = s.phase == Phase::saturatedLiquid ? *liquid : *vapour;
-      const bool saturatedEntry = r.entry == Entry::satT || r.entry == Entry::satp;
+      const bool saturatedEntry = r.entry == Entry::satT;
       const Result<double> saturation = saturationPressure(m, t);
       const double pressure = saturatedEntry ? same.pressureMPa : saturation ? *saturation : NAN;
       if (!sameCaloric(same, s)) {

@@ -162,10 +162,11 @@ def test_units_per_model_and_per_call_agree(model):
     assert arrays.units == "si" and arrays.density[0] == by_model.density
 
 
-@pytest.mark.xfail(strict=False, reason="saturation by pressure down to 2 K and the reported "
-                   "pressure are the library's, not landed yet")
-@pytest.mark.parametrize("pressure", [0.0031, 0.004, 0.1])
+# Down to the saturation pressure of 2 K (the 2 K bath), and the pressure asked for comes back.
+@pytest.mark.parametrize("pressure", ["2 K", 0.004, 0.1])
 def test_a_saturated_state_asked_by_pressure_has_that_pressure(model, pressure):
+    if pressure == "2 K":
+        pressure = helium.saturation_pressure(model, 2.0)
     for phase in ("liquid", "vapour"):
         state = helium.state(model, p=pressure, saturated=phase)
         assert state.pressure == pressure
