@@ -68,11 +68,22 @@ Composed setAt(const PreparedSet& set, const PreparedRegion& region, double dens
                        evaluateSetSlopes(set, region, density));
 }
 
-Anchor anchorOf(const PreparedRegion& region) {
+// Also fills the region's own anchored values, with the same differences the property
+// functions form, so the two sets are evaluated at the anchor density once.
+Anchor anchorOf(PreparedRegion& region) {
   const double rho = anchorDensity(region.temperature);
   const double motion = anchorDensitySlope(region.temperature);
-  const Composed one = setAt(region.sets[0], region, rho);
-  const Composed two = setAt(region.sets[1], region, rho);
+  const EosValues v1 = evaluateSetValues(region.sets[0], region, rho);
+  const EosValues v2 = evaluateSetValues(region.sets[1], region, rho);
+  region.anchored = {v1.pressure - v2.pressure,
+                     v1.densityDerivative - v2.densityDerivative,
+                     v1.temperatureDerivative - v2.temperatureDerivative,
+                     v1.entropy - v2.entropy,
+                     v1.enthalpy - v2.enthalpy,
+                     v1.isochoricHeatCapacity - v2.isochoricHeatCapacity};
+  region.hasAnchor = true;
+  const Composed one = composedOfSet(v1, evaluateSetSlopes(region.sets[0], region, rho));
+  const Composed two = composedOfSet(v2, evaluateSetSlopes(region.sets[1], region, rho));
   const auto difference = [motion](const Slopes& a, const Slopes& b) {
     return std::pair{a.value - b.value,
                      (a.byTemperature - b.byTemperature) + (a.byDensity - b.byDensity) * motion};
@@ -123,7 +134,7 @@ Composed composedAt(const Prepared& prepared, double density, bool pressureOnly)
 void CoefficientFileEquation::prepare(double temperature, PreparedTemperature& prepared) const {
   prepared.temperature = temperature;
   Prepared* p = new (prepared.storage) Prepared{};
-  p->region = prepareTemperature(table_, temperature, allQuantities);
+  p->region = prepareTemperatureWithoutAnchor(table_, temperature, allQuantities);
   if (p->region.usable && p->region.usesLowSets) p->anchor = anchorOf(p->region);
 }
 

@@ -77,6 +77,11 @@ PreparedRegion prepareTemperature(const CoeffTable& table, double temperature,
   return preparedRegion(table, temperature, quantities, true);
 }
 
+PreparedRegion prepareTemperatureWithoutAnchor(const CoeffTable& table, double temperature,
+                                              QuantityMask quantities) {
+  return preparedRegion(table, temperature, quantities, false);
+}
+
 EosValues equationOfStateValues(const PreparedRegion& prepared, double density) {
   if (!prepared.usable) return {nan, nan, nan, nan, nan, nan};
   if (!prepared.usesLowSets) return evaluateSetValues(prepared.sets[2], prepared, density);
