@@ -18,7 +18,7 @@ constexpr double densityResidualTolerance = 1e-11;
 
 FluidPoint densityFromPressure(const eos::Equation& equation,
                                const eos::PreparedTemperature& prepared, double pressure,
-                               double start) {
+                               double start, bool lastDigits) {
   FluidPoint best;
   if (!(start > 0.0) || !std::isfinite(start)) return best;
   double density = start;
@@ -32,6 +32,14 @@ FluidPoint densityFromPressure(const eos::Equation& equation,
     if (residual == 0.0 || !(v.pressureByDensity > 0.0)) break;
     const double next = density - (v.pressure - pressure) / v.pressureByDensity;
     if (!(next > 0.5 * density && next < 2.0 * density) || next == density) break;
+    // Within 1e-7 the Newton step squares the residual: the next density is the root to the
+    // solve's tolerance, evaluated once in full.
+    if (!lastDigits && residual < 1e-7) {
+      const eos::StateValues full = equation.valuesAt(prepared, next);
+      if (std::abs(full.pressure / pressure - 1.0) <= densityResidualTolerance) {
+        return {next, prepared.temperature, full, true};
+      }
+    }
     density = next;
   }
   // Every value at the root, once.
@@ -178,7 +186,7 @@ FluidPoint temperatureOnIsobar(const eos::Equation& equation, double pressure,
         last.density - v.pressureByTemperature / v.pressureByDensity * (t - last.temperature);
     eos::PreparedTemperature prepared;
     equation.prepare(t, prepared);
-    FluidPoint p = densityFromPressure(equation, prepared, pressure, start);
+    FluidPoint p = densityFromPressure(equation, prepared, pressure, start, false);
     if (!p.found && seed) p = densityFromPressure(equation, prepared, pressure, seed(pressure, t));
     if (!p.found) return Sample{t, 0.0, 0.0, false, p};
     last = p;

@@ -27,9 +27,11 @@ using DensitySeed = std::function<double(double pressure, double temperature)>;
 // while they lower the residual (so the density is smooth in p and T to its last digits);
 // every value at the root. Not found where the steps leave the branch (dp/drho <= 0 or a
 // density outside half to twice the start) before the residual is within 1e-11.
+// With `lastDigits` false (a step of a caloric solve), a root within the tolerance ends the
+// steps at once.
 FluidPoint densityFromPressure(const eos::Equation& equation,
                                const eos::PreparedTemperature& prepared, double pressure,
-                               double start);
+                               double start, bool lastDigits = true);
 FluidPoint densityFromPressure(const eos::Equation& equation, double pressure, double temperature,
                                double start);
 
