@@ -747,7 +747,27 @@ Result<State> isobarSolution(const Fluid& fluid, double pressureMPa, const Calor
                          valueText(input, value) + ": its states jump across it at " +
                          number(point.temperature) + " K");
   }
-  return reportedFluidState(fluid, pressureMPa, point);
+  Result<State> state = reportedFluidState(fluid, pressureMPa, point);
+  // Below 15 K the coefficient file's isobar may hold two roots at one temperature: the state
+  // given is one its own (p, T) entry also gives (on the saturation curve itself, within what
+  // its scatter leaves, either side's), or none.
+  if (state && !fluid.isReference() && point.temperature < eos::upperBlendTemperature) {
+    const flash::FluidPoint own =
+        fluidPointAt(fluid, pressureMPa / megapascalPerAtmSingle, point.temperature);
+    const bool same = own.found && std::abs(own.density / point.density - 1.0) <= 1e-9;
+    const bool onCurve =
+        point.temperature < fluid.criticalTemperature &&
+        std::abs(pressureMPa / saturationPressureOf(fluid, point.temperature) - 1.0) <= 1e-9;
+    if (!same &&
+        !(onCurve && own.found && !unstable(own.values, own.density, own.temperature, false))) {
+      return makeError(ErrorKind::noConvergence,
+                       "the " + number(pressureMPa) + " MPa isobar's state with the " +
+                           valueText(input, value) + " at " + number(point.temperature) +
+                           " K is not the fluid's state there (" + number(point.density) +
+                           " mol/L on another root of the equation)");
+    }
+  }
+  return state;
 }
 
 Error caloricRangeError(const CaloricInput& input, double value, double pressureMPa,
@@ -1632,8 +1652,7 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
     Result<State> s = fromPressureTemperature(model, newton.values.pressure, newton.temperature);
     if (s && s->phase != Phase::mixture &&
         flash::reachesTarget(s->enthalpyJPerMol, enthalpyJPerMol, s->temperatureK) &&
-        std::abs(s->entropyJPerMolK - entropyJPerMolK) <=
-            1e-10 * std::max(std::abs(entropyJPerMolK), 8.314)) {
+        std::abs(s->entropyJPerMolK - entropyJPerMolK) <= 1e-10 * 8.314) {
       return s;
     }
   }

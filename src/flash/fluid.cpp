@@ -240,8 +240,7 @@ FluidPoint stateFromEnthalpyEntropy(const eos::Equation& equation, double enthal
   for (int i = 0; i < stepLimit; ++i) {
     const eos::StateValues& v = p.values;
     const double rh = v.enthalpy - enthalpy, rs = v.entropy - entropy;
-    if (reachesTarget(v.enthalpy, enthalpy, p.temperature) &&
-        std::abs(rs) <= 1e-11 * std::max(std::abs(entropy), 8.314)) {
+    if (reachesTarget(v.enthalpy, enthalpy, p.temperature) && std::abs(rs) <= 1e-11 * 8.314) {
       return p;
     }
     // [h_rho h_T; s_rho s_T] [d_rho d_T] = -[rh rs]
