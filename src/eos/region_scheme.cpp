@@ -78,7 +78,7 @@ PreparedRegion prepareTemperature(const CoeffTable& table, double temperature,
 }
 
 PreparedRegion prepareTemperatureWithoutAnchor(const CoeffTable& table, double temperature,
-                                              QuantityMask quantities) {
+                                               QuantityMask quantities) {
   return preparedRegion(table, temperature, quantities, false);
 }
 

@@ -81,7 +81,7 @@ PreparedRegion prepareTemperature(const CoeffTable& table, double temperature,
 // The same without the dense correction's anchor values, for a caller that fills `anchored`
 // itself (set 1 minus set 2 at anchorDensity, every quantity) and sets `hasAnchor`.
 PreparedRegion prepareTemperatureWithoutAnchor(const CoeffTable& table, double temperature,
-                                              QuantityMask quantities = allQuantities);
+                                               QuantityMask quantities = allQuantities);
 EosValues equationOfStateValues(const PreparedRegion& prepared, double density);
 // The slopes of one prepared set's own functions at a density that the quantity codes leave
 // out: (d2P/drho2)_T in atm L^2/mol^2, and the density and temperature slopes of its enthalpy
