@@ -971,7 +971,7 @@ std::shared_ptr<const Fluid> loadedModel(coefficients::CoefficientFile file) {
   flash::SaturationPoint previous;
   loaded->saturation = flash::SaturationCurve(
       [&](double t) { return saturatedEntries(*loaded, t, previous); }, c.lowestTemperature,
-      c.highestSaturationTemperature, {curves::lambdaTemperature()}, &saturationCurvePressure);
+      c.highestSaturationTemperature, 0.0, {curves::lambdaTemperature()}, &saturationCurvePressure);
   loaded->criticalTemperature = constants::criticalTemperature;
   loaded->criticalPressure = constants::criticalPressure * megapascalPerAtmSingle;
   loaded->criticalDensity = constants::criticalDensity;
@@ -1000,9 +1000,9 @@ std::shared_ptr<const Fluid> referenceModel(coefficients::CoefficientFile file) 
   loaded->criticalPressure = critical.pressure;
   loaded->criticalDensity = critical.density;
   const coefficients::FluidConstants& c = loaded->file.constants;
-  loaded->saturation =
-      flash::SaturationCurve([&](double t) { return referenceEquilibrium(*loaded, t); },
-                             c.lowestTemperature, c.highestSaturationTemperature, {});
+  loaded->saturation = flash::SaturationCurve(
+      [&](double t) { return referenceEquilibrium(*loaded, t); }, c.lowestTemperature,
+      c.highestSaturationTemperature, loaded->criticalTemperature, {});
   return loaded;
 }
 

@@ -6,29 +6,65 @@
 
 namespace helium::flash {
 
+namespace {
+
+std::vector<double> variablesOf(const std::vector<double>& temperatures, double critical) {
+  std::vector<double> out;
+  for (const double t : temperatures) out.push_back(std::cbrt(critical - t));
+  return out;
+}
+
+}  // namespace
+
 SaturationCurve::SaturationCurve(const Source& source, double lowest, double highest,
-                                 const std::vector<double>& breaks, Pressure exactPressure)
-    : table_(
-          [&source](double t) {
-            const SaturationPoint s = source(t);
-            return std::array<double, 3>{std::log(s.pressure), s.liquidDensity, s.vapourDensity};
-          },
-          lowest, highest, breaks),
+                                 double criticalTemperature, const std::vector<double>& breaks,
+                                 Pressure exactPressure)
+    : lowest_(lowest),
+      highest_(highest),
+      critical_(criticalTemperature),
       exactPressure_(exactPressure) {
-  for (std::size_t i = 0; i < table_.pieceCount(); ++i) {
-    endTemperatures_.push_back(table_.pieceStart(i));
+  if (!(highest > lowest)) return;
+  const auto sampled = [&](double t) {
+    const SaturationPoint s = source(t);
+    return std::array<double, 3>{std::log(s.pressure), s.liquidDensity, s.vapourDensity};
+  };
+  if (!(critical_ > highest)) {
+    critical_ = 0.0;
+    table_ = ChebyshevTable<3>(sampled, lowest, highest, breaks);
+    for (std::size_t i = 0; i < table_.pieceCount(); ++i) {
+      endTemperatures_.push_back(table_.pieceStart(i));
+    }
+  } else {
+    const double uLow = std::cbrt(critical_ - highest), uHigh = std::cbrt(critical_ - lowest);
+    table_ = ChebyshevTable<3>(
+        [&](double u) {
+          // The ends of the range exactly, not their round trips through the variable.
+          return sampled(u == uHigh ? lowest : u == uLow ? highest : critical_ - u * u * u);
+        },
+        uLow, uHigh, variablesOf(breaks, critical_));
+    // The pieces' ends in rising temperature (the variable falls as T rises).
+    endTemperatures_.push_back(lowest);
+    for (std::size_t i = table_.pieceCount(); i-- > 1;) {
+      const double u = table_.pieceStart(i);
+      endTemperatures_.push_back(critical_ - u * u * u);
+    }
   }
-  endTemperatures_.push_back(table_.highest());
+  endTemperatures_.push_back(highest);
   for (const double t : endTemperatures_) endLogPressures_.push_back(std::log(pressureAt(t)));
+}
+
+double SaturationCurve::variableOf(double temperature) const {
+  if (critical_ == 0.0) return temperature;
+  return std::clamp(std::cbrt(critical_ - temperature), table_.lowest(), table_.highest());
 }
 
 double SaturationCurve::pressureAt(double temperature) const {
   if (exactPressure_ != nullptr) return exactPressure_(temperature);
-  return std::exp(table_.valueAndSlope(0, temperature)[0]);
+  return std::exp(table_.valueAndSlope(0, variableOf(temperature))[0]);
 }
 
 SaturationPoint SaturationCurve::at(double temperature) const {
-  const std::array<double, 3> v = table_.at(temperature);
+  const std::array<double, 3> v = table_.at(variableOf(temperature));
   return {temperature, exactPressure_ != nullptr ? exactPressure_(temperature) : std::exp(v[0]),
           v[1], v[2]};
 }
@@ -59,7 +95,10 @@ std::optional<double> SaturationCurve::temperatureAt(double pressure) const {
     // temperature is nearer it in any digit that means something.
     if (std::abs(r) <= 5e-14) return t;
     (r < 0.0 ? lo : hi) = t;
-    const double slope = table_.valueAndSlope(0, t)[1];
+    // d ln p / dT = d ln p / du du/dT, u = (Tc - T)^(1/3), du/dT = -1 / (3 u^2).
+    const double u = variableOf(t);
+    const double slope = critical_ == 0.0 ? table_.valueAndSlope(0, u)[1]
+                                          : -table_.valueAndSlope(0, u)[1] / (3.0 * u * u);
     const double next = t - r / slope;
     if (std::nextafter(lo, hi) >= hi) break;
     // Converged: the step is within what the curve's scatter moves the temperature.

@@ -26,12 +26,16 @@ class SaturationCurve {
   using Source = std::function<SaturationPoint(double temperature)>;
   using Pressure = double (*)(double temperature);
   SaturationCurve() = default;
-  SaturationCurve(const Source& source, double lowest, double highest,
+  // Where `criticalTemperature` lies above the range, the expansions run in
+  // (criticalTemperature - T)^(1/3), in which the densities' approach to the critical point is
+  // smooth, so few pieces reach the top of the range; with 0, in T itself (for a source with a
+  // kink, such as the coefficient file's at the lambda point, whose pieces T serves better).
+  SaturationCurve(const Source& source, double lowest, double highest, double criticalTemperature,
                   const std::vector<double>& breaks, Pressure exactPressure = nullptr);
 
   bool ok() const { return table_.ok(); }
-  double lowestTemperature() const { return table_.lowest(); }
-  double highestTemperature() const { return table_.highest(); }
+  double lowestTemperature() const { return lowest_; }
+  double highestTemperature() const { return highest_; }
   std::size_t pieceCount() const { return table_.pieceCount(); }
   const ChebyshevTable<3>& table() const { return table_; }
 
@@ -44,7 +48,10 @@ class SaturationCurve {
   std::optional<double> temperatureAt(double pressure) const;
 
  private:
-  ChebyshevTable<3> table_;  // ln p, rho_L, rho_V
+  // The variable of the expansions at a temperature, within their range.
+  double variableOf(double temperature) const;
+  ChebyshevTable<3> table_;  // ln p, rho_L, rho_V, in (Tc - T)^(1/3)
+  double lowest_ = 0.0, highest_ = 0.0, critical_ = 0.0;
   Pressure exactPressure_ = nullptr;
   // The temperatures and ln p of the pieces' ends, where the inverse starts.
   std::vector<double> endTemperatures_, endLogPressures_;
