@@ -89,6 +89,9 @@ def test_the_dome_of_the_ts_chart_is_the_saturated_states(either_model):
     dome = line_labelled(figure, "saturated liquid and vapour")
     isobar = line_labelled(figure, "0.1 MPa")
     s, T = dome.get_xdata(), dome.get_ydata()
+    assert figure.axes[0].get_title() == (
+        "helium-4 (reference equation): temperature-entropy" if model.is_reference
+        else "helium-4: temperature-entropy")
     half = len(T) // 2
     liquid = helium.state(model, T=T[:half], saturated="liquid")
     np.testing.assert_array_equal(s[:half], liquid.entropy)
