@@ -27,7 +27,8 @@ namespace helium::python {
 namespace {
 
 // What a model was made from, so that a pickle makes it again: a kind and its argument,
-// ("file", path) for Model(path) and ("standard", package_file or None) for Model.standard().
+// ("file", path) for Model(path), ("standard", package_file or None) for Model.standard() and
+// ("reference", path or None) for Model.reference(path).
 struct ModelSource {
   std::string kind;
   std::optional<std::string> argument;
@@ -122,22 +123,43 @@ std::string fsPath(const py::object& path) {
   return py::str(py::module_::import("os").attr("fspath")(path));
 }
 
+// The file this package installed beside itself (in the build tree: the source tree's).
+std::string packageFile() {
+  return py::str(py::module_::import("helium._location").attr("package_coefficient_file")());
+}
+
+// The model of the file Model.standard() finds, or its CoefficientFileError.
+Model standardOrRaise(const std::filesystem::path& packageFile) {
+  return loadedOrRaise(Model::standard(packageFile), standardFile(packageFile));
+}
+
 PyModel modelFrom(const ModelSource& source, UnitSystem units) {
   if (source.kind == "file" && source.argument) {
     return PyModel{loadedOrRaise(Model::fromFile(*source.argument), *source.argument), units,
                    source};
   }
   if (source.kind == "standard") {
-    const std::string packageFile =
-        source.argument
-            ? *source.argument
-            : std::string(py::str(
-                  py::module_::import("helium._location").attr("package_coefficient_file")()));
-    return PyModel{loadedOrRaise(Model::standard(packageFile), standardFile(packageFile)), units,
+    return PyModel{standardOrRaise(source.argument ? *source.argument : packageFile()), units,
                    source};
   }
+  if (source.kind == "reference") {
+    // The file is loaded as Model(path) or Model.standard() load it first, so that a missing
+    // or broken file raises the same error for either model.
+    std::filesystem::path file;
+    if (source.argument) {
+      file = *source.argument;
+      loadedOrRaise(Model::fromFile(file), file);
+    } else {
+      const std::string package = packageFile();
+      standardOrRaise(package);
+      file = *standardFile(package);
+    }
+    return PyModel{loadedOrRaise(present::modelOf(present::ModelKind::reference, file), file),
+                   units, source};
+  }
   throw py::value_error("no model of kind '" + source.kind +
-                        "' in this version of helium (it makes 'file' and 'standard' models)");
+                        "' in this version of helium (it makes 'file', 'standard' and "
+                        "'reference' models)");
 }
 
 template <typename T>
@@ -346,7 +368,9 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<PyModel>(m, "Model", R"(A loaded coefficient file: the fluid's equation and range.
 
-Model(path, units="metric") loads the file at path; Model.standard() the installed one. A file
+Model(path, units="metric") loads the file at path; Model.standard() the installed one;
+Model.reference(path=None) gives the reference equation of state with that file's range and
+transport correlations (the coefficient file's model stays the default). A file
 that cannot be loaded raises helium.CoefficientFileError. `units` is the unit system of every
 call on this model that names none ("metric", "si" or "engineering"). The limits are attributes,
 always in K and MPa whatever the units.)")
@@ -365,6 +389,24 @@ always in K and MPa whatever the units.)")
           R"(The installed coefficient file: $HELIUM_COF when set, else the file installed
 with this package (in the build tree: the source tree's data/HELIUM.COF), else beside the
 running program, else the configured installation's.)")
+      .def_static(
+          "reference",
+          [](const py::object& path, const py::object& units) {
+            std::optional<std::string> file;
+            if (!path.is_none()) file = fsPath(path);
+            return modelFrom({"reference", file}, unitsNamed(units));
+          },
+          py::arg("path") = py::none(), py::arg("units") = "metric",
+          R"(The reference equation of state of helium-4 (Ortiz Vega, Hall, Holste, Harvey and
+Lemmon, 2023; ITS-90 temperatures) behind every entry, table and array, with its own saturation
+and critical point naming the phases. The range, the melting curve and the transport
+correlations are those of the coefficient file at path (None: the file Model.standard() finds),
+evaluated at this equation's density and temperature; h and s are on that file's zero (equal in
+the dilute gas at 300 K and 0.101325 MPa). A file that cannot be loaded raises
+helium.CoefficientFileError.)")
+      .def_property_readonly(
+          "is_reference", [](const PyModel& s) { return s.model.isReference(); },
+          "Whether the model is the reference equation's (Model.reference()).")
       .def_property_readonly(
           "source",
           [](const PyModel& s) {
@@ -372,8 +414,9 @@ running program, else the configured installation's.)")
                 s.source.argument ? py::object(py::str(*s.source.argument)) : py::none();
             return py::make_tuple(s.source.kind, argument);
           },
-          R"(What the model was made from: ("file", path) or ("standard", package_file or
-None). A pickled model is made again from it (Model.standard() looks for its file again).)")
+          R"(What the model was made from: ("file", path), ("standard", package_file or
+None) or ("reference", path or None). A pickled model is made again from it (Model.standard()
+and Model.reference() without a path look for their file again).)")
       .def(py::pickle(
           [](const PyModel& s) {
             const py::object argument =
@@ -395,10 +438,11 @@ None). A pickled model is made again from it (Model.standard() looks for its fil
       .def_property_readonly(
           "path",
           [](const PyModel& s) -> py::object {
-            if (s.source.kind != "file" || !s.source.argument) return py::none();
+            if (s.source.kind == "standard" || !s.source.argument) return py::none();
             return py::str(*s.source.argument);
           },
-          "The file given to Model(path); None for Model.standard().")
+          "The file given to Model(path) or Model.reference(path); None for Model.standard() "
+          "and Model.reference().")
       .def(
           "with_units",
           [](const PyModel& s, const py::object& units) {
@@ -429,10 +473,11 @@ None). A pickled model is made again from it (Model.standard() looks for its fil
           "lambda_point", [](const PyModel& s) { return s.model.lambdaPoint(); },
           "The lambda point on the saturation curve (K, MPa, mol/L of the saturated liquid).")
       .def("__repr__", [](const PyModel& s) {
-        const std::string where =
-            s.source.kind == "file" && s.source.argument
-                ? "Model(" + std::string(py::repr(py::str(*s.source.argument))) + ", "
-                : "Model.standard(";
+        const std::string path =
+            s.source.argument ? std::string(py::repr(py::str(*s.source.argument))) + ", " : "";
+        const std::string where = s.source.kind == "file"        ? "Model(" + path
+                                  : s.source.kind == "reference" ? "Model.reference(" + path
+                                                                 : std::string("Model.standard(");
         return where + "units='" + unitSystemName(s.units) + "')";
       });
 

@@ -63,6 +63,11 @@ Output:
       --units=SYSTEM        metric (default), engineering or si (any case), for inputs and
                             outputs
       --format=FORMAT       table (default), csv or json (one object per line)
+Model:
+      --model=MODEL         file (default): the coefficient file's equation, the console
+                            program's own numbers; reference: the reference equation of
+                            state of helium-4 (Ortiz Vega et al. 2023, ITS-90), with the
+                            coefficient file's range and transport correlations (any case)
       --cof=FILE            coefficient file; without it $HELIUM_COF, else ./HELIUM.COF,
                             else ../share/helium/HELIUM.COF from the program's directory,
                             else the configured installation's
@@ -185,6 +190,7 @@ struct Options {
   std::optional<std::string> columns;
   UnitSystem units = UnitSystem::metric;
   OutputFormat format = OutputFormat::table;
+  present::ModelKind model = present::ModelKind::file;
   std::optional<std::string> cof;
   bool help = false;
   bool version = false;
@@ -214,7 +220,7 @@ std::optional<std::string> ambiguousCandidates(std::string_view given, const opt
 }
 
 Options parseOptions(int argc, char** argv) {
-  enum LongOnly { satT = 256, satP, liquid, vapour, batch, in, units, format, cof };
+  enum LongOnly { satT = 256, satP, liquid, vapour, batch, in, units, format, model, cof };
   static const option longOptions[] = {
       {"pressure", required_argument, nullptr, 'p'},
       {"density", required_argument, nullptr, 'd'},
@@ -232,6 +238,7 @@ Options parseOptions(int argc, char** argv) {
       {"in", required_argument, nullptr, in},
       {"units", required_argument, nullptr, units},
       {"format", required_argument, nullptr, format},
+      {"model", required_argument, nullptr, model},
       {"cof", required_argument, nullptr, cof},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
@@ -240,6 +247,7 @@ Options parseOptions(int argc, char** argv) {
   Options o;
   bool unitsGiven = false;
   bool formatGiven = false;
+  bool modelGiven = false;
   opterr = 0;
   optind = 0;  // a full restart of getopt, so that the command can run more than once
   for (;;) {
@@ -316,6 +324,17 @@ Options parseOptions(int argc, char** argv) {
         }
         break;
       }
+      case model: {
+        if (modelGiven) throw UsageError{"option --model given twice"};
+        modelGiven = true;
+        const std::string_view v = optarg;
+        if (const auto named = present::modelKindNamed(v)) {
+          o.model = *named;
+        } else {
+          throw UsageError{"invalid --model '" + std::string(v) + "' (file, reference)"};
+        }
+        break;
+      }
       case cof:
         setOnce(o.cof, "--cof", optarg);
         break;
@@ -355,18 +374,40 @@ std::filesystem::path buildTreeCoefficientFile() {
 
 // Which coefficient file to use: --cof, else HELIUM_COF, else HELIUM.COF here, else (run from
 // the build tree) the source tree's, else the library's standard places.
-Result<Model> loadModel(const Options& o) {
-  if (o.cof) return Model::fromFile(*o.cof);
-  const std::filesystem::path buildTreeFile = buildTreeCoefficientFile();
+struct CoefficientFileChoice {
+  std::optional<std::filesystem::path> file;  // none: no file in any standard place
+  bool standardPlaces = false;                // HELIUM_COF or one of the library's places
+};
+
+CoefficientFileChoice coefficientFileOf(const Options& o) {
+  if (o.cof) return {*o.cof, false};
   const std::vector<CoefficientFileCandidate> candidates =
-      standardCoefficientFileCandidates(buildTreeFile);
+      standardCoefficientFileCandidates(buildTreeCoefficientFile());
   const bool fromEnvironment =
       !candidates.empty() && candidates.front().source == CoefficientFileSource::environment;
   std::error_code ignored;
   if (!fromEnvironment && std::filesystem::exists("HELIUM.COF", ignored)) {
-    return Model::fromFile("HELIUM.COF");
+    return {"HELIUM.COF", false};
   }
-  return Model::standard(buildTreeFile);
+  // The one Model::standard() loads.
+  for (const CoefficientFileCandidate& candidate : candidates) {
+    if (candidate.source == CoefficientFileSource::environment ||
+        std::filesystem::exists(candidate.path, ignored)) {
+      return {candidate.path, true};
+    }
+  }
+  return {std::nullopt, true};
+}
+
+// The model of --model over that file. The file's own model is loaded first for either kind,
+// so that a file that is missing or does not load says so in the same words for both (from the
+// standard places, Model::standard()'s: where it was found, or every place tried).
+Result<Model> loadModel(const Options& o) {
+  const CoefficientFileChoice choice = coefficientFileOf(o);
+  Result<Model> fileModel = choice.standardPlaces ? Model::standard(buildTreeCoefficientFile())
+                                                  : Model::fromFile(*choice.file);
+  if (!fileModel || o.model == present::ModelKind::file) return fileModel;
+  return present::modelOf(o.model, *choice.file);
 }
 
 // The output stream refused a write (a full disk, a closed pipe or descriptor); `error` is the

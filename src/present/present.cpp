@@ -379,6 +379,32 @@ Inputs inputsOf(const Pair& pair, double first, double second, UnitSystem units)
   return known;
 }
 
+// --- Models ----------------------------------------------------------------------------------
+
+const char* modelKindName(ModelKind kind) {
+  return kind == ModelKind::reference ? "reference" : "file";
+}
+
+const char* modelKindTitle(ModelKind kind) {
+  return kind == ModelKind::reference ? "reference equation" : "coefficient file";
+}
+
+std::optional<ModelKind> modelKindNamed(std::string_view name) {
+  for (const ModelKind kind : modelKinds) {
+    if (sameWithoutCase(name, modelKindName(kind))) return kind;
+  }
+  return std::nullopt;
+}
+
+ModelKind modelKindOf(const Model& model) {
+  return model.isReference() ? ModelKind::reference : ModelKind::file;
+}
+
+Result<Model> modelOf(ModelKind kind, const std::filesystem::path& coefficientFile) {
+  if (kind == ModelKind::reference) return Model::reference(coefficientFile);
+  return coefficientFile.empty() ? Model::standard() : Model::fromFile(coefficientFile);
+}
+
 // --- Tables ----------------------------------------------------------------------------------
 
 const char* tableKindName(TableKind kind) {

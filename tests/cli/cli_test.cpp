@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -866,7 +868,8 @@ TEST(HeliumProps, HelpAndVersion) {
   const Outcome help = props({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: helium-props", 0), 0u);
-  for (const char* option : {"--sat-T", "--enthalpy", "--entropy", "--energy", "--quality"}) {
+  for (const char* option :
+       {"--sat-T", "--enthalpy", "--entropy", "--energy", "--quality", "--model"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Outcome version = props({"--version"});
@@ -894,6 +897,145 @@ TEST(HeliumProps, SaturationByPressureDownTo2KReportsThePressureGiven) {
   const Outcome below =
       props({"--sat-p", num(bath * 0.999), "--vapour", "--format", "csv", "--cof", cof});
   EXPECT_NE(below.out.find("outside the saturation range"), std::string::npos) << below.out;
+}
+
+// The rows of helium-props' CSV: the twenty columns as numbers (NaN where empty) and the phase.
+struct CsvRow {
+  std::vector<double> values;
+  std::string phase;
+};
+
+std::vector<CsvRow> csvRows(const std::string& csv) {
+  std::vector<CsvRow> rows;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string field; std::getline(cells, field, ',');) fields.push_back(field);
+    CsvRow row;
+    for (std::size_t i = 0; i < present::columnCount; ++i) {
+      row.values.push_back(fields.at(i).empty() ? std::nan("") : parsed(fields.at(i)));
+    }
+    row.phase = fields.at(present::columnCount);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// --model reference in single states, batches and every table: the reference model's states,
+// and not the file model's (which --model file gives). The numbers go through the shortest
+// text, which reads back exactly; the tolerance only spares the check a conversion's rounding.
+TEST(HeliumProps, ReferenceModelGivesTheLibrarysReferenceStates) {
+  const Model reference = Model::reference(cof).value();
+  const Model file = model();
+  ASSERT_TRUE(reference.isReference());
+  using States = std::function<std::vector<Result<State>>(const Model&)>;
+  const auto one = [](auto entry) {
+    return States([entry](const Model& m) { return std::vector<Result<State>>{entry(m)}; });
+  };
+  const auto table = [](auto entry) {
+    return States([entry](const Model& m) { return entry(m).value(); });
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    present::UnitSystem units;
+    States expected;
+  };
+  const Case cases[] = {
+      {{"-p", "0.3", "-T", "5"}, "", present::UnitSystem::metric, one([](const Model& m) {
+         return fromPressureTemperature(m, 0.3, 5.0);
+       })},
+      {{"-p", "0.5", "-H", "20"}, "", present::UnitSystem::metric, one([](const Model& m) {
+         return fromPressureEnthalpy(m, 0.5, 20.0);
+       })},
+      {{"--sat-T", "4.2", "--vapour"}, "", present::UnitSystem::metric, one([](const Model& m) {
+         return saturatedAtTemperature(m, 4.2, Saturated::vapour);
+       })},
+      {{"-p", "1e5", "-T", "300", "--units", "si"},
+       "",
+       present::UnitSystem::si,
+       one([](const Model& m) { return fromPressureTemperature(m, 0.1, 300.0); })},
+      {{"--batch"},
+       "0.1 300\n1,10\n0.25 5.2\n",
+       present::UnitSystem::metric,
+       [](const Model& m) {
+         return std::vector<Result<State>>{fromPressureTemperature(m, 0.1, 300.0),
+                                           fromPressureTemperature(m, 1.0, 10.0),
+                                           fromPressureTemperature(m, 0.25, 5.2)};
+       }},
+      {{"--batch", "--in", "x,T"},
+       "0.5 4.2\n0.25 3\n",
+       present::UnitSystem::metric,
+       [](const Model& m) {
+         return std::vector<Result<State>>{fromTemperatureQuality(m, 4.2, 0.5),
+                                           fromTemperatureQuality(m, 3.0, 0.25)};
+       }},
+      {{"-p", "0.5", "-T", "4:20:1"}, "", present::UnitSystem::metric, table([](const Model& m) {
+         return isobar(m, 0.5, 4.0, 20.0, 1.0);
+       })},
+      {{"-T", "6", "-p", "0.1:2:0.1"}, "", present::UnitSystem::metric, table([](const Model& m) {
+         return isotherm(m, 6.0, 0.1, 2.0, 0.1);
+       })},
+      {{"--sat-T", "2.2:5.1:0.1", "--liquid"},
+       "",
+       present::UnitSystem::metric,
+       table([](const Model& m) { return saturationTable(m, 2.2, 5.1, 0.1, Saturated::liquid); })},
+  };
+  bool spelledOtherwise = false;
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& a : c.args) name += a + " ";
+    const std::vector<Result<State>> states = c.expected(reference);
+    const std::vector<Result<State>> fileStates = c.expected(file);
+    const bool fileFails = std::any_of(fileStates.begin(), fileStates.end(),
+                                       [](const Result<State>& r) { return !r.ok(); });
+    const auto run = [&](const char* model, int status) {
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"--model", model, "--cof", cof, "--format", "csv"});
+      const Outcome r = props(args, c.input);
+      EXPECT_EQ(r.status, status) << name << model << ": " << r.err;
+      return csvRows(r.out);
+    };
+    // Names are read without regard to case, as the units are.
+    const std::vector<CsvRow> shown = run(spelledOtherwise ? "Reference" : "reference", 0);
+    spelledOtherwise = !spelledOtherwise;
+    const std::vector<CsvRow> shownFile = run("file", fileFails ? 1 : 0);
+    ASSERT_EQ(shown.size(), states.size()) << name;
+    ASSERT_EQ(shownFile.size(), fileStates.size()) << name;
+    double densityApart = 0.0;  // the largest relative difference of the two models' densities
+    for (std::size_t row = 0; row < states.size(); ++row) {
+      ASSERT_TRUE(states[row].ok())
+          << name << " row " << row << ": " << states[row].error().message;
+      const present::Values expected = present::valuesOf(*states[row], c.units);
+      EXPECT_EQ(shown[row].phase, phaseName(states[row]->phase)) << name << " row " << row;
+      for (std::size_t i = 0; i < present::columnCount; ++i) {
+        const double x = shown[row].values[i], y = expected[i];
+        if (std::isnan(y)) {
+          EXPECT_TRUE(std::isnan(x)) << name << " row " << row << " " << present::columns[i].name;
+        } else {
+          EXPECT_NEAR(x, y, 1e-13 * std::max(1.0, std::abs(y)))
+              << name << " row " << row << " " << present::columns[i].name;
+        }
+      }
+      if (!fileStates[row].ok()) {
+        // A state of the reference model where the file's equation has none (its unstable
+        // states next to 5.2 K).
+        EXPECT_EQ(shownFile[row].phase, "") << name << " row " << row;
+        densityApart = std::numeric_limits<double>::infinity();
+        continue;
+      }
+      const double fileDensity = present::valuesOf(*fileStates[row], c.units)[2];
+      EXPECT_NEAR(shownFile[row].values[2], fileDensity, 1e-13 * fileDensity) << name;
+      densityApart = std::max(densityApart, std::abs(expected[2] / fileDensity - 1.0));
+    }
+    // The two equations differ by more than 1e-5 in density at some state of each request
+    // (measured: 1.4e-5 in the dilute gas at 300 K, 0.1 % to 2 % in the liquid), or the file's
+    // gives none.
+    EXPECT_GT(densityApart, 1e-5) << name;
+  }
 }
 
 }  // namespace

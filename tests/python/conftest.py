@@ -20,6 +20,17 @@ def model():
     return helium.Model(COF)
 
 
+@pytest.fixture(scope="session")
+def reference_model():
+    return helium.Model.reference(COF)
+
+
+@pytest.fixture(scope="session", params=["file", "reference"])
+def either_model(request, model, reference_model):
+    """The coefficient file's model, then the reference equation's over the same file."""
+    return reference_model if request.param == "reference" else model
+
+
 def props_program():
     program = os.environ.get("HELIUM_PROPS")
     if not program:

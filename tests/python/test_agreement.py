@@ -68,15 +68,17 @@ def both(model, request, units):
             arguments = [f"-{LETTERS[fixed_keyword]}", repr(fixed), f"-{LETTERS[variable]}", span]
             table = helium.isobar if kind == "isobar" else helium.isotherm
             states = table(model, fixed, start, stop, step, units=units)
-    return props_csv([*arguments, "--units", units]), states.to_csv()
+    model_option = ["--model", "reference"] if model.is_reference else []
+    return props_csv([*arguments, "--units", units, *model_option]), states.to_csv()
 
 
 @pytest.mark.parametrize("units", helium.UNIT_SYSTEMS)
 @pytest.mark.parametrize("request_", REQUESTS, ids=[r["name"] for r in REQUESTS])
-def test_helium_props_and_the_module_write_the_same_csv(model, request_, units):
-    native, module = both(model, request_, units)
+def test_helium_props_and_the_module_write_the_same_csv(either_model, request_, units):
+    native, module = both(either_model, request_, units)
     assert module == native
     rows = native.splitlines()[1:]
     failed = [row for row in rows if not row.endswith(",")]
-    assert bool(failed) == request_.get("failedRows", False)
+    if not either_model.is_reference:  # the requests' failed rows are the file model's
+        assert bool(failed) == request_.get("failedRows", False)
     assert len(failed) < len(rows) or request_["kind"] == "state"

@@ -36,7 +36,8 @@ def scalar_or_error(model, **inputs):
 
 
 @pytest.mark.parametrize("inputs, saturated", GRIDS)
-def test_arrays_equal_the_scalar_calls_row_by_row(model, inputs, saturated):
+def test_arrays_equal_the_scalar_calls_row_by_row(either_model, inputs, saturated):
+    model = either_model
     extra = {"saturated": saturated} if saturated else {}
     states = helium.state(model, **inputs, **extra)
     rows = len(next(iter(inputs.values())))

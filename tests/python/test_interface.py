@@ -31,6 +31,8 @@ MODELS = [
     lambda: helium.Model.standard(),
     lambda: helium.Model.standard(units="engineering", package_file=COF),
     lambda: helium.Model(COF).with_units("engineering"),
+    lambda: helium.Model.reference(),
+    lambda: helium.Model.reference(COF, units="si"),
 ]
 
 
@@ -55,10 +57,17 @@ def test_a_models_source_is_a_kind_and_its_argument(tmp_path):
     moved.unlink()
     with pytest.raises(helium.CoefficientFileNotFoundError, match="moved.cof"):
         pickle.loads(data)
+    assert helium.Model.reference().source == ("reference", None)
+    assert helium.Model.reference(COF).source == ("reference", str(COF))
+    # The reference model made again from its pickle is the reference equation's, not the file's.
+    again = pickle.loads(pickle.dumps(helium.Model.reference(COF)))
+    assert again.is_reference and not helium.Model(COF).is_reference
+    assert helium.state(again, p=0.3, T=5.0).density == helium.state(helium.Model.reference(), p=0.3, T=5.0).density
+    assert helium.state(again, p=0.3, T=5.0).density != helium.state(helium.Model(COF), p=0.3, T=5.0).density
     # A kind this version does not make is refused by name.
     blank = helium.Model.__new__(helium.Model)
-    with pytest.raises(ValueError, match="no model of kind 'reference'"):
-        blank.__setstate__((("reference", None), "metric"))
+    with pytest.raises(ValueError, match="no model of kind 'tabulated'"):
+        blank.__setstate__((("tabulated", None), "metric"))
 
 
 @pytest.mark.parametrize(

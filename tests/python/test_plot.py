@@ -52,7 +52,8 @@ def test_charts_draw_into_a_given_axes(model):
     matplotlib.pyplot.close(figure)
 
 
-def test_the_saturation_line_is_the_modules_saturation_pressures(model):
+def test_the_saturation_line_is_the_modules_saturation_pressures(either_model):
+    model = either_model
     figure = charts.phase_diagram(model, units="si")
     line = next(l for l in figure.axes[0].get_lines() if l.get_label() == "saturation")
     T, p = line.get_xdata(), line.get_ydata()
@@ -82,11 +83,15 @@ def line_labelled(figure, label):
     return next(l for l in figure.axes[0].get_lines() if l.get_label() == label)
 
 
-def test_the_dome_of_the_ts_chart_is_the_saturated_states(model):
+def test_the_dome_of_the_ts_chart_is_the_saturated_states(either_model):
+    model = either_model
     figure = charts.ts_diagram(model, pressures=[0.1])
     dome = line_labelled(figure, "saturated liquid and vapour")
     isobar = line_labelled(figure, "0.1 MPa")
     s, T = dome.get_xdata(), dome.get_ydata()
+    assert figure.axes[0].get_title() == (
+        "helium-4 (reference equation): temperature-entropy" if model.is_reference
+        else "helium-4: temperature-entropy")
     half = len(T) // 2
     liquid = helium.state(model, T=T[:half], saturated="liquid")
     np.testing.assert_array_equal(s[:half], liquid.entropy)
@@ -257,6 +262,20 @@ def test_command_line_refuses_a_line_outside_the_range_and_writes_no_file(tmp_pa
     done = run("-m", "helium.plot", *arguments, "-o", str(png), "--cof", str(COF))
     assert done.returncode == 1 and "no state in the range" in done.stderr
     assert not png.exists()
+
+
+@pytest.mark.parametrize("option, reference", [([], False), (["--model", "file"], False),
+                                               (["--model", "Reference"], True)])
+def test_command_line_draws_the_model_it_is_given(tmp_path, monkeypatch, option, reference):
+    from helium.plot.__main__ import main
+
+    drawn = []
+    original = charts.phase_diagram
+    monkeypatch.setattr(charts, "phase_diagram", lambda m, **o: drawn.append(m) or original(m, **o))
+    assert main(["phase-diagram", "-o", str(tmp_path / "x.png"), "--cof", str(COF), *option]) == 0
+    (model,) = drawn
+    assert model.is_reference == reference and model.path == str(COF)
+    assert png_size(tmp_path / "x.png") == (700, 500)
 
 
 def test_command_line_refuses_bad_arguments(tmp_path):

@@ -34,7 +34,7 @@ const P = 0, T = 1, S = 5;
 // Shown values: six significant digits.
 const shown = (x) => (Number.isFinite(x) ? x.toPrecision(6) : '');
 
-let current = null; // {units, rows: [{values, phase, error}], csv, request}
+let current = null; // {units, model, rows: [{values, phase, error}], csv, request}
 
 // --- The request form ----------------------------------------------------------------------
 
@@ -152,19 +152,20 @@ function clearResults() {
 async function compute(event) {
   event?.preventDefault();
   const units = $('units').value, mode = $('mode').value, side = $('side').value;
+  const model = $('model').value;
   const started = performance.now();
   let request, result;
   try {
     if (mode === 'state') {
       const pair = $('pair').value;
       const single = pairNamed(pair).saturation;
-      request = { mode, pair, units, side, a: await number('a'), b: single ? 0 : await number('b') };
-      result = await call('state', pair, request.a, request.b, side, units);
+      request = { mode, pair, units, model, side, a: await number('a'), b: single ? 0 : await number('b') };
+      result = await call('state', pair, request.a, request.b, side, units, model);
     } else {
-      request = { mode, units, side,
+      request = { mode, units, model, side,
         a: mode === 'isobar' || mode === 'isotherm' ? await number('a') : 0,
         t0: await number('t0'), t1: await number('t1'), dt: await number('dt') };
-      result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units);
+      result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units, model);
     }
   } catch (error) {
     clearResults();
@@ -188,7 +189,7 @@ async function compute(event) {
         error: result.errors[i] || '' });
     }
   }
-  current = { units, rows, csv: described.csvHeaders[units] + result.csv, request };
+  current = { units, model, rows, csv: described.csvHeaders[units] + result.csv, request };
   renderTable();
   const failed = rows.filter((r) => r.error).length;
   $('status').textContent = `${rows.length} ${rows.length === 1 ? 'state' : 'rows'}` +
@@ -376,7 +377,7 @@ const stateSeries = (label) => ({ label, stroke: '#c0392b', width: 0,
 async function drawCharts() {
   if (!current || !chartsStale) return;
   chartsStale = false;
-  const { units, rows } = current;
+  const { units, model, rows } = current;
   const u = described.columns.map((c) => c.units[units]);
   const NAMES = described.columns.map((c) => c.name);
   const ok = rows.filter((r) => !r.error);
@@ -396,8 +397,10 @@ async function drawCharts() {
       ? { label: NAMES[property], stroke: '#1f6fb2', width: 2 } : stateSeries(NAMES[property])],
   }, joined([byT]));
 
-  linesCache[units] ??= await call('chartLines', units);
-  const lines = linesCache[units];
+  // The saturation and melting lines and the isobars of the model the table was computed with.
+  const key = `${model} ${units}`;
+  linesCache[key] ??= await call('chartLines', units, model);
+  const lines = linesCache[key];
   const logScale = { distr: 3 };
   const states = decimatedPoints(ok.map((r) => [r.values[T], r.values[P]]),
     plotWidth($('chart-phase')), PLOT_HEIGHT, units !== 'engineering', true);
@@ -523,6 +526,7 @@ async function start() {
     const labels = [P, T, 2].map((i) => unitOfColumn(i, units)).join(', ');
     $('units').add(new Option(`${units} (${labels})`, units));
   }
+  for (const m of described.models) $('model').add(new Option(m.title, m.name));
   for (const pair of described.pairs) $('pair').add(new Option(pair.label, pair.id));
   for (const [i, c] of described.columns.entries()) {
     if (i === T) continue;

@@ -27,10 +27,20 @@ UnitSystem unitSystemOf(const std::string& name) {
   return present::unitSystemNamed(name).value_or(UnitSystem::metric);
 }
 
-// One loaded model for the page's whole life: the shipped file embedded at /HELIUM.COF.
-const helium::Model& model() {
-  static const helium::Model loaded = *helium::Model::fromFile("/HELIUM.COF");
-  return loaded;
+// The page's two models over the shipped file embedded at /HELIUM.COF, each made when first
+// asked for and kept for the page's whole life.
+const helium::Model& model(present::ModelKind kind) {
+  constexpr const char* shipped = "/HELIUM.COF";
+  if (kind == present::ModelKind::reference) {
+    static const helium::Model reference = *present::modelOf(kind, shipped);
+    return reference;
+  }
+  static const helium::Model file = *present::modelOf(present::ModelKind::file, shipped);
+  return file;
+}
+
+const helium::Model& modelNamed(const std::string& name) {
+  return model(helium::web::pageModelKind(name));
 }
 
 // {metric: label, engineering: label, si: label} of a quantity.
@@ -96,7 +106,15 @@ val describe() {
     table.set("step", std::string(kind == present::TableKind::isotherm ? "p" : "dT"));
     tables.call<void>("push", table);
   }
+  val models = val::array();
+  for (const present::ModelKind kind : present::modelKinds) {
+    val m = val::object();
+    m.set("name", std::string(present::modelKindName(kind)));
+    m.set("title", std::string(present::modelKindTitle(kind)));
+    models.call<void>("push", m);
+  }
   val out = val::object();
+  out.set("models", models);
   out.set("unitSystems", systems);
   out.set("columns", columns);
   out.set("inputs", inputs);
@@ -140,14 +158,15 @@ val valuesArray(const present::Values& values) {
 }
 
 // pair: an id of describe().pairs (any other is "pT"); a and b in the page's units (b not read for
-// a saturation entry), side "liquid" or "vapour" for the saturation entries. {ok, columns, phase,
-// csv} or {ok: false, error, csv}: csv the request's row (without the heading line).
+// a saturation entry), side "liquid" or "vapour" for the saturation entries; modelName a name of
+// describe().models. {ok, columns, phase, csv} or {ok: false, error, csv}: csv the request's row
+// (without the heading line).
 val state(const std::string& pairId, double a, double b, const std::string& side,
-          const std::string& unitName) {
+          const std::string& unitName, const std::string& modelName) {
   const UnitSystem units = unitSystemOf(unitName);
   val out = val::object();
   const present::Pair& pair = helium::web::pagePair(pairId);
-  const auto result = helium::web::pageState(model(), pairId, a, b, side, units);
+  const auto result = helium::web::pageState(modelNamed(modelName), pairId, a, b, side, units);
   const present::Row row = present::rowOf(result, present::inputsOf(pair, a, b, units), units);
   out.set("ok", result.ok());
   out.set("csv", present::csvRow(row));
@@ -163,13 +182,13 @@ val state(const std::string& pairId, double a, double b, const std::string& side
 // A table, kind "isobar" (fixed = pressure), "isotherm" (fixed = temperature; start, stop and
 // step pressures) or "saturation" (side), in the page's units: {ok, rows, columns: Float64Array
 // rows x 20 (a failed row holds its inputs, NaN elsewhere), phases, errors (null or the row's
-// text), csv} or {ok: false, error} where the table is refused.
+// text), csv} or {ok: false, error} where the table is refused. modelName as for state().
 val table(const std::string& kind, double fixed, double start, double stop, double step,
-          const std::string& side, const std::string& unitName) {
+          const std::string& side, const std::string& unitName, const std::string& modelName) {
   const UnitSystem units = unitSystemOf(unitName);
   const present::TableRequest request =
       helium::web::pageTableRequest(kind, fixed, start, stop, step, side);
-  const auto result = present::tableOf(model(), request, units);
+  const auto result = present::tableOf(modelNamed(modelName), request, units);
   val out = val::object();
   out.set("ok", result.ok());
   if (!result.ok()) {
@@ -209,7 +228,8 @@ val number(const std::string& text) {
 }
 
 val limits() {
-  const helium::FluidLimits l = model().limits();
+  // The range is the coefficient file's for either model.
+  const helium::FluidLimits l = model(present::ModelKind::file).limits();
   val out = val::object();
   out.set("highestTemperatureK", l.highestTemperatureK);
   out.set("lowestTemperatureK", l.lowestTemperatureK);

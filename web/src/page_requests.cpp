@@ -2,6 +2,10 @@
 
 namespace helium::web {
 
+present::ModelKind pageModelKind(std::string_view name) {
+  return present::modelKindNamed(name).value_or(present::ModelKind::file);
+}
+
 std::optional<Saturated> saturatedOf(std::string_view side) {
   if (side == "liquid") return Saturated::liquid;
   if (side == "vapour") return Saturated::vapour;

@@ -11,6 +11,10 @@
 
 namespace helium::web {
 
+// The model of the page's selector: "file" or "reference", without regard to case; any other
+// name is the coefficient file's, the default.
+present::ModelKind pageModelKind(std::string_view name);
+
 // "liquid" or "vapour"; nullopt for anything else.
 std::optional<Saturated> saturatedOf(std::string_view side);
 

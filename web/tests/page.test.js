@@ -154,6 +154,55 @@ test('tables download as the CSV helium-props writes', async () => {
   await s.screenshot(page, 'charts');
 });
 
+// The model selector: the reference equation's table, state and CSV are helium-props
+// --model reference's (within the tolerances above), not the coefficient file's, and the charts
+// draw that model's lines.
+test('the reference model\'s CSV is helium-props --model reference\'s', async () => {
+  const { page, downloads, errors } = await s.openPage(browser, url);
+  const models = await page.$$eval('#model option', (options) => options.map((o) => [o.value, o.textContent]));
+  assert.deepEqual(models, [['file', 'coefficient file'], ['reference', 'reference equation']]);
+  assert.equal(await page.$eval('#model', (e) => e.value), 'file');
+  const cases = [
+    { form: { model: 'reference', units: 'metric', mode: 'isobar', a: 0.3, t0: 4, t1: 8, dt: 0.25 },
+      props: ['-p', '0.3', '-T', '4:8:0.25'] },
+    { form: { model: 'reference', units: 'si', mode: 'saturation', side: 'vapour', t0: 2.2, t1: 5.15, dt: 0.05 },
+      props: ['--sat-T', '2.2:5.15:0.05', '--vapour', '--units', 'si'] },
+    { form: { model: 'reference', units: 'metric', mode: 'state', pair: 'pT', a: 0.25, b: 5.2 },
+      props: ['-p', '0.25', '-T', '5.2'] },
+  ];
+  for (const c of cases) {
+    const name = JSON.stringify(c.form);
+    await fill(page, c.form);
+    await compute(page);
+    assert.equal(await page.$eval('#error', (e) => e.hidden), true, name);
+    await page.click('#download-csv');
+    const file = await s.downloaded(downloads, 'helium.csv');
+    assertSameCsv(file, propsCsv([...c.props, '--model', 'reference']), name);
+    // The coefficient file's model gives other numbers (or, at 0.25 MPa and 5.2 K, no state).
+    assert.throws(() => assertSameCsv(file, propsCsv(c.props), name), name);
+  }
+  await fill(page, cases[0].form);
+  await compute(page);
+  await page.click('.tab[data-view="charts"]');
+  await page.waitForFunction(() => document.querySelectorAll('#view-charts canvas').length === 3);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await s.screenshot(page, 'charts-reference');
+  // The charts' saturation line is the chosen model's saturation pressure.
+  const lines = {};
+  for (const model of ['file', 'reference']) {
+    lines[model] = await page.evaluate((m) => call('chartLines', 'metric', m), model);
+  }
+  for (const i of [10, 60]) {
+    const [T, p] = lines.reference.saturation[i];
+    const [row] = propsRows(['--sat-T', String(T), '--liquid', '--model', 'reference']);
+    assert.ok(Math.abs(p - row.values[0]) <= 1e-9 * row.values[0], `${T} K: ${p} against ${row.values[0]}`);
+    const [fileT, fileP] = lines.file.saturation[i];
+    assert.equal(fileT, T);
+    assert.ok(Math.abs(fileP / p - 1) > 1e-5, `${T} K: the file's ${fileP} MPa, the reference's ${p}`);
+  }
+  assert.deepEqual(errors, []);
+});
+
 // An isotherm: the same states as helium-props computes from the pressures the library steps
 // through (from p0, adding dp while the sum stays within p1).
 test('an isotherm table downloads as the CSV of its (p, T) states', async () => {
@@ -361,9 +410,10 @@ test('the page\'s bindings write helium-props\' CSV for every request of the agr
   const { requests } = JSON.parse(fs.readFileSync(path.join(s.repository, 'tests/agreement/requests.json'), 'utf8'));
   const letters = { p: 'p', T: 'T', rho: 'd', h: 'H', s: 'S', e: 'E', x: 'x' };
   const tableInputs = { isobar: ['p', 'T'], isotherm: ['T', 'p'], saturation: [null, 'T'] };
-  for (const units of ['metric', 'engineering', 'si']) {
+  for (const [model, units] of [['file', 'metric'], ['file', 'engineering'], ['file', 'si'],
+    ['reference', 'metric'], ['reference', 'si']]) {
     for (const r of requests) {
-      const name = `${r.name} (${units})`;
+      const name = `${r.name} (${model}, ${units})`;
       const convert = (keyword, x) => page.evaluate((...a) => call('convert', ...a), keyword, x, 'metric', units);
       let args, csv;
       if (r.kind === 'state') {
@@ -373,7 +423,8 @@ test('the page\'s bindings write helium-props\' CSV for every request of the agr
         args = pair.saturation
           ? [`--sat-${letters[pair.inputs[0]]}`, String(a), `--${r.side}`]
           : [`-${letters[pair.inputs[0]]}`, String(a), `-${letters[pair.inputs[1]]}`, String(b)];
-        const result = await page.evaluate((...x) => call('state', ...x), r.pair, a, b, r.side ?? '', units);
+        const result = await page.evaluate((...x) => call('state', ...x), r.pair, a, b, r.side ?? '', units,
+          model);
         csv = result.csv;
       } else {
         const [fixedKeyword, variable] = tableInputs[r.kind];
@@ -384,12 +435,12 @@ test('the page\'s bindings write helium-props\' CSV for every request of the agr
         args = r.kind === 'saturation' ? ['--sat-T', span, `--${r.side}`]
           : [`-${letters[fixedKeyword]}`, String(fixed), `-${letters[variable]}`, span];
         const result = await page.evaluate((...x) => call('table', ...x), r.kind, fixed, start, stop, step,
-          r.side ?? '', units);
+          r.side ?? '', units, model);
         assert.ok(result.ok, name);
         csv = result.csv;
       }
       const header = await page.evaluate((u) => described.csvHeaders[u], units);
-      assertSameCsv(header + csv, propsCsv([...args, '--units', units]), name);
+      assertSameCsv(header + csv, propsCsv([...args, '--units', units, '--model', model]), name);
     }
   }
 });

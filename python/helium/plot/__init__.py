@@ -74,6 +74,11 @@ def _units(model, units):
     return units
 
 
+def _title(model, what):
+    """A chart's title, naming the reference equation when the chart is its."""
+    return f"helium-4{' (reference equation)' if model.is_reference else ''}: {what}"
+
+
 def _axes(ax, size):
     if ax is None:
         figure, ax = _pyplot().subplots(figsize=size, layout="constrained")
@@ -208,7 +213,7 @@ def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, s
     ax.set_ylim(p_bottom, p_top * 2)
     ax.set_xlabel(_label("temperature", units))
     ax.set_ylabel(_label("pressure", units))
-    ax.set_title("helium-4: phase diagram")
+    ax.set_title(_title(model, "phase diagram"))
     ax.grid(True, which="both", alpha=0.3)
     ax.legend(loc="lower right", fontsize="small")
     return figure
@@ -291,7 +296,7 @@ def ts_diagram(model=None, *, pressures=None, T_max=None, ax=None, units=None, q
         ax.plot(s, t, linewidth=1, label=f"{p_u:g} {pressure_unit}")
     ax.set_xlabel(_label("entropy", units))
     ax.set_ylabel(_label("temperature", units))
-    ax.set_title("helium-4: temperature-entropy")
+    ax.set_title(_title(model, "temperature-entropy"))
     ax.grid(True, alpha=0.3)
     ax.legend(fontsize="small", title="isobars")
     return figure
@@ -332,7 +337,7 @@ def ph_diagram(model=None, *, temperatures=None, ax=None, units=None, qualities=
     ax.set_yscale("log")
     ax.set_xlabel(_label("enthalpy", units))
     ax.set_ylabel(_label("pressure", units))
-    ax.set_title("helium-4: pressure-enthalpy")
+    ax.set_title(_title(model, "pressure-enthalpy"))
     ax.grid(True, which="both", alpha=0.3)
     ax.legend(fontsize="small", title="isotherms", loc="upper left", bbox_to_anchor=(1.01, 1))
     return figure
@@ -396,7 +401,7 @@ def along_isobar(model=None, property="isobaric_heat_capacity", pressures=None, 
         _log_temperature_axis(ax)
     ax.set_xlabel(_label("temperature", units))
     ax.set_ylabel(_label(name, units))
-    ax.set_title(f"helium-4: {_NAMES[name]} along isobars")
+    ax.set_title(_title(model, f"{_NAMES[name]} along isobars"))
     ax.grid(True, which="both", alpha=0.3)
     ax.legend(title="pressure", fontsize="small")
     return figure
@@ -419,7 +424,7 @@ def along_saturation(model=None, property="density", *, points=200, ax=None, uni
         ax.plot(vapour.temperature, vapour[name], label="saturated vapour")
     ax.set_xlabel(_label("temperature", units))
     ax.set_ylabel(_label(name, units))
-    ax.set_title(f"helium-4: {_NAMES[name]} along the saturation curve")
+    ax.set_title(_title(model, f"{_NAMES[name]} along the saturation curve"))
     ax.grid(True, alpha=0.3)
     ax.legend(fontsize="small")
     return figure

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,23 @@
 #include "helium/properties.hpp"
 
 namespace helium::present {
+
+// --- Models ----------------------------------------------------------------------------------
+
+// The equation a front end computes with: the coefficient file's (the default everywhere, the
+// console's own numbers) or the reference equation, which takes its range, melting curve and
+// transport correlations from a coefficient file.
+enum class ModelKind { file, reference };
+inline constexpr std::array<ModelKind, 2> modelKinds{ModelKind::file, ModelKind::reference};
+// "file", "reference".
+const char* modelKindName(ModelKind kind);
+// "coefficient file", "reference equation": for people.
+const char* modelKindTitle(ModelKind kind);
+// The kind of a name, without regard to case.
+std::optional<ModelKind> modelKindNamed(std::string_view name);
+ModelKind modelKindOf(const Model& model);
+// The model of a kind over a coefficient file (empty: Model::standard()'s file).
+Result<Model> modelOf(ModelKind kind, const std::filesystem::path& coefficientFile = {});
 
 // --- Unit systems and quantities -------------------------------------------------------------
 
