@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "coefficients/coefficients.hpp"
 #include "constants/constants.hpp"
 #include "eos/eos.hpp"
+#include "helium/properties.hpp"
+#include "model_accuracy.hpp"
 
 namespace helium::accuracy {
 namespace {
@@ -149,6 +152,43 @@ TEST_F(ShippedFile, BoundsCatchADisturbedCoefficient) {
   coefficients::setCoefficientAt(disturbed, 15, 3, a15 + 0.02 * std::abs(a15) + 1e-6);
   EXPECT_TRUE(mentionsHighTemperatureDensity(
       boundViolations(measure(disturbed, inputs), shippedFileBounds())));
+}
+
+// The reference model's column holds the same rows as the file's and reproduces its own tables:
+// each value within what their ten digits' rounding allows (near the critical point cp moves by
+// up to 1e-7 under the rounding of the pressure it is entered with), where the file is off by
+// tenths of a percent or more. A column wired to the wrong model, entry or table column fails.
+TEST_F(ShippedFile, ReferenceModelColumnIsWithinItsTablesRoundingWhereTheFileIsNot) {
+  MeasurementInputs inputs = *inputs_;
+  inputs.runGrid = false;
+  const Result<Model> reference = Model::reference(dataDir / "HELIUM.COF");
+  ASSERT_TRUE(reference) << reference.error().message;
+  const Measurement r = measureModel(*reference, inputs);
+  const Measurement f = measure(file_->table, inputs);
+  for (const Region region : {Region::LiquidBelow5p2, Region::VaporBelow5p2, Region::From5p2To15,
+                              Region::From15To100, Region::From100To1500, Region::SaturatedLiquid,
+                              Region::SaturatedVapor, Region::Extrapolated}) {
+    SCOPED_TRACE(regionName(region));
+    const RegionResult& ref = r.regions[static_cast<int>(region)];
+    const RegionResult& file = f.regions[static_cast<int>(region)];
+    EXPECT_EQ(ref.states, file.states);
+    EXPECT_EQ(ref.solverFailures, 0u);
+    EXPECT_EQ(ref.beyondRounding, 0u);
+    EXPECT_GT(ref.largestRoundingShare, 0.0);
+    EXPECT_LE(ref.largestRoundingShare, 1.0);
+    double fileLargest = 0.0;
+    for (std::size_t q = 0; q < quantityCount; ++q) {
+      const auto quantity = static_cast<Quantity>(q);
+      const Summary s = summarize(ref.deviations[q]);
+      EXPECT_EQ(s.count, summarize(file.deviations[q]).count) << quantityName(quantity);
+      EXPECT_LT(s.median, 1e-7) << quantityName(quantity);  // % (1e-9 relative)
+      EXPECT_LT(s.max, quantity == Quantity::IsobaricHeatCapacity ? 1e-5 : 1e-6)
+          << quantityName(quantity);
+      fileLargest = std::max(fileLargest, summarize(file.deviations[q]).max);
+    }
+    EXPECT_GT(fileLargest, 0.1);
+  }
+  EXPECT_GE(r.saturationScan.highestGoodTemperature, 5.19);
 }
 
 TEST(Summary, MedianPercentileAndMaximum) {

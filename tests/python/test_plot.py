@@ -292,11 +292,12 @@ def test_importing_helium_does_not_import_matplotlib():
 
 
 def accuracy_maxima(*arguments):
-    """|deviation| maxima by region and quantity, as helium-accuracy prints them."""
+    """|deviation| maxima by region and quantity, as helium-accuracy prints them for the file."""
     program = os.path.join(os.environ.get("HELIUM_BUILD_DIR", ""), "tools", "accuracy", "helium-accuracy")
     if not os.path.exists(program):
         pytest.skip("helium-accuracy is not built")
-    out = subprocess.run([program, *arguments, "--no-grid"], capture_output=True, text=True).stdout
+    out = subprocess.run([program, *arguments, "--model", "file", "--no-grid"], capture_output=True,
+                         text=True).stdout
     maxima = {}
     for line in out.splitlines():
         for region in ("liquid < 5.2 K", "vapour < 5.2 K", "5.2-15 K", "15-100 K", "100-1500 K"):

@@ -565,7 +565,7 @@ std::vector<std::string> boundViolations(const Measurement& m, const Bounds& b) 
 
 std::string formatReport(const Measurement& m) {
   std::ostringstream out;
-  char line[240];
+  char line[320];
   out << "|deviation| in %: median / p95 / max (states; solver failures; wrong roots)\n";
   std::snprintf(line, sizeof line, "%-22s %7s %-24s %-24s %-24s %-24s %s\n", "region", "states",
                 "rho", "cp", "w", "cv", "fail/wrong");
@@ -576,9 +576,14 @@ std::string formatReport(const Measurement& m) {
     std::string cells;
     for (std::size_t q = 0; q < quantityCount; ++q) {
       const Summary s = summarize(result.deviations[q]);
-      char cell[64];
+      char cell[96];
       if (s.count == 0) {
         std::snprintf(cell, sizeof cell, "%-24s ", "-");
+      } else if (m.libraryEntries) {
+        // The reference model's deviations are far below what six characters show.
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "%.2g / %.2g / %.2g", s.median, s.p95, s.max);
+        std::snprintf(cell, sizeof cell, "%-24s ", figures);
       } else {
         std::snprintf(
             cell, sizeof cell, "%-24s ",
@@ -592,7 +597,8 @@ std::string formatReport(const Measurement& m) {
                   result.states, cells.c_str(), result.solverFailures, result.wrongRoots);
     out << line;
   }
-  out << "\nworst density deviation by region (program T, p):\n";
+  out << (m.libraryEntries ? "\nworst density deviation by region (the model's T, p):\n"
+                           : "\nworst density deviation by region (program T, p):\n");
   for (std::size_t r = 0; r < regionCount; ++r) {
     const auto& result = m.regions[r];
     if (result.deviations[0].empty()) continue;
@@ -603,6 +609,13 @@ std::string formatReport(const Measurement& m) {
                   regionName(static_cast<Region>(r)), result.worstDensityTemperature,
                   result.worstDensityPressure, h.median, h.p95, h.max);
     out << line;
+    if (m.libraryEntries) {
+      std::snprintf(line, sizeof line,
+                    "  %-22s largest deviation %.3g times what the tables' rounding allows; %zu "
+                    "values beyond it\n",
+                    "", result.largestRoundingShare, result.beyondRounding);
+      out << line;
+    }
   }
   const auto& sl = m.regions[static_cast<int>(Region::SaturatedLiquid)];
   const auto& sv = m.regions[static_cast<int>(Region::SaturatedVapor)];
@@ -628,15 +641,23 @@ std::string formatReport(const Measurement& m) {
                 "%zu states taken for two-phase by either path\n",
                 pdev.median, pdev.p95, pdev.max, m.otherPaths.twoPhaseReports);
   out << line;
-  std::snprintf(
-      line, sizeof line,
-      "coexistence limits: %zu of %zu temperature solves started from the limit failed; "
-      "%zu of the 0.1 mK steps from 5.1 K below %.4g K with failed saturated roots or both on "
-      "one side\n",
-      m.limits.limitStartFailures, m.limits.limitStarts, m.limits.coincidentRoots,
-      phase::CoexistenceTemperatureLimit);
-  out << line;
-  for (const auto& e : m.limits.examples) out << "  " << e << "\n";
+  if (m.libraryEntries) {
+    std::snprintf(line, sizeof line, "pressure from (rho, T): %zu states refused\n",
+                  m.otherPaths.pressureFailures);
+    out << line;
+    for (const auto& e : m.limits.examples) out << "  " << e << "\n";
+  }
+  if (!m.libraryEntries) {
+    std::snprintf(
+        line, sizeof line,
+        "coexistence limits: %zu of %zu temperature solves started from the limit failed; "
+        "%zu of the 0.1 mK steps from 5.1 K below %.4g K with failed saturated roots or both on "
+        "one side\n",
+        m.limits.limitStartFailures, m.limits.limitStarts, m.limits.coincidentRoots,
+        phase::CoexistenceTemperatureLimit);
+    out << line;
+    for (const auto& e : m.limits.examples) out << "  " << e << "\n";
+  }
   if (m.grid.states > 0) {
     std::snprintf(line, sizeof line,
                   "grid 2-20 K x 40 pressures: %zu states, %zu solver failures, %zu on the "
@@ -653,8 +674,9 @@ std::string formatReport(const Measurement& m) {
     out << line;
     std::snprintf(line, sizeof line,
                   "stability 5.2-1500 K up to the melting line: %zu states, %zu unstable "
-                  "(pressure falling %zu, code 2 %zu, cv %zu)",
-                  st.states, st.unstable, st.fallingPressure, st.slopeCodeFailures,
+                  "(pressure falling %zu, %s %zu, cv %zu)",
+                  st.states, st.unstable, st.fallingPressure,
+                  m.libraryEntries ? "(dP/drho)_T or refused" : "code 2", st.slopeCodeFailures,
                   st.isochoricFailures);
     out << line;
     if (st.unstable > 0) {

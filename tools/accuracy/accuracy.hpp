@@ -53,13 +53,18 @@ struct RegionResult {
   double worstDensityPressure = 0.0;     // MPa
   // Saturated states only: the largest |density deviation| between 2.18 and 5.10 K.
   double maxDensityDeviationInBoundRange = 0.0;
+  // Library entries only: the largest deviation as a share of what the tables' rounding allows
+  // it (see measureModel), and how many values exceed that.
+  double largestRoundingShare = 0.0;
+  std::size_t beyondRounding = 0;
 };
 
 struct OtherPathResult {
   std::vector<double> temperatureDeviations;  // |mK|, temperature from (p, rho)
   std::vector<double> pressureDeviations;     // |%|, pressure from (rho, T)
   std::size_t temperatureNotConverged = 0;
-  std::size_t twoPhaseReports = 0;  // either path took a reference state for two-phase
+  std::size_t twoPhaseReports = 0;   // either path took a reference state for two-phase
+  std::size_t pressureFailures = 0;  // library entries only: (rho, T) refused the state
 };
 
 struct GridResult {
@@ -120,6 +125,9 @@ struct StabilityScan {
 };
 
 struct Measurement {
+  // Measured through the library's public entries (measureModel) rather than the program's
+  // solvers: temperatures are the model's own, and the console's coexistence limits do not apply.
+  bool libraryEntries = false;
   std::array<RegionResult, regionCount> regions;
   OtherPathResult otherPaths;
   GridResult grid;
@@ -133,7 +141,8 @@ struct MeasurementInputs {
   std::vector<ReferenceSaturation> saturation;      // the rows to compare
   std::vector<ReferenceSaturation> saturationFull;  // for the saturation scan (may be equal)
   TemperatureMap temperatureMap;
-  bool runGrid = true;  // also the stability scan
+  bool runGrid = true;   // also the stability scan
+  unsigned threads = 1;  // for the stability scan through the library's entries (measureModel)
 };
 
 Measurement measure(const coefficients::CoeffTable& table, const MeasurementInputs& inputs);

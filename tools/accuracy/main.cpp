@@ -1,24 +1,33 @@
 // helium-accuracy: measures a coefficient file against the reference tables through the
 // program's own solvers and property functions, prints the figures by region and checks them
-// against the bounds of the shipped file (exit status 1 when a bound is broken).
+// against the bounds of the shipped file (exit status 1 when a bound is broken). Beside it, the
+// library's reference model (Model::reference with that file's range and transport) measured
+// through the public entries, held to its tables' rounding.
 //
-//   helium-accuracy [--cof FILE] [--states CSV]... [--saturation CSV]... [--map CSV] [--no-grid]
+//   helium-accuracy [--cof FILE] [--model file|reference|both] [--states CSV]...
+//                   [--saturation CSV]... [--map CSV] [--no-grid]
 //   helium-accuracy --cof FILE --against SHIPPED [--map CSV]
 //
 // Without --states/--saturation it measures every reference table in data/ (fit and check
-// rows together). With --against it compares FILE (a refit) with SHIPPED on the check states:
+// rows together). With both models (the default) it also prints the two side by side as the
+// README's table. With --against it compares FILE (a refit) with SHIPPED on the check states:
 // properties, fluid constants and every accuracy figure within the tolerances of
 // file_comparison.hpp, the bounds and recorded ceilings held (exit status 1 when not).
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "accuracy.hpp"
 #include "coefficients/coefficients.hpp"
 #include "file_comparison.hpp"
+#include "helium/properties.hpp"
+#include "model_accuracy.hpp"
 
 namespace fs = std::filesystem;
 using namespace helium;
@@ -31,6 +40,7 @@ int main(int argc, char** argv) {
   std::vector<fs::path> states;
   std::vector<fs::path> saturation;
   bool grid = true;
+  std::string models = "both";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -44,12 +54,17 @@ int main(int argc, char** argv) {
       map = argv[++i];
     } else if (arg == "--against" && hasValue) {
       against = argv[++i];
+    } else if (arg == "--model" && hasValue &&
+               (std::string(argv[i + 1]) == "file" || std::string(argv[i + 1]) == "reference" ||
+                std::string(argv[i + 1]) == "both")) {
+      models = argv[++i];
     } else if (arg == "--no-grid") {
       grid = false;
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--cof FILE] [--states CSV]... [--saturation CSV]... [--map CSV] "
-                   "[--no-grid]\n       %s --cof FILE --against SHIPPED [--map CSV]\n",
+                   "usage: %s [--cof FILE] [--model file|reference|both] [--states CSV]... "
+                   "[--saturation CSV]... [--map CSV] [--no-grid]\n"
+                   "       %s --cof FILE --against SHIPPED [--map CSV]\n",
                    argv[0], argv[0]);
       return 2;
     }
@@ -88,16 +103,39 @@ int main(int argc, char** argv) {
     inputs.saturationFull = accuracy::sortedByTemperature(inputs.saturation);
     inputs.temperatureMap = accuracy::readTemperatureMap(map);
     inputs.runGrid = grid;
-    const auto measurement = accuracy::measure(file.table, inputs);
-    std::printf("coefficient file %s\n%s", cof.string().c_str(),
-                accuracy::formatReport(measurement).c_str());
-    const auto faults = accuracy::boundViolations(measurement, accuracy::shippedFileBounds());
-    if (faults.empty()) {
-      std::printf("all bounds of the shipped file hold\n");
-      return 0;
+    inputs.threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    bool broken = false;
+    const auto report = [&broken](const std::vector<std::string>& faults, const char* held) {
+      for (const auto& fault : faults) std::printf("BOUND BROKEN: %s\n", fault.c_str());
+      if (faults.empty()) std::printf("%s\n", held);
+      broken = broken || !faults.empty();
+    };
+    accuracy::Measurement fileMeasurement, referenceMeasurement;
+    if (models != "reference") {
+      fileMeasurement = accuracy::measure(file.table, inputs);
+      std::printf("coefficient file %s\n%s", cof.string().c_str(),
+                  accuracy::formatReport(fileMeasurement).c_str());
+      report(accuracy::boundViolations(fileMeasurement, accuracy::shippedFileBounds()),
+             "all bounds of the shipped file hold");
     }
-    for (const auto& fault : faults) std::printf("BOUND BROKEN: %s\n", fault.c_str());
-    return 1;
+    if (models != "file") {
+      const Result<Model> reference = Model::reference(cof);
+      if (!reference) throw std::runtime_error(reference.error().message);
+      referenceMeasurement = accuracy::measureModel(*reference, inputs);
+      const FixedPoint critical = reference->criticalPoint();
+      std::printf(
+          "%sreference model (range and transport of %s; its critical point %.5f K, %.6g MPa)\n"
+          "%s",
+          models == "both" ? "\n" : "", cof.string().c_str(), critical.temperatureK,
+          critical.pressureMPa, accuracy::formatReport(referenceMeasurement).c_str());
+      report(accuracy::referenceModelViolations(referenceMeasurement),
+             "the reference model is within its tables' rounding");
+    }
+    if (models == "both") {
+      std::printf("\n%s",
+                  accuracy::formatModelTable(fileMeasurement, referenceMeasurement).c_str());
+    }
+    return broken ? 1 : 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "helium-accuracy: %s\n", error.what());
     return 2;
