@@ -21,14 +21,6 @@ namespace {
 constexpr double phaseSplitTemperature = 5.2;  // K, the density solver's side decision
 constexpr double sideDensity = 17.4;           // mol/L, between vapour and liquid below 5.2 K
 constexpr double saturationOffset = domain::saturationPhaseShift;  // atm
-constexpr double wrongRootPercent = 10.0;
-constexpr double saturationBoundLow = 2.18;        // K, saturated-state bounds apply between
-constexpr double saturationBoundHigh = 5.10;       // these program temperatures
-constexpr double boilingPointPressure = 0.101325;  // MPa; h = 0 for the reference's liquid here
-
-double percent(double value, double reference) {
-  return (value / reference - 1.0) * 100.0;
-}
 
 std::string describeState(const char* what, double temperature, double pressureMPa,
                           double density) {
@@ -64,17 +56,6 @@ double boilingLiquidEnthalpy(const coefficients::CoeffTable& table, const Temper
   return std::nan("");
 }
 
-void recordDensity(RegionResult& r, double deviation, double temperature, double pressureMPa) {
-  const double magnitude = std::abs(deviation);
-  auto& d = r.deviations[static_cast<int>(Quantity::Density)];
-  if (d.empty() || magnitude > *std::max_element(d.begin(), d.end())) {
-    r.worstDensityTemperature = temperature;
-    r.worstDensityPressure = pressureMPa;
-  }
-  d.push_back(magnitude);
-  if (magnitude > wrongRootPercent) ++r.wrongRoots;
-}
-
 void measureStates(const coefficients::CoeffTable& table, const MeasurementInputs& in,
                    Measurement& m) {
   const double h0 = boilingLiquidEnthalpy(table, in.temperatureMap, in.saturationFull);
@@ -88,14 +69,14 @@ void measureStates(const coefficients::CoeffTable& table, const MeasurementInput
     if (!(rho > 0.0) || !std::isfinite(rho)) {
       ++r.solverFailures;
     } else {
-      recordDensity(r, percent(rho, s.density), t, s.pressure);
+      recordDensityDeviation(r, percentDeviation(rho, s.density), t, s.pressure);
       const double cp = eos::isobaricHeatCapacity(table, rho, t);
       r.deviations[static_cast<int>(Quantity::IsobaricHeatCapacity)].push_back(
-          std::abs(percent(cp, s.isobaricHeatCapacity)));
+          std::abs(percentDeviation(cp, s.isobaricHeatCapacity)));
       r.deviations[static_cast<int>(Quantity::SoundSpeed)].push_back(
-          std::abs(percent(eos::soundSpeed(table, rho, t), s.soundSpeed)));
-      r.deviations[static_cast<int>(Quantity::IsochoricHeatCapacity)].push_back(
-          std::abs(percent(eos::isochoricHeatCapacity(table, rho, t), s.isochoricHeatCapacity)));
+          std::abs(percentDeviation(eos::soundSpeed(table, rho, t), s.soundSpeed)));
+      r.deviations[static_cast<int>(Quantity::IsochoricHeatCapacity)].push_back(std::abs(
+          percentDeviation(eos::isochoricHeatCapacity(table, rho, t), s.isochoricHeatCapacity)));
       if (std::isfinite(h0)) {
         r.enthalpyDifferenceDeviations.push_back(
             std::abs((eos::enthalpy(table, rho, t) - h0) - s.enthalpy));
@@ -125,7 +106,7 @@ void measureStates(const coefficients::CoeffTable& table, const MeasurementInput
     if (ps.coexistence.twoPhase) {
       ++o.twoPhaseReports;
     } else {
-      o.pressureDeviations.push_back(std::abs(percent(ps.pressure, p)));
+      o.pressureDeviations.push_back(std::abs(percentDeviation(ps.pressure, p)));
     }
   }
 }
@@ -144,16 +125,16 @@ void measureSaturation(const coefficients::CoeffTable& table, const MeasurementI
         ++r.solverFailures;
         return;
       }
-      const double deviation = percent(rho, rhoRef);
-      recordDensity(r, deviation, t, pMPa);
+      const double deviation = percentDeviation(rho, rhoRef);
+      recordDensityDeviation(r, deviation, t, pMPa);
       if (t >= saturationBoundLow && t <= saturationBoundHigh) {
         r.maxDensityDeviationInBoundRange =
             std::max(r.maxDensityDeviationInBoundRange, std::abs(deviation));
       }
       r.deviations[static_cast<int>(Quantity::IsobaricHeatCapacity)].push_back(
-          std::abs(percent(eos::isobaricHeatCapacity(table, rho, t), cpRef)));
+          std::abs(percentDeviation(eos::isobaricHeatCapacity(table, rho, t), cpRef)));
       r.deviations[static_cast<int>(Quantity::SoundSpeed)].push_back(
-          std::abs(percent(eos::soundSpeed(table, rho, t), wRef)));
+          std::abs(percentDeviation(eos::soundSpeed(table, rho, t), wRef)));
     };
     record(liquid, pair.liquid, s.liquidDensity, s.liquidIsobaricHeatCapacity, s.liquidSoundSpeed);
     record(vapor, pair.vapor, s.vaporDensity, s.vaporIsobaricHeatCapacity, s.vaporSoundSpeed);
@@ -173,8 +154,8 @@ bool saturatedPairIsRight(const coefficients::CoeffTable& table, const Measureme
   }
   ReferenceSaturation ref;
   if (interpolateSaturation(in.saturationFull, t - temperatureOffset(in.temperatureMap, t), ref)) {
-    if (std::abs(percent(pair.liquid, ref.liquidDensity)) > wrongRootPercent ||
-        std::abs(percent(pair.vapor, ref.vaporDensity)) > wrongRootPercent) {
+    if (std::abs(percentDeviation(pair.liquid, ref.liquidDensity)) > wrongRootPercent ||
+        std::abs(percentDeviation(pair.vapor, ref.vaporDensity)) > wrongRootPercent) {
       return false;
     }
   }
@@ -343,12 +324,36 @@ void findCriticalPoint(const coefficients::CoeffTable& table, StabilityScan& s) 
 
 }  // namespace
 
+double percentDeviation(double value, double reference) {
+  return (value / reference - 1.0) * 100.0;
+}
+
+void recordDensityDeviation(RegionResult& r, double deviation, double temperature,
+                            double pressureMPa) {
+  const double magnitude = std::abs(deviation);
+  auto& d = r.deviations[static_cast<int>(Quantity::Density)];
+  if (d.empty() || magnitude > *std::max_element(d.begin(), d.end())) {
+    r.worstDensityTemperature = temperature;
+    r.worstDensityPressure = pressureMPa;
+  }
+  d.push_back(magnitude);
+  if (magnitude > wrongRootPercent) ++r.wrongRoots;
+}
+
+std::vector<StabilityIsotherm> stabilityScanIsotherms() {
+  std::vector<StabilityIsotherm> isotherms;
+  const double limit = phase::CoexistenceTemperatureLimit;
+  for (int i = 0; i <= 800; ++i) isotherms.push_back({limit + 0.001 * i, 0.01});
+  for (int i = 1; i <= 700; ++i) isotherms.push_back({6.0 + 0.02 * i, 0.02});
+  for (int i = 0; i <= 296; ++i) isotherms.push_back({20.0 + 5.0 * i, 0.05});
+  return isotherms;
+}
+
 StabilityScan scanStability(const coefficients::CoeffTable& table) {
   StabilityScan s;
-  const double limit = phase::CoexistenceTemperatureLimit;
-  for (int i = 0; i <= 800; ++i) scanIsotherm(table, limit + 0.001 * i, 0.01, s);
-  for (int i = 1; i <= 700; ++i) scanIsotherm(table, 6.0 + 0.02 * i, 0.02, s);
-  for (int i = 0; i <= 296; ++i) scanIsotherm(table, 20.0 + 5.0 * i, 0.05, s);
+  for (const StabilityIsotherm& i : stabilityScanIsotherms()) {
+    scanIsotherm(table, i.temperature, i.densityStep, s);
+  }
   findCriticalPoint(table, s);
   return s;
 }

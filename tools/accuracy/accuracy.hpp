@@ -33,6 +33,15 @@ enum class Quantity : int { Density, IsobaricHeatCapacity, SoundSpeed, Isochoric
 inline constexpr std::size_t quantityCount = 4;
 const char* quantityName(Quantity quantity);
 
+// What both measurements (of a coefficient file here, of a Model in model_accuracy.hpp) judge by.
+inline constexpr double wrongRootPercent = 10.0;          // a density this far off is a wrong root
+inline constexpr double saturationBoundLow = 2.18;        // K, the saturated-state bounds apply
+inline constexpr double saturationBoundHigh = 5.10;       // between these temperatures
+inline constexpr double boilingPointPressure = 0.101325;  // MPa; the tables' h = 0 for the liquid
+
+// (value / reference - 1) in percent.
+double percentDeviation(double value, double reference);
+
 // |deviation| statistics in percent.
 struct Summary {
   std::size_t count = 0;
@@ -58,6 +67,11 @@ struct RegionResult {
   double largestRoundingShare = 0.0;
   std::size_t beyondRounding = 0;
 };
+
+// Adds a density deviation (%) of a state at `temperature` and `pressureMPa` to `r`, keeping
+// where the largest lies and counting a wrong root.
+void recordDensityDeviation(RegionResult& r, double deviation, double temperature,
+                            double pressureMPa);
 
 struct OtherPathResult {
   std::vector<double> temperatureDeviations;  // |mK|, temperature from (p, rho)
@@ -161,6 +175,13 @@ struct SaturatedDensities {
 };
 SaturatedDensities saturatedDensitiesAt(const coefficients::CoeffTable& table, double programT);
 
+// The isotherms of the stability scan in its order (the grid described at StabilityMargins).
+struct StabilityIsotherm {
+  double temperature;  // K
+  double densityStep;  // mol/L
+};
+std::vector<StabilityIsotherm> stabilityScanIsotherms();
+
 // The stability scan alone (part of measure when the grid runs).
 StabilityScan scanStability(const coefficients::CoeffTable& table);
 
@@ -174,8 +195,8 @@ struct QuantityBound {
 };
 struct Bounds {
   std::array<std::array<QuantityBound, quantityCount>, regionCount> figures{};
-  double saturationLowTemperature = 2.18;
-  double saturationHighTemperature = 5.10;
+  double saturationLowTemperature = saturationBoundLow;
+  double saturationHighTemperature = saturationBoundHigh;
   double saturatedLiquidMax = -1.0;  // % over saturationLow..HighTemperature
   double saturatedVaporMax = -1.0;
   double lowestHighestGoodSaturationTemperature = 5.19;

@@ -15,17 +15,9 @@
 namespace helium::accuracy {
 namespace {
 
-constexpr double wrongRootPercent = 10.0;
-constexpr double saturationBoundLow = 2.18;  // K, saturated-state bounds apply between
-constexpr double saturationBoundHigh = 5.10;
-constexpr double boilingPointPressure = 0.101325;  // MPa; h = 0 for the reference's liquid here
 constexpr double gasConstantMPa =
     constants::gasConstant * units::megapascalPerAtm;                               // MPa L/(mol K)
 constexpr double gasConstantJ = constants::gasConstant * units::joulesPerLiterAtm;  // J/(mol K)
-
-double percent(double value, double reference) {
-  return (value / reference - 1.0) * 100.0;
-}
 
 std::string describe(const char* what, double temperature, double pressureMPa,
                      const std::string& why) {
@@ -35,19 +27,8 @@ std::string describe(const char* what, double temperature, double pressureMPa,
   return text + why;
 }
 
-void recordDensity(RegionResult& r, double deviation, double temperature, double pressureMPa) {
-  const double magnitude = std::abs(deviation);
-  auto& d = r.deviations[static_cast<int>(Quantity::Density)];
-  if (d.empty() || magnitude > *std::max_element(d.begin(), d.end())) {
-    r.worstDensityTemperature = temperature;
-    r.worstDensityPressure = pressureMPa;
-  }
-  d.push_back(magnitude);
-  if (magnitude > wrongRootPercent) ++r.wrongRoots;
-}
-
 void pushDeviation(RegionResult& r, Quantity q, double value, double reference) {
-  r.deviations[static_cast<int>(q)].push_back(std::abs(percent(value, reference)));
+  r.deviations[static_cast<int>(q)].push_back(std::abs(percentDeviation(value, reference)));
 }
 
 // The tables give ten significant digits: each value, and each input a state is entered with,
@@ -107,7 +88,8 @@ void measureStates(const Model& model, const MeasurementInputs& in, Measurement&
     if (!state) {
       ++r.solverFailures;
     } else {
-      recordDensity(r, percent(state->densityMolPerL, s.density), s.temperature, s.pressure);
+      recordDensityDeviation(r, percentDeviation(state->densityMolPerL, s.density), s.temperature,
+                             s.pressure);
       pushDeviation(r, Quantity::IsobaricHeatCapacity, state->isobaricHeatCapacityJPerMolK,
                     s.isobaricHeatCapacity);
       pushDeviation(r, Quantity::SoundSpeed, state->soundSpeedMPerS, s.soundSpeed);
@@ -153,7 +135,8 @@ void measureStates(const Model& model, const MeasurementInputs& in, Measurement&
     } else if (byTemperature->phase == Phase::mixture) {
       ++o.twoPhaseReports;
     } else {
-      o.pressureDeviations.push_back(std::abs(percent(byTemperature->pressureMPa, s.pressure)));
+      o.pressureDeviations.push_back(
+          std::abs(percentDeviation(byTemperature->pressureMPa, s.pressure)));
     }
   }
 }
@@ -171,8 +154,8 @@ void measureSaturation(const Model& model, const MeasurementInputs& in, Measurem
         ++r.solverFailures;
         return;
       }
-      const double deviation = percent(state->densityMolPerL, rhoRef);
-      recordDensity(r, deviation, t, state->pressureMPa);
+      const double deviation = percentDeviation(state->densityMolPerL, rhoRef);
+      recordDensityDeviation(r, deviation, t, state->pressureMPa);
       if (t >= saturationBoundLow && t <= saturationBoundHigh) {
         r.maxDensityDeviationInBoundRange =
             std::max(r.maxDensityDeviationInBoundRange, std::abs(deviation));
@@ -210,8 +193,8 @@ bool saturatedPairIsRight(const Model& model, const MeasurementInputs& in, doubl
   if (!(rhoL > rhoC) || !(rhoV > 0.0) || !(rhoV < rhoC)) return false;
   ReferenceSaturation ref;
   if (interpolateSaturation(in.saturationFull, t, ref)) {
-    if (std::abs(percent(rhoL, ref.liquidDensity)) > wrongRootPercent ||
-        std::abs(percent(rhoV, ref.vaporDensity)) > wrongRootPercent) {
+    if (std::abs(percentDeviation(rhoL, ref.liquidDensity)) > wrongRootPercent ||
+        std::abs(percentDeviation(rhoV, ref.vaporDensity)) > wrongRootPercent) {
       return false;
     }
   }
@@ -368,12 +351,7 @@ std::string cellOf(const Summary& s) {
 }  // namespace
 
 StabilityScan scanModelStability(const Model& model, unsigned threads) {
-  // The isotherms (temperature, density step) in the scan's order.
-  std::vector<std::pair<double, double>> isotherms;
-  constexpr double lowest = 5.2;  // K, the scan's start for either model
-  for (int i = 0; i <= 800; ++i) isotherms.emplace_back(lowest + 0.001 * i, 0.01);
-  for (int i = 1; i <= 700; ++i) isotherms.emplace_back(6.0 + 0.02 * i, 0.02);
-  for (int i = 0; i <= 296; ++i) isotherms.emplace_back(20.0 + 5.0 * i, 0.05);
+  const std::vector<StabilityIsotherm> isotherms = stabilityScanIsotherms();
   // Consecutive runs of isotherms, one per thread (the model is shared, read only), joined in
   // order so that the result does not depend on the number of threads.
   threads = std::clamp(threads, 1u, static_cast<unsigned>(isotherms.size()));
@@ -382,7 +360,7 @@ StabilityScan scanModelStability(const Model& model, unsigned threads) {
     const std::size_t begin = isotherms.size() * part / threads;
     const std::size_t end = isotherms.size() * (part + 1) / threads;
     for (std::size_t i = begin; i < end; ++i) {
-      scanIsotherm(model, isotherms[i].first, isotherms[i].second, parts[part]);
+      scanIsotherm(model, isotherms[i].temperature, isotherms[i].densityStep, parts[part]);
     }
   };
   std::vector<std::thread> workers;
