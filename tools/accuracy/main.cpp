@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
           models == "both" ? "\n" : "", cof.string().c_str(), critical.temperatureK,
           critical.pressureMPa, accuracy::formatReport(referenceMeasurement).c_str());
       report(accuracy::referenceModelViolations(referenceMeasurement),
-             "the reference model is within its tables' rounding");
+             "the reference model is within its tables' rounding, no state refused");
     }
     if (models == "both") {
       std::printf("\n%s",
