@@ -880,6 +880,8 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
 
 // The mixture at (rho, T) or (p, rho) when rho lies strictly between the saturated densities
 // on the curve at the saturation temperature; nothing when it does not.
+flash::SaturationPoint referenceEquilibrium(const Fluid& fluid, double temperature);
+
 std::optional<Result<State>> densityMixture(const Fluid& fluid, double densityMolPerL,
                                             double temperatureK, double pressureMPa,
                                             const std::string& what) {
@@ -890,6 +892,10 @@ std::optional<Result<State>> densityMixture(const Fluid& fluid, double densityMo
         temperatureK <= fluid.saturation.highestTemperature()) {
       const flash::SaturationPoint sat = fluid.saturation.at(temperatureK);
       exact = {sat.vapourDensity, sat.liquidDensity};
+    } else if (temperatureK < fluid.criticalTemperature) {
+      // Above the tabulated range, up to the critical point: the equilibrium itself.
+      const flash::SaturationPoint sat = referenceEquilibrium(fluid, temperatureK);
+      if (sat.liquidDensity > sat.vapourDensity) exact = {sat.vapourDensity, sat.liquidDensity};
     }
   } else {
     exact = flash::saturatedDensities(file.table, temperatureK);
@@ -1212,10 +1218,37 @@ Result<State> referenceFromPressureDensity(const Fluid& fluid, double pressureMP
     }
     const flash::SaturationPoint sat = fluid.saturation.at(*ts);
     (densityMolPerL >= sat.liquidDensity ? high : low) = *ts;
+  } else if (const std::optional<std::pair<double, double>> dome =
+                 domeTemperatures(fluid, densityMolPerL)) {
+    // Above the saturation pressures a density the dome holds at some temperature is a fluid
+    // state only above the dome: below, the equation's value there is no state.
+    low = std::max(low, dome->second >= fluid.saturation.highestTemperature()
+                            ? fluid.criticalTemperature
+                            : dome->second);
   }
-  const flash::FluidPoint point = flash::temperatureOnIsochoreAtPressure(
+  flash::FluidPoint point = flash::temperatureOnIsochoreAtPressure(
       fluid.equation(), pressureMPa, densityMolPerL, low * (1.0 - computedLimitTolerance),
       high * (1.0 + computedLimitTolerance));
+  if (!point.found) {
+    // Near the lambda point the liquid's pressure on an isochore falls and rises again (its
+    // density peaks below 2.2 K), so the interval may hold two roots: the warmer one, found
+    // from the top in steps of 1/128 of the interval in log T.
+    constexpr int steps = 128;
+    const auto residual = [&](double t) {
+      return fluid.equation().values(densityMolPerL, t, eos::Need::pressure).pressure - pressureMPa;
+    };
+    double upper = high, upperResidual = residual(high);
+    for (int i = steps - 1; i >= 0 && !point.found; --i) {
+      const double t = low * std::pow(high / low, static_cast<double>(i) / steps);
+      const double r = residual(t);
+      if (r <= 0.0 && upperResidual >= 0.0) {
+        point = flash::temperatureOnIsochoreAtPressure(fluid.equation(), pressureMPa,
+                                                       densityMolPerL, t, upper);
+      }
+      upper = t;
+      upperResidual = r;
+    }
+  }
   if (!point.found) {
     return makeError(ErrorKind::noConvergence,
                      "no temperature found for " + number(pressureMPa) + " MPa and " +

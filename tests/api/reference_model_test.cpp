@@ -153,10 +153,10 @@ TEST(ReferenceModel, EveryGridStateComesBackThroughEachPairAndIsStable) {
       }
       ++states;
       for (const auto& [name, entry] : pairs) {
-        // Below the lambda point the extrapolated liquid's density falls as it cools (its
-        // expansivity is negative), so its pressure falls with T on an isochore and a liquid
-        // there shares p and rho with a mixture a little warmer: (p, rho) is not single-valued.
-        if (name == "(p, rho)" && t < 2.2 && s->phase == Phase::liquid) continue;
+        // Below the lambda point the extrapolated liquid's density peaks (near 2.12 K), so on
+        // an isochore its pressure falls and rises again: a liquid colder than the peak shares
+        // its p and rho with a warmer one, which the (p, rho) entry gives.
+        if (name == "(p, rho)" && t < 2.12 && s->phase == Phase::liquid) continue;
         const Result<State> back = entry(*s);
         ASSERT_TRUE(back) << name << ": " << back.error().message;
         EXPECT_EQ(back->phase, s->phase) << name;
