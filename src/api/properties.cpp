@@ -281,7 +281,7 @@ const char* instabilityText(flash::Instability why) {
 // The saturated entries give the states the program's saturation branch prints, so they are
 // held to the mechanical tests only.
 std::optional<Error> unstable(const eos::StateValues& v, double density, double temperature,
-                              bool saturated) {
+                              bool saturated, bool reference = false) {
   const flash::Instability why = flash::instabilityOf(v);
   if (why == flash::Instability::none) return std::nullopt;
   if (saturated &&
@@ -291,10 +291,12 @@ std::optional<Error> unstable(const eos::StateValues& v, double density, double 
   return makeError(ErrorKind::mechanicallyUnstable,
                    "the equation of state is not stable at " + number(density) + " mol/L and " +
                        number(temperature) + " K: " + instabilityText(why) +
-                       ", so the program's equation has no consistent state there ((dP/drho)_T " +
-                       number(v.pressureByDensity / megapascalPerAtmSingle) + " atm L/mol, cv " +
-                       number(v.isochoricHeatCapacity) + ", cp " + number(v.isobaricHeatCapacity) +
-                       " J/(mol K))");
+                       (reference ? ", so the reference equation has no consistent state there"
+                                  : ", so the program's equation has no consistent state there "
+                                    "(the reference model may give one)") +
+                       " ((dP/drho)_T " + number(v.pressureByDensity / megapascalPerAtmSingle) +
+                       " atm L/mol, cv " + number(v.isochoricHeatCapacity) + ", cp " +
+                       number(v.isobaricHeatCapacity) + " J/(mol K))");
 }
 
 // One line of the property report from the equation's values at the state: the same columns
@@ -348,7 +350,8 @@ State reportedState(const Fluid& fluid, double reportPressureAtm, const flash::F
 Result<State> stableState(const Fluid& fluid, double reportPressureAtm,
                           const flash::FluidPoint& point, Phase phase) {
   const bool saturated = phase == Phase::saturatedLiquid || phase == Phase::saturatedVapour;
-  if (auto fault = unstable(point.values, point.density, point.temperature, saturated)) {
+  if (auto fault = unstable(point.values, point.density, point.temperature, saturated,
+                            fluid.isReference())) {
     return *fault;
   }
   return reportedState(fluid, reportPressureAtm, point, phase);
@@ -523,7 +526,9 @@ SaturatedPair mixtureEnds(const Fluid& fluid, double temperature) {
       return noDensityError(s.reportPressureAtm * megapascalPerAtmSingle, temperature);
     }
     const eos::StateValues& v = s.point.values;
-    if (auto fault = unstable(v, s.point.density, temperature, true)) return *fault;
+    if (auto fault = unstable(v, s.point.density, temperature, true, fluid.isReference())) {
+      return *fault;
+    }
     State state;
     state.temperatureK = temperature;
     state.pressureMPa = s.reportPressureAtm * megapascalPerAtmSingle;
