@@ -1207,6 +1207,29 @@ Result<State> fromPressureTemperature(const Model& model, double pressureMPa, do
 
 namespace {
 
+// The (p, rho) state at the temperature a solve found (none: no temperature in [low, high]),
+// refused where it lies outside the range, beyond the fluid or on no fluid branch.
+Result<State> pressureDensityState(const Fluid& fluid, double pressureMPa, double densityMolPerL,
+                                   std::optional<double> temperature, double low, double high) {
+  if (!temperature) {
+    return makeError(ErrorKind::noConvergence,
+                     "no temperature found for " + number(pressureMPa) + " MPa and " +
+                         number(densityMolPerL) + " mol/L within " + number(low) + " to " +
+                         number(high) + " K",
+                     low, high);
+  }
+  const coefficients::FluidConstants& limits = fluid.file.constants;
+  const domain::RangeCheck check = domain::checkStateRange(
+      pressureMPa, withinLimit(*temperature, limits.lowestTemperature, limits.highestTemperature),
+      limits);
+  if (check.fault != domain::RangeFault::none) {
+    return rangeError(check, pressureMPa, *temperature);
+  }
+  if (auto beyond = beyondFluid(fluid, densityMolPerL, *temperature)) return *beyond;
+  if (auto off = offBranch(fluid, pressureMPa, densityMolPerL, *temperature)) return *off;
+  return reportedFluidState(fluid, pressureMPa, densityMolPerL, *temperature);
+}
+
 // (p, rho) on the reference equation: the mixture where the density lies between the saturated
 // densities of the pressure's saturation temperature, else the temperature on the side of it
 // the density gives, solved on the isochore.
@@ -1254,22 +1277,9 @@ Result<State> referenceFromPressureDensity(const Fluid& fluid, double pressureMP
       upperResidual = r;
     }
   }
-  if (!point.found) {
-    return makeError(ErrorKind::noConvergence,
-                     "no temperature found for " + number(pressureMPa) + " MPa and " +
-                         number(densityMolPerL) + " mol/L within " + number(low) + " to " +
-                         number(high) + " K",
-                     low, high);
-  }
-  const domain::RangeCheck check = domain::checkStateRange(
-      pressureMPa,
-      withinLimit(point.temperature, limits.lowestTemperature, limits.highestTemperature), limits);
-  if (check.fault != domain::RangeFault::none) {
-    return rangeError(check, pressureMPa, point.temperature);
-  }
-  if (auto beyond = beyondFluid(fluid, densityMolPerL, point.temperature)) return *beyond;
-  if (auto off = offBranch(fluid, pressureMPa, densityMolPerL, point.temperature)) return *off;
-  return reportedFluidState(fluid, pressureMPa, point);
+  return pressureDensityState(fluid, pressureMPa, densityMolPerL,
+                              point.found ? std::optional(point.temperature) : std::nullopt, low,
+                              high);
 }
 
 }  // namespace
@@ -1330,21 +1340,7 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
   const std::optional<double> temperature = flash::bracketedTemperature(
       file.table, pressureAtm, densityMolPerL, solution.temperature,
       lowest * (1.0 - computedLimitTolerance), highest * (1.0 + computedLimitTolerance));
-  if (!temperature) {
-    return makeError(ErrorKind::noConvergence,
-                     "no temperature found for " + number(pressureMPa) + " MPa and " +
-                         number(densityMolPerL) + " mol/L within " + number(lowest) + " to " +
-                         number(highest) + " K",
-                     lowest, highest);
-  }
-  const domain::RangeCheck check = domain::checkStateRange(
-      pressureMPa, withinLimit(*temperature, lowest, highest), file.constants);
-  if (check.fault != domain::RangeFault::none) {
-    return rangeError(check, pressureMPa, *temperature);
-  }
-  if (auto beyond = beyondFluid(fluid, solution.density, *temperature)) return *beyond;
-  if (auto off = offBranch(fluid, pressureMPa, solution.density, *temperature)) return *off;
-  return reportedFluidState(fluid, pressureMPa, solution.density, *temperature);
+  return pressureDensityState(fluid, pressureMPa, solution.density, temperature, lowest, highest);
 }
 
 Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,

@@ -105,48 +105,6 @@ bool reachesTarget(double value, double target, double temperature) {
   return std::abs(value - target) <= 1e-11 * scale;
 }
 
-IsobarPoint temperatureOnIsobar(const coefficients::CoeffTable& table, double pressure,
-                                const CaloricTarget& target, const IsobarPoint& low,
-                                const IsobarPoint& high) {
-  const auto at = [&](double t) {
-    const IsobarPoint p = isobarPoint(table, pressure, t, target);
-    return RootSample<IsobarPoint>{t, p.value - target.value, p.slope, p.found, p};
-  };
-  // value(low) <= target <= value(high)
-  using Sample = RootSample<IsobarPoint>;
-  return safeguardedRoot(
-             at, Sample{low.temperature, low.value - target.value, low.slope, true, low},
-             Sample{high.temperature, high.value - target.value, high.slope, true, high}, true)
-      .state;
-}
-
-double internalEnergyAt(const coefficients::CoeffTable& table, double density, double temperature,
-                        EnergyFormula internalEnergy) {
-  const eos::EosValues v = eos::equationOfStateValues(
-      table, density, temperature, eos::maskOf(eos::Pressure) | eos::maskOf(eos::Enthalpy));
-  return internalEnergy(v.enthalpy, v.pressure, density);
-}
-
-IsochorePoint temperatureOnIsochore(const coefficients::CoeffTable& table, double density,
-                                    const CaloricTarget& target, double low, double high) {
-  constexpr eos::QuantityMask wanted = eos::maskOf(eos::Pressure) | eos::maskOf(eos::Enthalpy) |
-                                       eos::maskOf(eos::IsochoricHeatCapacity);
-  const auto at = [&](double t) {
-    const eos::EosValues v = eos::equationOfStateValues(table, density, t, wanted);
-    const double e = target.internalEnergy(v.enthalpy, v.pressure, density);
-    return RootSample<IsochorePoint>{
-        t, e - target.value, v.isochoricHeatCapacity, std::isfinite(e), {t, e, true}};
-  };
-  const RootSample<IsochorePoint> a = at(low), b = at(high);
-  if (!(a.found && b.found)) return {};
-  // An end within the last digits of the target is the state at that end.
-  for (const RootSample<IsochorePoint>* end : {&a, &b}) {
-    if (reachesTarget(end->state.internalEnergy, target.value, end->x)) return end->state;
-  }
-  if (!(a.residual <= 0.0 && b.residual >= 0.0)) return {};
-  return safeguardedRoot(at, a, b, true).state;
-}
-
 LeverColumns leverRule(const LeverColumns& liquid, const LeverColumns& vapour, double quality) {
   if (quality == 0.0) return liquid;
   if (quality == 1.0) return vapour;

@@ -126,31 +126,6 @@ double densestFluidDensity(const coefficients::CoeffTable& table, double tempera
                          phase::densityFromPressureTemperature(table, pressure, temperature));
 }
 
-ComposedSlopes composedSlopes(const coefficients::CoeffTable& table, double density,
-                              double temperature) {
-  constexpr eos::QuantityMask pressureAndEnthalpy =
-      eos::maskOf(eos::Pressure) | eos::maskOf(eos::Enthalpy);
-  const double dr = 1e-6 * density, dt = 1e-6 * temperature;
-  const auto at = [&](double rho, double t) {
-    return eos::equationOfStateValues(table, rho, t, pressureAndEnthalpy);
-  };
-  const eos::EosValues denser = at(density + dr, temperature);
-  const eos::EosValues thinner = at(density - dr, temperature);
-  const eos::EosValues warmer = at(density, temperature + dt);
-  const eos::EosValues colder = at(density, temperature - dt);
-  return {(denser.pressure - thinner.pressure) / (2.0 * dr),
-          (warmer.pressure - colder.pressure) / (2.0 * dt),
-          (denser.enthalpy - thinner.enthalpy) / (2.0 * dr),
-          (warmer.enthalpy - colder.enthalpy) / (2.0 * dt)};
-}
-
-double jouleThomsonCoefficient(const ComposedSlopes& d) {
-  // (dh/dT)_p = h_T - h_rho P_T / P_rho and (dh/dP)_T = h_rho / P_rho.
-  return -(d.enthalpyByDensity / d.pressureByDensity) /
-         (d.enthalpyByTemperature -
-          d.enthalpyByDensity * d.pressureByTemperature / d.pressureByDensity);
-}
-
 SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature) {
   constexpr double sideOffset = 1e-5;  // atm, the start of each side's solve
   const double ps = curves::saturationPressure(temperature);

@@ -104,16 +104,6 @@ struct IsobarPoint {
 IsobarPoint isobarPoint(const coefficients::CoeffTable& table, double pressure, double temperature,
                         const CaloricTarget& target, double startDensity = 0.0);
 
-// The temperature between low and high (whose values lie on either side of `target`) at which
-// the isobar's quantity is `target`: Newton steps on the slope, held inside a bracket that
-// shrinks every step and bisected in log T where a step leaves it or stalls, so that at most
-// a bounded number of states is evaluated. The result is the bracket's end nearest the root;
-// where the isobar's states jump across the target (the equation's density solve changes
-// branch there) its value stays away from the target, and the caller says so.
-IsobarPoint temperatureOnIsobar(const coefficients::CoeffTable& table, double pressure,
-                                const CaloricTarget& target, const IsobarPoint& low,
-                                const IsobarPoint& high);
-
 // Where the isobar's quantity falls with T from `low` (slope < 0) before it rises towards
 // `high`: the state of its lowest value, where the slope changes sign, bisected in log T.
 IsobarPoint lowestValueOnIsobar(const coefficients::CoeffTable& table, double pressure,
@@ -123,20 +113,6 @@ IsobarPoint lowestValueOnIsobar(const coefficients::CoeffTable& table, double pr
 // The relative difference that counts as reaching a target: a few units of the last digit of
 // the quantity's scale (|target|, or R T where the quantity crosses zero).
 bool reachesTarget(double value, double target, double temperature);
-
-// The temperature at which the equation's internal energy at `density` is `target`, between
-// low and high (whose internal energies lie on either side of it), by the same safeguarded
-// Newton steps on cv. Nothing when the bracket does not hold the target.
-struct IsochorePoint {
-  double temperature = 0.0;
-  double internalEnergy = 0.0;
-  bool found = false;
-};
-// The internal energy is formed with the equation's own pressure at (density, T).
-IsochorePoint temperatureOnIsochore(const coefficients::CoeffTable& table, double density,
-                                    const CaloricTarget& target, double low, double high);
-double internalEnergyAt(const coefficients::CoeffTable& table, double density, double temperature,
-                        EnergyFormula internalEnergy);
 
 // The columns of a state that a liquid-vapour mixture takes from its saturated liquid and
 // vapour by the lever rule.

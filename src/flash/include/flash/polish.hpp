@@ -47,23 +47,6 @@ double dilutedGasDensity(const coefficients::CoeffTable& table, double pressure,
 double densestFluidDensity(const coefficients::CoeffTable& table, double temperature,
                            double highestPressure);
 
-// The slopes of the composed pressure and of the equation's enthalpy in density and
-// temperature, by central differences over 1e-6 of each, from four evaluations of both (quantity
-// codes 2 and 3 are not the composed pressure's slopes everywhere: code 2 above the boundary
-// density below 15 K, code 3 where the blend weight changes from 10 to 15 K).
-struct ComposedSlopes {
-  double pressureByDensity;      // (dP/drho)_T, atm L/mol
-  double pressureByTemperature;  // (dP/dT)_rho, atm/K
-  double enthalpyByDensity;      // (dh/drho)_T, J L/mol^2
-  double enthalpyByTemperature;  // (dh/dT)_rho, J/(mol K)
-};
-ComposedSlopes composedSlopes(const coefficients::CoeffTable& table, double density,
-                              double temperature);
-
-// The Joule-Thomson coefficient (dT/dP)_h in K/atm from those slopes (cp is formed from quantity
-// code 2, so (T alpha - 1) / (rho cp) departs from it in the dense fluid below 15 K).
-double jouleThomsonCoefficient(const ComposedSlopes& slopes);
-
 // The saturated vapour and liquid densities at `temperature` on the program's saturation
 // pressure itself (not shifted off it as the console's coexistence tests take them), each
 // polished from the console's density a little to its own side. 0 for a root not found.
