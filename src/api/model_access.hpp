@@ -2,12 +2,10 @@
 // What a Model holds, for the library's own code and its tests; users see a Model only
 // through the public header.
 
-#include <optional>
-#include "coefficients/coefficients.hpp"
+#include <memory>
 
-#include "eos/coefficient_equation.hpp"
-#include "eos/reference_equation.hpp"
-#include "flash/saturation_curve.hpp"
+#include "coefficients/coefficients.hpp"
+#include "flash/model.hpp"
 #include "helium/properties.hpp"
 
 namespace helium {
@@ -16,18 +14,14 @@ struct Model::Loaded {
   // The range constants and the transport correlations' equation; the coefficient file's model
   // also takes its equation of state from it.
   coefficients::CoefficientFile file;
-  eos::CoefficientFileEquation fileEquation;
-  // The reference model's equation, which then replaces the file's in every state.
-  std::optional<eos::ReferenceEquation> reference;
-  // The saturated states of the model's equation, tabulated once.
-  flash::SaturationCurve saturation;
-  // The critical point the phases are named by (T K, p MPa, rho mol/L).
-  double criticalTemperature = 0.0, criticalPressure = 0.0, criticalDensity = 0.0;
+  // The model's equation with its tabulated saturated states and critical point: the coefficient
+  // file's, or the reference equation's.
+  std::unique_ptr<const flash::FluidModel> model;
 
-  const eos::Equation& equation() const {
-    return reference ? static_cast<const eos::Equation&>(*reference) : fileEquation;
-  }
-  bool isReference() const { return reference.has_value(); }
+  const eos::Equation& equation() const { return model->equation(); }
+  const flash::SaturationCurve& saturation() const { return model->saturation(); }
+  bool isReference() const { return reference; }
+  bool reference = false;
 };
 
 struct ModelAccess {

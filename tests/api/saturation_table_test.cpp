@@ -24,7 +24,7 @@ constexpr double mpaPerAtm = test_support::megapascalPerAtmSingle;
 TEST(SaturationTable, GivesTheSaturatedEntriesStates) {
   const Model model = loadedModel(shippedFile);
   const ModelAccess::Fluid& fluid = ModelAccess::loaded(model);
-  const flash::SaturationCurve& curve = fluid.saturation;
+  const flash::SaturationCurve& curve = fluid.saturation();
   ASSERT_TRUE(curve.ok());
   const double lowest = fluid.file.constants.lowestTemperature;
   const double highest = fluid.file.constants.highestSaturationTemperature;
@@ -59,7 +59,7 @@ TEST(SaturationTable, GivesTheSaturatedEntriesStates) {
 // that temperature.
 TEST(SaturationTable, TemperatureOfAPressureIsTheCurvesToItsLastDigits) {
   const Model model = loadedModel(shippedFile);
-  const flash::SaturationCurve& curve = ModelAccess::loaded(model).saturation;
+  const flash::SaturationCurve& curve = ModelAccess::loaded(model).saturation();
   for (const double p : {0.0032, 0.005, 0.033996, 0.1, 0.101325, 0.2, 0.2255}) {
     const std::optional<double> t = curve.temperatureAt(p);
     ASSERT_TRUE(t) << p;

@@ -1,18 +1,15 @@
 #pragma once
 // The saturated states as the saturation entries complete them.
 
+#include "curves/saturated_entries.hpp"
+
 namespace helium::domain {
 
 // The lowest pressure of a saturation entry.
 inline constexpr double lowestSaturationPressure = 0.005;  // MPa
-// Saturation pressures are moved this far towards the wanted phase, so that the density
-// solver lands on that side of the curve.
-inline constexpr double saturationPhaseShift = 1e-5;  // atm
 
-enum class SaturatedSide { liquid, vapour, unshifted };
-
-// The saturation pressure at `temperature` (atm) moved saturationPhaseShift up for the
-// liquid, down for the vapour, not at all otherwise.
-double shiftedSaturationPressure(double temperature, SaturatedSide side);
+using curves::SaturatedSide;
+using curves::saturationPhaseShift;
+using curves::shiftedSaturationPressure;
 
 }  // namespace helium::domain

@@ -1,13 +1,10 @@
 #pragma once
-// States from pairs that fix a caloric quantity: the temperature on an isobar at which the
-// enthalpy, entropy or internal energy takes a value, the temperature on an isochore at which
-// the internal energy does, and the lever rule of a liquid-vapour mixture. Units: pressure
-// atm, density mol/L, temperature K, energies J/mol and J/(mol K).
+// What the pair solves share: a safeguarded one-dimensional root, the test of reaching a
+// target value, and the lever rule of a liquid-vapour mixture. Units: density mol/L,
+// temperature K, energies J/mol and J/(mol K).
 
 #include <cmath>
 #include <limits>
-
-#include "coefficients/coefficients.hpp"
 
 namespace helium::flash {
 
@@ -72,43 +69,6 @@ RootSample<State> safeguardedRoot(At at, RootSample<State> a, RootSample<State> 
   }
   return std::abs(a.residual) <= std::abs(b.residual) ? a : b;
 }
-
-// The caloric quantities a pair can fix on an isobar.
-enum class Caloric { enthalpy, entropy, internalEnergy };
-
-// The internal energy of a report line from its enthalpy, pressure and density, as the caller's
-// report forms it (its one home is the unit conversions above this layer).
-using EnergyFormula = double (*)(double enthalpy, double pressure, double density);
-
-// What a solve looks for: a quantity, its value, and for the internal energy its formula.
-struct CaloricTarget {
-  Caloric quantity = Caloric::enthalpy;
-  double value = 0.0;
-  EnergyFormula internalEnergy = nullptr;
-};
-
-// A state of an isobar: the density the (p, T) entry finds there, finished to the last digits
-// the pressure equation resolves, and the caloric quantity with its temperature slope on the
-// isobar (cp, cp / T, cp - p (dv/dT)_p). found = false where no fluid density was found.
-struct IsobarPoint {
-  double temperature = 0.0;
-  double density = 0.0;
-  double value = 0.0;
-  double slope = 0.0;
-  bool found = false;
-};
-
-// The isobar's state at `temperature`, on the root the console's density solver finds there
-// (startDensity <= 0), or on the root next to `startDensity`, which picks a side of the
-// saturation curve at the saturation temperature itself.
-IsobarPoint isobarPoint(const coefficients::CoeffTable& table, double pressure, double temperature,
-                        const CaloricTarget& target, double startDensity = 0.0);
-
-// Where the isobar's quantity falls with T from `low` (slope < 0) before it rises towards
-// `high`: the state of its lowest value, where the slope changes sign, bisected in log T.
-IsobarPoint lowestValueOnIsobar(const coefficients::CoeffTable& table, double pressure,
-                                const CaloricTarget& target, const IsobarPoint& low,
-                                const IsobarPoint& high);
 
 // The relative difference that counts as reaching a target: a few units of the last digit of
 // the quantity's scale (|target|, or R T where the quantity crosses zero).

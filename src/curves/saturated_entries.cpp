@@ -1,14 +1,14 @@
-#include "domain/saturation_entry.hpp"
+#include "curves/saturated_entries.hpp"
 
 #include "curves/saturation.hpp"
 
-namespace helium::domain {
+namespace helium::curves {
 
 double shiftedSaturationPressure(double temperature, SaturatedSide side) {
-  double pressure = curves::saturationPressure(temperature);
+  double pressure = saturationPressure(temperature);
   if (side == SaturatedSide::liquid) pressure += saturationPhaseShift;
   if (side == SaturatedSide::vapour) pressure -= saturationPhaseShift;
   return pressure;
 }
 
-}  // namespace helium::domain
+}  // namespace helium::curves

@@ -1,0 +1,17 @@
+#pragma once
+// Where the saturated entries take their states: a little off the saturation curve, on the
+// side of the phase asked for. Units: temperature K, pressure atm.
+
+namespace helium::curves {
+
+// Saturation pressures are moved this far towards the wanted phase, so that the density
+// solver lands on that side of the curve.
+inline constexpr double saturationPhaseShift = 1e-5;  // atm
+
+enum class SaturatedSide { liquid, vapour, unshifted };
+
+// The saturation pressure at `temperature` (atm) moved saturationPhaseShift up for the
+// liquid, down for the vapour, not at all otherwise.
+double shiftedSaturationPressure(double temperature, SaturatedSide side);
+
+}  // namespace helium::curves

@@ -1,0 +1,548 @@
+#include "flash/entries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "flash/pairs.hpp"
+
+namespace helium::flash {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+Solution failure(Outcome outcome, double pressure, double temperature) {
+  Solution s;
+  s.outcome = outcome;
+  s.pressure = pressure;
+  s.point.temperature = temperature;
+  return s;
+}
+
+Solution stateAt(const FluidModel& model, const FluidPoint& point, double pressure) {
+  Solution s;
+  s.outcome = Outcome::state;
+  s.point = point;
+  s.pressure = pressure;
+  s.phase = phaseAt(model, pressure, point.temperature);
+  return s;
+}
+
+bool isSaturationTemperature(const FluidModel& model, double temperature) {
+  return temperature >= model.range().lowestTemperature &&
+         temperature <= model.range().highestSaturationTemperature;
+}
+
+double endValue(const SaturatedEnd& end, CaloricQuantity quantity) {
+  return quantity == CaloricQuantity::internalEnergy ? end.internalEnergy
+                                                     : caloricValue(end.point.values, quantity);
+}
+
+LeverColumns leverColumnsOf(const SaturatedEnd& end) {
+  return {end.point.density, end.internalEnergy, end.point.values.enthalpy,
+          end.point.values.entropy};
+}
+
+// A solution's columns, the mixture's by the lever rule.
+LeverColumns columnsOf(const FluidModel& model, const Solution& s) {
+  if (s.outcome == Outcome::mixture) {
+    LeverColumns m = leverRule(leverColumnsOf(s.liquid), leverColumnsOf(s.vapour), s.quality);
+    if (s.point.density > 0.0) m.density = s.point.density;
+    return m;
+  }
+  return {s.point.density, model.internalEnergy(s.point.values, s.pressure, s.point.density),
+          s.point.values.enthalpy, s.point.values.entropy};
+}
+
+double solutionValue(const FluidModel& model, const Solution& s, CaloricQuantity quantity) {
+  const LeverColumns c = columnsOf(model, s);
+  switch (quantity) {
+    case CaloricQuantity::enthalpy:
+      return c.enthalpy;
+    case CaloricQuantity::entropy:
+      return c.entropy;
+    case CaloricQuantity::internalEnergy:
+      break;
+  }
+  return c.internalEnergy;
+}
+
+// Where the isobar's quantity falls with T from `low` (slope < 0) before it rises towards
+// `high`: the state of its lowest value, where the slope changes sign, bisected in log T.
+FluidPoint lowestValueOnIsobar(const FluidModel& model, double pressure, CaloricQuantity quantity,
+                               const FluidPoint& low, const FluidPoint& high) {
+  FluidPoint falling = low, rising = high;
+  if (!(isobaricSlope(falling.values, quantity) < 0.0 &&
+        isobaricSlope(rising.values, quantity) > 0.0)) {
+    return low;
+  }
+  while (rising.temperature - falling.temperature > 1e-12 * rising.temperature) {
+    const FluidPoint m =
+        model.pointAt(pressure, std::sqrt(falling.temperature * rising.temperature));
+    if (!m.found) break;
+    (isobaricSlope(m.values, quantity) < 0.0 ? falling : rising) = m;
+  }
+  return caloricValue(rising.values, quantity) < caloricValue(falling.values, quantity) ? rising
+                                                                                        : falling;
+}
+
+// The state at the temperature a solve found on the isobar, or why there is none: where the
+// isobar's states jump across the value (at the saturation curve above the mixtures' range, or
+// where the equation's density changes branch), the solve ends next to the jump.
+Solution isobarSolution(const FluidModel& model, double pressure, CaloricQuantity quantity,
+                        double value, const FluidPoint& point) {
+  if (!point.found ||
+      !reachesTarget(caloricValue(point.values, quantity), value, point.temperature)) {
+    const bool belowCritical =
+        point.temperature < model.criticalTemperature() && pressure < model.criticalPressure();
+    return failure(belowCritical ? Outcome::mixtureOutOfRange : Outcome::jump, pressure,
+                   point.temperature);
+  }
+  const Solution state = stateAt(model, point, pressure);
+  // An unstable state is refused as such by the caller.
+  if (!model.mayHoldTwoRoots(point.temperature) ||
+      instabilityOf(point.values) != Instability::none) {
+    return state;
+  }
+  // The state given is one its own (p, T) entry also gives (on the saturation curve itself,
+  // within what its scatter leaves, either side's), or none.
+  const FluidPoint own = model.pointAt(pressure, point.temperature);
+  const bool same = own.found && std::abs(own.density / point.density - 1.0) <= 1e-9;
+  const bool onCurve =
+      point.temperature < model.criticalTemperature() &&
+      std::abs(pressure / model.saturationPressure(point.temperature) - 1.0) <= 1e-9;
+  if (!same && !(onCurve && own.found && instabilityOf(own.values) == Instability::none)) {
+    Solution s = failure(Outcome::otherRoot, pressure, point.temperature);
+    s.point = point;
+    return s;
+  }
+  return state;
+}
+
+Solution outsideIsobar(Outcome outcome, double pressure, const FluidPoint& low,
+                       const FluidPoint& high) {
+  Solution s =
+      failure(outcome, pressure, (outcome == Outcome::belowRange ? low : high).temperature);
+  s.low = low;
+  s.high = high;
+  return s;
+}
+
+}  // namespace
+
+Phase phaseAt(const FluidModel& model, double pressure, double temperature) {
+  if (temperature >= model.criticalTemperature()) {
+    return pressure >= model.criticalPressure() ? Phase::supercritical : Phase::gas;
+  }
+  return pressure >= model.saturationPressure(temperature) ? Phase::liquid : Phase::vapour;
+}
+
+Solution stateFromPressureTemperature(const FluidModel& model, double pressure,
+                                      double temperature) {
+  const FluidPoint point = model.pointAt(pressure, temperature);
+  if (!point.found) return failure(Outcome::noDensity, pressure, temperature);
+  return stateAt(model, point, pressure);
+}
+
+// Its density is the tabulated one finished on the equation (the model's own root where the
+// table has none).
+SaturatedEnd saturatedEnd(const FluidModel& model, double temperature, Side side) {
+  const double pressure = model.entryPressure(temperature, side);
+  FluidPoint point;
+  const SaturationCurve& curve = model.saturation();
+  if (curve.ok() && temperature >= curve.lowestTemperature() &&
+      temperature <= curve.highestTemperature()) {
+    const SaturationPoint tabulated = curve.at(temperature);
+    point = densityFromPressure(
+        model.equation(), pressure, temperature,
+        side == Side::liquid ? tabulated.liquidDensity : tabulated.vapourDensity);
+  }
+  if (!point.found) point = model.pointAt(pressure, temperature);
+  return {point, pressure,
+          point.found ? model.internalEnergy(point.values, pressure, point.density) : nan};
+}
+
+Solution mixtureAt(const FluidModel& model, double temperature, double quality, double pressure) {
+  Solution s;
+  s.liquid = saturatedEnd(model, temperature, Side::liquid);
+  s.vapour = saturatedEnd(model, temperature, Side::vapour);
+  for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
+    if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
+  }
+  s.outcome = Outcome::mixture;
+  s.phase = Phase::mixture;
+  s.point.temperature = temperature;
+  s.pressure = pressure;
+  s.quality = quality;
+  return s;
+}
+
+std::optional<double> mixtureTemperature(const FluidModel& model, double pressure) {
+  if (!(pressure >= model.saturationPressure(model.range().lowestTemperature)) ||
+      !(pressure <= model.highestSaturationPressure())) {
+    return std::nullopt;
+  }
+  const std::optional<double> t = model.saturation().temperatureAt(pressure);
+  if (!t || !isSaturationTemperature(model, *t)) return std::nullopt;
+  return t;
+}
+
+std::optional<Solution> densityMixture(const FluidModel& model, double density, double temperature,
+                                       double pressure) {
+  const std::optional<SaturatedDensities> exact = model.densitiesOnCurve(temperature);
+  if (exact && !(density > exact->vapor && density < exact->liquid)) return std::nullopt;
+  if (!exact || !isSaturationTemperature(model, temperature)) {
+    return failure(Outcome::mixtureOutOfRange, pressure, temperature);
+  }
+  Solution s = mixtureAt(model, temperature, 0.0, pressure);
+  if (s.outcome != Outcome::mixture) return s;
+  const double x = qualityFromDensity(density, s.liquid.point.density, s.vapour.point.density);
+  s.quality = std::clamp(x, 0.0, 1.0);
+  if (s.quality > 0.0 && s.quality < 1.0) s.point.density = density;  // the lever rule's
+  return s;
+}
+
+Solution stateFromDensityTemperature(const FluidModel& model, double density, double temperature) {
+  // The library takes the saturated densities on the curve, where the (p, T) entry's states
+  // end, and between them the mixture.
+  if (model.mayBeTwoPhase(density, temperature)) {
+    if (auto mixture =
+            densityMixture(model, density, temperature, model.saturationPressure(temperature))) {
+      return *mixture;
+    }
+  }
+  const FluidPoint point{density, temperature, model.equation().values(density, temperature), true};
+  return stateAt(model, point, point.values.pressure);
+}
+
+// The equation's liquid below its saturation pressure (superheated, and the coefficient file's
+// equation there has no vapour of that density) is no fluid in equilibrium.
+std::optional<double> otherBranchDensity(const FluidModel& model, double pressure, double density,
+                                         double temperature) {
+  if (instabilityOf(model.equation().values(density, temperature)) != Instability::none) {
+    return std::nullopt;
+  }
+  const FluidPoint own = model.pointAt(pressure, temperature);
+  if (own.found && std::abs(own.density / density - 1.0) <= 1e-9) return std::nullopt;
+  return own.found ? own.density : nan;
+}
+
+std::optional<std::pair<double, double>> domeTemperatures(const FluidModel& model, double density) {
+  const SaturationCurve& curve = model.saturation();
+  if (!curve.ok()) return std::nullopt;
+  const auto inside = [&](double t) {
+    const SaturationPoint s = curve.at(t);
+    return density > s.vapourDensity && density < s.liquidDensity;
+  };
+  // The vapour's density rises with T and the liquid's falls, so the temperatures are one
+  // interval, its ends found by bisection (a little inside them).
+  const auto edge = [&](double in, double out) {
+    for (int i = 0; i < 80 && std::abs(out - in) > 1e-13 * in; ++i) {
+      const double middle = 0.5 * (in + out);
+      (inside(middle) ? in : out) = middle;
+    }
+    return in;
+  };
+  double lo = curve.lowestTemperature(), hi = curve.highestTemperature();
+  if (!inside(lo)) {
+    // Dilute: inside from where the vapour's density reaches it, if it does.
+    if (density >= curve.at(lo).liquidDensity || !inside(hi)) return std::nullopt;
+    lo = edge(hi, lo);
+  }
+  if (!inside(hi)) hi = edge(lo, hi);
+  return std::pair{lo, hi};
+}
+
+Solution stateFromPressureDensity(const FluidModel& model, double pressure, double density) {
+  const ModelRange& range = model.range();
+  double low = range.lowestTemperature, high = range.highestTemperature;
+  if (const std::optional<double> ts = mixtureTemperature(model, pressure)) {
+    if (auto mixture = densityMixture(model, density, *ts, pressure)) return *mixture;
+    (density >= model.saturation().at(*ts).liquidDensity ? high : low) = *ts;
+  } else if (const std::optional<std::pair<double, double>> dome =
+                 domeTemperatures(model, density)) {
+    // Above the saturation pressures a density the dome holds at some temperature is a fluid
+    // state only above the dome: below, the equation's value there is no state.
+    low = std::max(low, dome->second >= model.saturation().highestTemperature()
+                            ? model.criticalTemperature()
+                            : dome->second);
+  }
+  const auto found = [&](double temperature) {
+    const FluidPoint point{density, temperature, model.equation().values(density, temperature),
+                           true};
+    return stateAt(model, point, pressure);
+  };
+  const auto none = [&](double lowest, double highest) {
+    Solution s = failure(Outcome::noTemperature, pressure, nan);
+    s.lowerLimit = lowest;
+    s.upperLimit = highest;
+    return s;
+  };
+  if (const std::optional<DensityTemperature> own =
+          model.ownPressureDensityTemperature(pressure, density)) {
+    if (own->outsideMixtures)
+      return failure(Outcome::mixtureOutOfRange, pressure, own->temperature);
+    if (!own->found) return none(range.lowestTemperature, range.highestTemperature);
+    return found(own->temperature);
+  }
+  // A computed temperature counts as in range up to 1e-9 beyond a limit.
+  FluidPoint point = temperatureOnIsochoreAtPressure(model.equation(), pressure, density,
+                                                     low * (1.0 - 1e-9), high * (1.0 + 1e-9));
+  if (!point.found) {
+    // Near the lambda point the liquid's pressure on an isochore may fall and rise again (its
+    // density peaks below 2.2 K), so the interval may hold two roots: the warmer one, found
+    // from the top in steps of 1/128 of the interval in log T.
+    constexpr int steps = 128;
+    const auto residual = [&](double t) {
+      return model.equation().values(density, t, eos::Need::pressure).pressure - pressure;
+    };
+    double upper = high, upperResidual = residual(high);
+    for (int i = steps - 1; i >= 0 && !point.found; --i) {
+      const double t = low * std::pow(high / low, static_cast<double>(i) / steps);
+      const double r = residual(t);
+      if (r <= 0.0 && upperResidual >= 0.0) {
+        point = temperatureOnIsochoreAtPressure(model.equation(), pressure, density, t, upper);
+      }
+      upper = t;
+      upperResidual = r;
+    }
+  }
+  if (!point.found) return none(low, high);
+  return found(point.temperature);
+}
+
+Solution stateFromPressureCaloric(const FluidModel& model, double pressure,
+                                  CaloricQuantity quantity, double value,
+                                  double lowestTemperature) {
+  const ModelRange& range = model.range();
+  const auto point = [&](double t, double start = 0.0) {
+    if (start > 0.0) {
+      const FluidPoint p = densityFromPressure(model.equation(), pressure, t, start);
+      if (p.found) return p;
+    }
+    return model.pointAt(pressure, t);
+  };
+  const auto valueOf = [&](const FluidPoint& p) { return caloricValue(p.values, quantity); };
+  const FluidPoint high = point(range.highestTemperature);
+  if (!high.found) return failure(Outcome::noDensity, pressure, range.highestTemperature);
+  const auto lowest = [&]() {
+    FluidPoint low = point(lowestTemperature);
+    // Where the internal energy falls with T in the compressed liquid (p (dv/dT)_p > cp), the
+    // isobar's lowest value lies at the end of that fall: the branch from there up is taken.
+    if (low.found && quantity == CaloricQuantity::internalEnergy &&
+        isobaricSlope(low.values, quantity) < 0.0) {
+      const FluidPoint lowestValue = lowestValueOnIsobar(model, pressure, quantity, low, high);
+      if (lowestValue.found) low = point(lowestValue.temperature, lowestValue.density);
+    }
+    return low;
+  };
+  // A (p, T) state at an end of the range gives its value to within the last digits of its
+  // density: that is the end itself.
+  const auto atEnd = [&](const FluidPoint& end) {
+    return reachesTarget(valueOf(end), value, end.temperature);
+  };
+  if (value > valueOf(high)) {
+    if (atEnd(high)) return isobarSolution(model, pressure, quantity, valueOf(high), high);
+    return outsideIsobar(Outcome::aboveRange, pressure, lowest(), high);
+  }
+  // Where the carried density of a solve is lost, the model's own root starts it again.
+  const DensitySeed seed = [&model](double p, double t) { return model.pointAt(p, t).density; };
+  const auto solve = [&](const FluidPoint& a, const FluidPoint& b) {
+    return isobarSolution(
+        model, pressure, quantity, value,
+        temperatureOnIsobar(model.equation(), pressure, quantity, value, a, b, seed));
+  };
+  const auto belowLowest = [&](const FluidPoint& low) -> std::optional<Solution> {
+    if (!(value < valueOf(low))) return std::nullopt;
+    if (atEnd(low)) return isobarSolution(model, pressure, quantity, valueOf(low), low);
+    return outsideIsobar(Outcome::belowRange, pressure, low, high);
+  };
+  if (const std::optional<double> ts = mixtureTemperature(model, pressure)) {
+    // The liquid and the vapour on the curve itself, each on its own side's root, started from
+    // the tabulated saturated densities.
+    const SaturationPoint saturated = model.saturation().at(*ts);
+    const FluidPoint vapourEdge = point(*ts, saturated.vapourDensity);
+    if (vapourEdge.found && value >= valueOf(vapourEdge)) return solve(vapourEdge, high);
+    const FluidPoint liquidEdge = point(*ts, saturated.liquidDensity);
+    if (vapourEdge.found && liquidEdge.found && value > valueOf(liquidEdge)) {
+      // Between the curve's own states the mixture of the saturated entries, which lie 1e-5 atm
+      // off the curve: a value between an entry's and the curve's state of its side is neither.
+      Solution mixture = mixtureAt(model, *ts, 0.0, pressure);
+      if (mixture.outcome != Outcome::mixture) return mixture;
+      const double liquid = endValue(mixture.liquid, quantity);
+      const double vapour = endValue(mixture.vapour, quantity);
+      double x = qualityFrom(value, liquid, vapour);
+      if (x < 0.0 && reachesTarget(liquid, value, *ts)) x = 0.0;
+      if (x > 1.0 && reachesTarget(vapour, value, *ts)) x = 1.0;
+      if (!(x >= 0.0 && x <= 1.0)) {
+        Solution gap = failure(Outcome::gap, pressure, *ts);
+        const double entry = x < 0.0 ? liquid : vapour;
+        const double curve = valueOf(x < 0.0 ? liquidEdge : vapourEdge);
+        gap.lowerLimit = std::min(entry, curve);
+        gap.upperLimit = std::max(entry, curve);
+        return gap;
+      }
+      mixture.quality = x;
+      return mixture;
+    }
+    const FluidPoint low = lowest();
+    if (!low.found) return failure(Outcome::noDensity, pressure, low.temperature);
+    if (auto refused = belowLowest(low)) return *refused;
+    if (liquidEdge.found) return solve(low, liquidEdge);
+  }
+  const FluidPoint low = lowest();
+  if (!low.found) return failure(Outcome::noDensity, pressure, low.temperature);
+  if (auto refused = belowLowest(low)) return *refused;
+  return solve(low, high);
+}
+
+Solution stateFromDensityInternalEnergy(const FluidModel& model, double density, double energy,
+                                        const StateFilter& accepted) {
+  const ModelRange& range = model.range();
+  const double lowest = range.lowestTemperature, highest = range.highestTemperature;
+  const auto energyOf = [&](const Solution& s) {
+    return solutionValue(model, s, CaloricQuantity::internalEnergy);
+  };
+  // The single phase on the isochore first: where the (rho, T) entry gives that state back, it
+  // is the answer (the internal energy rises with T through the mixtures too, cv > 0).
+  const FluidPoint single =
+      temperatureOnIsochore(model.equation(), density, energy, lowest, highest);
+  if (single.found) {
+    const Solution s = stateFromDensityTemperature(model, density, single.temperature);
+    if (s.outcome == Outcome::state && accepted(s) &&
+        reachesTarget(energyOf(s), energy, single.temperature)) {
+      return s;
+    }
+  }
+  // Otherwise a mixture, at a saturation temperature: the states of the (rho, T) entry itself
+  // up to the highest one, mixtures included, bisected in T.
+  const auto at = [&](double t) {
+    Solution s = stateFromDensityTemperature(model, density, t);
+    const bool ok = s.found() && accepted(s);
+    return RootSample<Solution>{t, ok ? energyOf(s) - energy : 0.0, 0.0, ok, s};
+  };
+  // Where the density lies inside the dome, only its mixtures: no state of the equation between
+  // them is asked for (next to the top of the dome some are not stable).
+  const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
+  const RootSample<Solution> low = at(dome ? dome->first : lowest);
+  const RootSample<Solution> high = at(dome ? dome->second : range.highestSaturationTemperature);
+  if (!high.found) return high.state;
+  if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
+    Solution s = failure(high.residual < 0.0 ? Outcome::aboveRange : Outcome::belowRange, nan, nan);
+    s.lowerLimit = low.found ? low.residual + energy : nan;
+    s.upperLimit = high.residual + energy;
+    return s;
+  }
+  RootSample<Solution> a = low;
+  if (!a.found) {
+    a.residual = -infinity;
+    a.found = true;
+  }
+  const RootSample<Solution> root = safeguardedRoot(at, a, high, true);
+  if (root.found && root.state.found() && accepted(root.state) &&
+      reachesTarget(energyOf(root.state), energy, root.x)) {
+    return root.state;
+  }
+  return failure(Outcome::noState, nan, root.x);
+}
+
+Solution stateFromEnthalpyEntropy(const FluidModel& model, double enthalpy, double entropy,
+                                  double lowestPressure,
+                                  const std::function<double(double pressure)>& lowestTemperatureAt,
+                                  const StateFilter& accepted) {
+  const ModelRange& range = model.range();
+  // R in J/(mol K).
+  const double r = 1000.0 * model.gasConstant();
+  const auto enthalpyOf = [&](const Solution& s) {
+    return solutionValue(model, s, CaloricQuantity::enthalpy);
+  };
+  // On an isentrope the enthalpy rises with the pressure, (dh/dp)_s = v: a solve in log p
+  // whose every step is a (p, s) state. Where s lies below the isobar's states the pressure
+  // is too low for it, above them too high.
+  const double lowLog = std::log(lowestPressure);
+  const double highLog = std::log(range.highestPressure);
+  const auto at = [&](double logPressure) {
+    // The range's own ends exactly, not their logarithms' round trips.
+    const double p = logPressure == highLog  ? range.highestPressure
+                     : logPressure == lowLog ? lowestPressure
+                                             : std::exp(logPressure);
+    const Solution s = stateFromPressureCaloric(model, p, CaloricQuantity::entropy, entropy,
+                                                lowestTemperatureAt(p));
+    RootSample<Solution> sample{logPressure, 0.0, 0.0, true, s};
+    if (s.found() && accepted(s)) {
+      sample.residual = enthalpyOf(s) - enthalpy;
+      // J/mol per unit of log p: p v, with v in L/mol and p in MPa (1000 J per MPa L).
+      sample.slope = 1000.0 * p / columnsOf(model, s).density;
+    } else if (s.outcome == Outcome::belowRange || s.outcome == Outcome::aboveRange) {
+      // Below the isobar's states: the isentrope lies below 2 K there (too low a pressure) or,
+      // where the isobar starts at the melting line, in the solid (too high a pressure).
+      const bool melting = lowestTemperatureAt(p) > range.lowestTemperature;
+      sample.residual = (s.outcome == Outcome::belowRange && !melting ? -1.0 : 1.0) * infinity;
+    } else {
+      sample.found = false;
+    }
+    return sample;
+  };
+  const auto atEnd = [&](const RootSample<Solution>& end) {
+    return end.state.found() && accepted(end.state) &&
+           reachesTarget(enthalpyOf(end.state), enthalpy, end.state.point.temperature);
+  };
+  const auto outside = [&](Outcome outcome, double pressure, double limit) {
+    Solution s = failure(outcome, pressure, nan);
+    (outcome == Outcome::belowIsentrope ? s.lowerLimit : s.upperLimit) = limit;
+    return s;
+  };
+  const RootSample<Solution> high = at(highLog);
+  if (!high.found || atEnd(high)) return high.state;
+  if (high.residual < 0.0) {
+    return outside(Outcome::aboveIsentrope, range.highestPressure, enthalpy + high.residual);
+  }
+  const RootSample<Solution> low = at(lowLog);
+  if (atEnd(low)) return low.state;
+  if (low.found && low.residual > 0.0) {
+    return outside(Outcome::belowIsentrope, lowestPressure, enthalpy + low.residual);
+  }
+  RootSample<Solution> a = low;
+  if (!a.found) {
+    a.found = true;
+    a.residual = -infinity;
+  }
+  // The first pressure from the ideal gas through a nearly ideal state at 300 K: T from h with
+  // cp = 5/2 R, then p from s.
+  const double referenceDensity = 1e-6, referenceTemperature = 300.0;
+  const eos::StateValues reference =
+      model.equation().values(referenceDensity, referenceTemperature);
+  const double t = std::clamp(referenceTemperature + (enthalpy - reference.enthalpy) / (2.5 * r),
+                              range.lowestTemperature, range.highestTemperature);
+  const double start =
+      std::log(reference.pressure) +
+      (2.5 * r * std::log(t / referenceTemperature) - (entropy - reference.entropy)) / r;
+  const double startLog = std::clamp(start, lowLog + 1.0, highLog - 1e-9);
+  // First Newton's steps in (rho, T) on both targets from that state; a state they reach is the
+  // answer where the (p, T) entry gives it back with both values (the same branch).
+  const FluidPoint newton = flash::stateFromEnthalpyEntropy(
+      model.equation(), enthalpy, entropy, model.pointAt(std::exp(startLog), t),
+      range.lowestTemperature, range.highestTemperature);
+  if (newton.found && newton.values.pressure > 0.0 &&
+      newton.values.pressure <= range.highestPressure) {
+    const Solution s =
+        stateFromPressureTemperature(model, newton.values.pressure, newton.temperature);
+    if (s.found() && accepted(s) &&
+        reachesTarget(s.point.values.enthalpy, enthalpy, s.point.temperature) &&
+        std::abs(s.point.values.entropy - entropy) <= 1e-10 * r) {
+      return s;
+    }
+  }
+  const RootSample<Solution> root = safeguardedRoot(at, a, high, false, startLog);
+  if (root.state.found() && accepted(root.state) &&
+      reachesTarget(enthalpyOf(root.state), enthalpy, root.state.point.temperature)) {
+    return root.state;
+  }
+  // A (p, s) solve that failed there says why; otherwise nothing has both.
+  if (!root.state.found() || !accepted(root.state)) return root.state;
+  return failure(Outcome::noState, nan, nan);
+}
+
+}  // namespace helium::flash
