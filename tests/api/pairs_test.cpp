@@ -16,6 +16,7 @@
 
 #include "api_support.hpp"
 #include "curves/saturation.hpp"
+#include "flash/entries.hpp"
 
 namespace helium {
 namespace {
@@ -211,6 +212,60 @@ TEST(Mixtures, EnthalpiesJustOutsideTheDomeAreSinglePhaseAndContinuous) {
       EXPECT_EQ(inside->temperatureK, edge->temperatureK);
     }
   }
+}
+
+// The saturated entries lie 1e-5 atm off the curve, so a saturated entry's h, s or e may lie
+// beyond the curve's own state of its side: a value between the two is no mixture of the entries
+// (its quality would be outside 0..1) and no single-phase state. It is refused with those two
+// values as its limits, and what lies just beyond them is found.
+TEST(Mixtures, ValuesBetweenTheCurveAndASaturatedEntryAreRefusedNotClamped) {
+  const Model model = loadedModel(shippedFile);
+  const flash::FluidModel& fluid = *ModelAccess::loaded(model).model;
+  using Entry = Result<State> (*)(const Model&, double, double);
+  const std::tuple<flash::CaloricQuantity, Entry, ErrorKind> quantities[] = {
+      {flash::CaloricQuantity::enthalpy, &fromPressureEnthalpy, ErrorKind::enthalpyOutOfRange},
+      {flash::CaloricQuantity::entropy, &fromPressureEntropy, ErrorKind::entropyOutOfRange},
+      {flash::CaloricQuantity::internalEnergy, &fromPressureInternalEnergy,
+       ErrorKind::internalEnergyOutOfRange}};
+  const auto column = [](const State& s, flash::CaloricQuantity q) {
+    return q == flash::CaloricQuantity::enthalpy  ? s.enthalpyJPerMol
+           : q == flash::CaloricQuantity::entropy ? s.entropyJPerMolK
+                                                  : s.internalEnergyJPerMol;
+  };
+  int gaps = 0;
+  for (const double p : {0.006, 0.02, 0.05, 0.1, 0.15, 0.2}) {
+    const double ts = *fluid.saturation().temperatureAt(p);
+    const flash::SaturationPoint tabulated = fluid.saturation().at(ts);
+    for (const auto& [q, entry, kind] : quantities) {
+      for (const bool liquidSide : {true, false}) {
+        SCOPED_TRACE(std::to_string(p) + " MPa, " + (liquidSide ? "liquid" : "vapour"));
+        const flash::FluidPoint curve = flash::densityFromPressure(
+            fluid.equation(), p, ts,
+            liquidSide ? tabulated.liquidDensity : tabulated.vapourDensity);
+        ASSERT_TRUE(curve.found);
+        const Result<State> saturated = fromPressureQuality(model, p, liquidSide ? 0.0 : 1.0);
+        ASSERT_TRUE(saturated);
+        const double onCurve = flash::caloricValue(curve.values, q);
+        const double atEntry = column(*saturated, q);
+        // A gap lies on the mixture's side of the curve's state: above it for the liquid.
+        if (!(liquidSide ? atEntry > onCurve : atEntry < onCurve)) continue;
+        ++gaps;
+        const Result<State> between = entry(model, p, 0.5 * (onCurve + atEntry));
+        ASSERT_FALSE(between) << "phase " << phaseName(between->phase) << ", quality "
+                              << between->quality;
+        EXPECT_EQ(between.error().kind, kind);
+        EXPECT_EQ(between.error().lowerLimit, std::min(onCurve, atEntry));
+        EXPECT_EQ(between.error().upperLimit, std::max(onCurve, atEntry));
+        // The entry's own value is its saturated state; the curve's is the single phase.
+        const Result<State> end = entry(model, p, atEntry);
+        ASSERT_TRUE(end) << end.error().message;
+        EXPECT_EQ(end->phase, liquidSide ? Phase::saturatedLiquid : Phase::saturatedVapour);
+        EXPECT_EQ(end->quality, liquidSide ? 0.0 : 1.0);
+      }
+    }
+  }
+  // Measured: the liquid's enthalpy from 0.006 to 0.1 MPa, gaps of 3e-6 to 3e-5 J/mol.
+  EXPECT_GE(gaps, 4);
 }
 
 TEST(PairErrors, SayWhyWithTheirLimits) {
