@@ -103,9 +103,9 @@ TEST(ContinuousSaturationPressure, MeetsItselfWhereItSwitchesPieces) {
 }
 
 TEST(ContinuousSaturationPressure, SwitchesWhereThePiecesCross) {
-  // Regula falsi on the pieces' ratio, apart from the library's bisection on their logarithms:
-  // the two meet within the 1e-10 K over which the pieces' jitter (3e-12) hides the sign of
-  // their difference, whose slope is 0.027 per K.
+  // Regula falsi on the pieces' ratio, apart from the library's bisection on their logarithms.
+  // The pieces' jitter (3e-12) over the slope of their difference (0.027 per K) blurs the
+  // crossing by up to 1e-10 K; the two solves were measured 2.6e-12 K apart.
   double a = lambdaTemperature(), b = 2.3;
   const auto gap = [](double t) {
     return lowerPieceSaturationPressure(t) / upperPieceSaturationPressure(t) - 1.0;
@@ -117,7 +117,7 @@ TEST(ContinuousSaturationPressure, SwitchesWhereThePiecesCross) {
     root = b - gap(b) * (b - a) / (gap(b) - gap(a));
     (gap(root) > 0.0 ? a : b) = root;
   }
-  EXPECT_NEAR(saturationPiecesCrossingTemperature(), root, 2e-10);
+  EXPECT_NEAR(saturationPiecesCrossingTemperature(), root, 2e-11);
   EXPECT_NEAR(saturationPiecesCrossingTemperature(), 2.2206769798, 1e-9);
 }
 
