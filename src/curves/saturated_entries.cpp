@@ -4,11 +4,22 @@
 
 namespace helium::curves {
 
-double shiftedSaturationPressure(double temperature, SaturatedSide side) {
-  double pressure = saturationPressure(temperature);
+namespace {
+
+double shiftedTowards(double pressure, SaturatedSide side) {
   if (side == SaturatedSide::liquid) pressure += saturationPhaseShift;
   if (side == SaturatedSide::vapour) pressure -= saturationPhaseShift;
   return pressure;
+}
+
+}  // namespace
+
+double shiftedSaturationPressure(double temperature, SaturatedSide side) {
+  return shiftedTowards(saturationPressure(temperature), side);
+}
+
+double shiftedContinuousSaturationPressure(double temperature, SaturatedSide side) {
+  return shiftedTowards(continuousSaturationPressure(temperature), side);
 }
 
 }  // namespace helium::curves

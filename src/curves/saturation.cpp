@@ -35,6 +35,11 @@ constexpr auto upperVapourCoefficientsSingle = roundedToSinglePrecision(upperVap
 constexpr auto lowerVapourCoefficientsSingle = roundedToSinglePrecision(lowerVapourCoefficients);
 
 constexpr double lambdaScaleTemperature = 2.172;  // K on the offset scale
+// Above the lambda temperature the two pieces cross once before this temperature (K).
+constexpr double piecesCrossingSearchEnd = 2.3;
+// The low end of the continuous curve's inverse (K), below the shipped coefficient file's 2 K;
+// the curve rises from here to the critical point.
+constexpr double continuousCurveLowestTemperature = 0.8;
 constexpr double micrometresHgPerAtm = 760000.0;
 
 // Saturated-liquid density: c_i multiplies (1 - T/Tc)^(i/3), added to the critical density.
@@ -85,12 +90,71 @@ double lambdaTemperature() {
   return (lambdaScaleTemperature + temperatureScaleOffset(0.0)) / (1.0 - slope);
 }
 
+double lowerPieceSaturationPressure(double temperature) {
+  const double t = temperature - temperatureScaleOffset(temperature);
+  return std::exp(vapourLogarithm(lowerVapourCoefficientsSingle, t)) / micrometresHgPerAtm;
+}
+
+double upperPieceSaturationPressure(double temperature) {
+  const double t = temperature - temperatureScaleOffset(temperature);
+  return std::exp(vapourLogarithm(upperVapourCoefficientsSingle, t)) / micrometresHgPerAtm;
+}
+
 double saturationPressure(double temperature) {
   const double t = temperature - temperatureScaleOffset(temperature);
-  const double logarithm = t - lambdaScaleTemperature <= 0.0
-                               ? vapourLogarithm(lowerVapourCoefficientsSingle, t)
-                               : vapourLogarithm(upperVapourCoefficientsSingle, t);
-  return std::exp(logarithm) / micrometresHgPerAtm;
+  return t - lambdaScaleTemperature <= 0.0 ? lowerPieceSaturationPressure(temperature)
+                                           : upperPieceSaturationPressure(temperature);
+}
+
+namespace {
+
+// The highest temperature at which the lower piece is not below the upper one. At the lambda
+// temperature the lower piece lies 0.06 % above the upper; the upper piece, rising faster, meets
+// it once below 2.3 K. Bisection to adjacent doubles on the pieces' logarithms, which the final
+// exp and division only round.
+double solvePiecesCrossingTemperature() {
+  const auto lowerExceedsUpper = [](double temperature) {
+    const double t = temperature - temperatureScaleOffset(temperature);
+    return vapourLogarithm(lowerVapourCoefficientsSingle, t) >=
+           vapourLogarithm(upperVapourCoefficientsSingle, t);
+  };
+  double below = lambdaTemperature();
+  double above = piecesCrossingSearchEnd;
+  while (true) {
+    const double middle = below + 0.5 * (above - below);
+    if (middle <= below || middle >= above) return below;
+    (lowerExceedsUpper(middle) ? below : above) = middle;
+  }
+}
+
+}  // namespace
+
+double saturationPiecesCrossingTemperature() {
+  static const double crossing = solvePiecesCrossingTemperature();
+  return crossing;
+}
+
+double continuousSaturationPressure(double temperature) {
+  return temperature <= saturationPiecesCrossingTemperature()
+             ? lowerPieceSaturationPressure(temperature)
+             : upperPieceSaturationPressure(temperature);
+}
+
+SaturationTemperature continuousSaturationTemperature(double pressure) {
+  double below = continuousCurveLowestTemperature;
+  double above = constants::criticalTemperature;
+  // Outside the curve's pressures (or NaN) the nearer end, marked unconverged.
+  if (!(pressure >= continuousSaturationPressure(below))) return {below, false};
+  if (!(pressure <= continuousSaturationPressure(above))) return {above, false};
+  // The curve rises throughout: bisection to adjacent doubles, then the nearer of the two.
+  while (true) {
+    const double middle = below + 0.5 * (above - below);
+    if (middle <= below || middle >= above) break;
+    (continuousSaturationPressure(middle) < pressure ? below : above) = middle;
+  }
+  const bool belowIsNearer = pressure - continuousSaturationPressure(below) <=
+                             continuousSaturationPressure(above) - pressure;
+  return {belowIsNearer ? below : above, true};
 }
 
 double saturationPressureSlope(double temperature) {

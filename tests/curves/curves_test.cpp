@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -67,6 +68,113 @@ TEST(SaturationPressure, ChoosesTheBranchOnTheOffsetTemperature) {
   EXPECT_NEAR(at / below, 1.0, 1e-12);
   EXPECT_GT(std::abs(above / at - 1.0), 5e-4);
   EXPECT_LT(std::abs(above / at - 1.0), 7e-4);
+}
+
+// The largest relative step of `pressure` between adjacent doubles over `count` of them from
+// `temperature` upwards: the evaluation's own jitter, about 1e-12 near 2.2 K, where the
+// coefficient sums cancel to a part in 1e4 of their terms.
+template <typename Pressure>
+double adjacentDoubleJitter(Pressure pressure, double temperature, int count) {
+  double largest = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double next = std::nextafter(temperature, 10.0);
+    largest = std::max(largest, std::abs(pressure(next) / pressure(temperature) - 1.0));
+    temperature = next;
+  }
+  return largest;
+}
+
+TEST(ContinuousSaturationPressure, MeetsItselfWhereItSwitchesPieces) {
+  const double crossing = saturationPiecesCrossingTemperature();
+  const double next = std::nextafter(crossing, 10.0);
+  const double step = continuousSaturationPressure(next) / continuousSaturationPressure(crossing);
+  // No larger than the steps either piece takes between its own neighbouring doubles there
+  // (measured: the switch 7e-13, the pieces up to 1.5e-12 and 3e-12); the console's curve steps
+  // by 5.8e-4 at the lambda temperature.
+  double start = crossing;
+  for (int i = 0; i < 500; ++i) start = std::nextafter(start, 0.0);
+  const double jitter = std::max(adjacentDoubleJitter(lowerPieceSaturationPressure, start, 1000),
+                                 adjacentDoubleJitter(upperPieceSaturationPressure, start, 1000));
+  EXPECT_LE(std::abs(step - 1.0), jitter);
+  EXPECT_GT(std::abs(saturationPressure(std::nextafter(lambdaTemperature(), 10.0)) /
+                         saturationPressure(lambdaTemperature()) -
+                     1.0),
+            1e6 * jitter);
+}
+
+TEST(ContinuousSaturationPressure, SwitchesWhereThePiecesCross) {
+  // Regula falsi on the pieces' ratio, apart from the library's bisection on their logarithms.
+  // The pieces' jitter (3e-12) over the slope of their difference (0.027 per K) blurs the
+  // crossing by up to 1e-10 K; the two solves were measured 2.6e-12 K apart.
+  double a = lambdaTemperature(), b = 2.3;
+  const auto gap = [](double t) {
+    return lowerPieceSaturationPressure(t) / upperPieceSaturationPressure(t) - 1.0;
+  };
+  ASSERT_GT(gap(a), 5e-4);
+  ASSERT_LT(gap(b), 0.0);
+  double root = a;
+  for (int i = 0; i < 200 && b - a > 1e-13; ++i) {
+    root = b - gap(b) * (b - a) / (gap(b) - gap(a));
+    (gap(root) > 0.0 ? a : b) = root;
+  }
+  EXPECT_NEAR(saturationPiecesCrossingTemperature(), root, 2e-11);
+  EXPECT_NEAR(saturationPiecesCrossingTemperature(), 2.2206769798, 1e-9);
+}
+
+TEST(ContinuousSaturationPressure, RisesThroughoutOnAFineGrid) {
+  // Steps of 2e-6 K move the pressure by parts in 1e6 or more, far above the evaluation's
+  // jitter; the grid is denser across the lambda temperature and the crossing.
+  const auto expectRising = [](double from, double to, double step) {
+    double previous = continuousSaturationPressure(from);
+    for (double t = from + step; t <= to; t += step) {
+      const double p = continuousSaturationPressure(t);
+      ASSERT_GT(p, previous) << "T = " << t;
+      previous = p;
+    }
+  };
+  expectRising(0.8, 5.2014, 2e-6);
+  expectRising(lambdaTemperature() - 1e-6, lambdaTemperature() + 1e-6, 1e-9);
+  expectRising(saturationPiecesCrossingTemperature() - 1e-6,
+               saturationPiecesCrossingTemperature() + 1e-6, 1e-9);
+}
+
+TEST(ContinuousSaturationPressure, IsTheConsolesCurveOutsideTheBand) {
+  const double lambda = lambdaTemperature();
+  const double crossing = saturationPiecesCrossingTemperature();
+  for (double t = 0.8; t <= 5.2014; t += 1.3e-3) {
+    if (t >= lambda && t <= crossing) continue;
+    EXPECT_EQ(continuousSaturationPressure(t), saturationPressure(t)) << "T = " << t;
+  }
+  // The band's ends: the lambda temperature itself is the lower piece in both.
+  EXPECT_EQ(continuousSaturationPressure(lambda), saturationPressure(lambda));
+  EXPECT_EQ(continuousSaturationPressure(std::nextafter(crossing, 10.0)),
+            saturationPressure(std::nextafter(crossing, 10.0)));
+  // Inside it the lower piece, above the console's upper piece by up to 5.8e-4 at the lambda
+  // end and by nothing at the crossing.
+  const double justAbove = std::nextafter(lambda, 10.0);
+  EXPECT_NEAR(continuousSaturationPressure(justAbove) / saturationPressure(justAbove) - 1.0,
+              5.77e-4, 1e-6);
+  for (double t = justAbove; t <= crossing; t += 1e-4) {
+    EXPECT_EQ(continuousSaturationPressure(t), lowerPieceSaturationPressure(t)) << "T = " << t;
+    EXPECT_GE(continuousSaturationPressure(t), saturationPressure(t)) << "T = " << t;
+  }
+}
+
+TEST(ContinuousSaturationTemperature, InvertsTheContinuousCurve) {
+  // Across the band too, where the console's inverse lands on either piece.
+  for (double t : {0.8, 1.0, 2.0, lambdaTemperature(), std::nextafter(lambdaTemperature(), 10.0),
+                   2.19, saturationPiecesCrossingTemperature(), 2.2207, 2.5, 4.224482, 5.2014}) {
+    const double p = continuousSaturationPressure(t);
+    const SaturationTemperature back = continuousSaturationTemperature(p);
+    EXPECT_TRUE(back.converged) << "T = " << t;
+    EXPECT_NEAR(back.temperature, t, 1e-11) << "T = " << t;
+    EXPECT_NEAR(continuousSaturationPressure(back.temperature) / p, 1.0, 5e-12) << "T = " << t;
+  }
+  for (double p : {0.0, -1.0, 1e-6, 2.3, 20.0, std::nan("")}) {
+    const SaturationTemperature outside = continuousSaturationTemperature(p);
+    EXPECT_FALSE(outside.converged) << "P = " << p;
+    EXPECT_TRUE(outside.temperature == 0.8 || outside.temperature == 5.2014) << "P = " << p;
+  }
 }
 
 TEST(SaturationPressureSlope, TakesItsPressureFactorAtTheOffsetTemperature) {

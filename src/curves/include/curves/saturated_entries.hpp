@@ -13,5 +13,7 @@ enum class SaturatedSide { liquid, vapour, unshifted };
 // The saturation pressure at `temperature` (atm) moved saturationPhaseShift up for the
 // liquid, down for the vapour, not at all otherwise.
 double shiftedSaturationPressure(double temperature, SaturatedSide side);
+// The same shift from the library's continuous saturation pressure (atm).
+double shiftedContinuousSaturationPressure(double temperature, SaturatedSide side);
 
 }  // namespace helium::curves
