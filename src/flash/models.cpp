@@ -37,8 +37,10 @@ ModelRange rangeOf(const coefficients::FluidConstants& c) {
           c.highestSaturationTemperature};
 }
 
+// The library's curve of the coefficient file: continuous where the console's steps at the
+// lambda temperature (the lower piece up to where the two pieces cross, the upper above), MPa.
 double saturationCurvePressure(double temperature) {
-  return megapascalPerAtmSingle * curves::saturationPressure(temperature);
+  return megapascalPerAtmSingle * curves::continuousSaturationPressure(temperature);
 }
 
 curves::SaturatedSide curveSide(Side side) {
@@ -78,16 +80,28 @@ class CoefficientFileModel final : public FluidModel {
     criticalPressure_ = constants::criticalPressure * megapascalPerAtmSingle;
     criticalDensity_ = constants::criticalDensity;
     SaturationPoint previous;
-    // The curve's two pieces split at the lambda temperature.
-    saturation_ = SaturationCurve([&](double t) { return saturatedEntries(t, previous); },
-                                  range_.lowestTemperature, range_.highestSaturationTemperature,
-                                  0.0, {curves::lambdaTemperature()}, &saturationCurvePressure);
+    // The curve's kink, where its two pieces cross, splits the tabulation.
+    saturation_ =
+        SaturationCurve([&](double t) { return saturatedEntries(t, previous); },
+                        range_.lowestTemperature, range_.highestSaturationTemperature, 0.0,
+                        {curves::saturationPiecesCrossingTemperature()}, &saturationCurvePressure);
   }
 
   const eos::Equation& equation() const override { return equation_; }
   double lambdaTemperature() const override { return curves::lambdaTemperature(); }
 
   FluidPoint pointAt(double pressure, double temperature) const override {
+    // From the lambda temperature to where the pieces cross the library's curve lies above the
+    // console's: a pressure between the two is the vapour's, where the console's root is the
+    // liquid's. The vapour's Newton steps start from the ideal gas.
+    if (temperature > curves::lambdaTemperature() &&
+        temperature < curves::saturationPiecesCrossingTemperature() &&
+        pressure < saturationCurvePressure(temperature) &&
+        pressure >= megapascalPerAtmSingle * curves::saturationPressure(temperature)) {
+      const FluidPoint vapour = densityFromPressure(equation_, pressure, temperature,
+                                                    pressure / (gasConstant() * temperature));
+      if (vapour.found) return vapour;
+    }
     return consolePointAt(equation_, pressure, temperature);
   }
   double saturationPressure(double temperature) const override {
@@ -95,7 +109,8 @@ class CoefficientFileModel final : public FluidModel {
   }
   double highestSaturationPressure() const override { return highestSaturationPressure_; }
   double entryPressure(double temperature, Side side) const override {
-    return megapascalPerAtmSingle * curves::shiftedSaturationPressure(temperature, curveSide(side));
+    return megapascalPerAtmSingle *
+           curves::shiftedContinuousSaturationPressure(temperature, curveSide(side));
   }
   // From the report pressure as the console forms it.
   double internalEnergy(const eos::StateValues& v, double reportPressure,
@@ -109,8 +124,15 @@ class CoefficientFileModel final : public FluidModel {
         .compressibilityFactor;
   }
   double gasConstant() const override { return constants::gasConstant * megapascalPerAtmSingle; }
+  // Each polished onto the curve from its side's state a little off it.
   std::optional<SaturatedDensities> densitiesOnCurve(double temperature) const override {
-    const SaturatedDensities d = saturatedDensities(table(), temperature);
+    constexpr double sideOffset = 1e-5;  // atm
+    const double curveAtm = curves::continuousSaturationPressure(temperature);
+    const auto side = [&](double startAtm) {
+      const FluidPoint start = pointAt(startAtm * megapascalPerAtmSingle, temperature);
+      return start.found ? polishedDensity(table(), curveAtm, temperature, start.density) : 0.0;
+    };
+    const SaturatedDensities d{side(curveAtm - sideOffset), side(curveAtm + sideOffset)};
     if (d.vapor > 0.0 && d.liquid > d.vapor) return d;
     return std::nullopt;
   }

@@ -126,14 +126,4 @@ double densestFluidDensity(const coefficients::CoeffTable& table, double tempera
                          phase::densityFromPressureTemperature(table, pressure, temperature));
 }
 
-SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature) {
-  constexpr double sideOffset = 1e-5;  // atm, the start of each side's solve
-  const double ps = curves::saturationPressure(temperature);
-  const auto side = [&](double start) {
-    const double rho = phase::densityFromPressureTemperature(table, start, temperature);
-    return rho > 0.0 ? polishedDensity(table, ps, temperature, rho) : 0.0;
-  };
-  return {side(ps - sideOffset), side(ps + sideOffset)};
-}
-
 }  // namespace helium::flash

@@ -8,10 +8,9 @@
 
 #include "api/model_access.hpp"
 #include "api_support.hpp"
+#include "curves/saturated_entries.hpp"
 #include "curves/saturation.hpp"
-#include "domain/saturation_entry.hpp"
 #include "flash/fluid.hpp"
-#include "phase/solvers.hpp"
 
 namespace helium {
 namespace {
@@ -35,14 +34,12 @@ TEST(SaturationTable, GivesTheSaturatedEntriesStates) {
   for (int i = 0; i <= count; ++i) {
     const double t = lowest + (highest - lowest) * i / count;
     const flash::SaturationPoint s = curve.at(t);
-    EXPECT_EQ(s.pressure, mpaPerAtm * curves::saturationPressure(t));
+    EXPECT_EQ(s.pressure, mpaPerAtm * curves::continuousSaturationPressure(t));
     for (const auto& [side, tabulated] :
-         {std::pair{domain::SaturatedSide::liquid, s.liquidDensity},
-          std::pair{domain::SaturatedSide::vapour, s.vapourDensity}}) {
-      const double atm = domain::shiftedSaturationPressure(t, side);
-      const flash::FluidPoint entry = flash::densityFromPressure(
-          fluid.equation(), atm * mpaPerAtm, t,
-          phase::densityFromPressureTemperature(fluid.file.table, atm, t));
+         {std::pair{curves::SaturatedSide::liquid, s.liquidDensity},
+          std::pair{curves::SaturatedSide::vapour, s.vapourDensity}}) {
+      const double atm = curves::shiftedContinuousSaturationPressure(t, side);
+      const flash::FluidPoint entry = fluid.model->pointAt(atm * mpaPerAtm, t);
       ASSERT_TRUE(entry.found) << t << " K";
       const double error = std::abs(tabulated / entry.density - 1.0);
       worst = std::max(worst, error);
@@ -63,7 +60,7 @@ TEST(SaturationTable, TemperatureOfAPressureIsTheCurvesToItsLastDigits) {
   for (const double p : {0.0032, 0.005, 0.033996, 0.1, 0.101325, 0.2, 0.2255}) {
     const std::optional<double> t = curve.temperatureAt(p);
     ASSERT_TRUE(t) << p;
-    EXPECT_NEAR(mpaPerAtm * curves::saturationPressure(*t), p, 3e-13 * p) << p;
+    EXPECT_NEAR(mpaPerAtm * curves::continuousSaturationPressure(*t), p, 3e-13 * p) << p;
     const Result<State> mixture = fromPressureQuality(model, p, 0.5);
     if (mixture) {
       EXPECT_EQ(mixture->temperatureK, *t);
@@ -71,6 +68,45 @@ TEST(SaturationTable, TemperatureOfAPressureIsTheCurvesToItsLastDigits) {
   }
   EXPECT_FALSE(curve.temperatureAt(0.3));
   EXPECT_FALSE(curve.temperatureAt(0.001));
+}
+
+// The coefficient file's vapour-pressure equation changes its coefficients at the lambda
+// temperature, where its two pieces do not meet; the library's curve takes the lower piece up
+// to where they cross (2.2207 K). Its saturation pressure has no step there, and along an
+// isobar through that band the (p, T) entry's phase changes once, at the curve.
+TEST(SaturationTable, IsContinuousAtTheLambdaTemperatureAndAnIsobarCrossesItOnce) {
+  const Model model = loadedModel(shippedFile);
+  const FixedPoint lambda = model.lambdaPoint();
+  EXPECT_EQ(lambda.temperatureK, curves::lambdaTemperature());
+  const double below = *saturationPressure(model, std::nextafter(lambda.temperatureK, 0.0));
+  const double above = *saturationPressure(model, std::nextafter(lambda.temperatureK, 3.0));
+  // The correlation's own rounding between neighbouring doubles is about 2e-12.
+  EXPECT_NEAR(above / below, 1.0, 1e-11);
+  EXPECT_NEAR(lambda.pressureMPa / below, 1.0, 1e-11);
+  EXPECT_LT(*saturationPressure(model, 2.2206), *saturationPressure(model, 2.2208));
+
+  // 0.00504 MPa lies between the console's two pieces just above the lambda temperature, where
+  // its phase used to flip from liquid to vapour, to liquid and to vapour again.
+  for (const double p : {0.00504, 0.0051, 0.0055}) {
+    SCOPED_TRACE(std::to_string(p) + " MPa");
+    const Result<State> saturated = saturatedAtPressure(model, p, Saturated::liquid);
+    ASSERT_TRUE(saturated);
+    int changes = 0;
+    Phase last = Phase::liquid;
+    for (double t = 2.17; t < 2.23; t += 2e-6) {
+      const Result<State> s = fromPressureTemperature(model, p, t);
+      ASSERT_TRUE(s) << t << " K: " << s.error().message;
+      if (s->phase != last) {
+        ++changes;
+        // At the saturation temperature, within a step.
+        EXPECT_NEAR(t, saturated->temperatureK, 2e-6);
+      }
+      last = s->phase;
+      // A vapour's density is the vapour's, not the liquid's root.
+      EXPECT_EQ(s->densityMolPerL < 1.0, s->phase == Phase::vapour) << t << " K";
+    }
+    EXPECT_EQ(changes, 1);
+  }
 }
 
 }  // namespace

@@ -200,8 +200,10 @@ class Model {
   // The critical point the phase names go by: 5.2014 K, 2.2449 atm, 17.399 mol/L for the
   // coefficient file, the reference equation's own for the reference model.
   FixedPoint criticalPoint() const;
-  // The lambda point on the saturation curve: 2.1768 K, the saturation pressure there and the
-  // saturated liquid's density as saturatedAtTemperature gives it.
+  // The lambda point on the saturation curve, the saturation pressure there and the saturated
+  // liquid's density as saturatedAtTemperature gives it: for the coefficient file 2.17735 K,
+  // where its vapour-pressure equation changes its coefficient set (2.172 K on the equation's
+  // offset scale); for the reference model the ITS-90 lambda point, 2.1768 K.
   FixedPoint lambdaPoint() const;
 
  private:

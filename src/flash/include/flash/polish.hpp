@@ -47,13 +47,11 @@ double dilutedGasDensity(const coefficients::CoeffTable& table, double pressure,
 double densestFluidDensity(const coefficients::CoeffTable& table, double temperature,
                            double highestPressure);
 
-// The saturated vapour and liquid densities at `temperature` on the program's saturation
-// pressure itself (not shifted off it as the console's coexistence tests take them), each
-// polished from the console's density a little to its own side. 0 for a root not found.
+// The saturated vapour and liquid densities at a temperature on a saturation curve itself (not
+// shifted off it as the console's coexistence tests take them). 0 for a root not found.
 struct SaturatedDensities {
   double vapor = 0.0;
   double liquid = 0.0;
 };
-SaturatedDensities saturatedDensities(const coefficients::CoeffTable& table, double temperature);
 
 }  // namespace helium::flash
