@@ -21,12 +21,31 @@ Solution failure(Outcome outcome, double pressure, double temperature) {
   return s;
 }
 
+// A single phase is named by the model's critical point, and below its temperature by the side
+// of the saturation curve; on the curve itself (within 1e-9 of its pressure) both roots are
+// states of the fluid, and the name follows the root: the liquid's side of the saturated
+// densities' middle.
+constexpr double onCurveTolerance = 1e-9;
+
 Solution stateAt(const FluidModel& model, const FluidPoint& point, double pressure) {
   Solution s;
   s.outcome = Outcome::state;
   s.point = point;
   s.pressure = pressure;
-  s.phase = phaseAt(model, pressure, point.temperature);
+  const double t = point.temperature;
+  if (t >= model.criticalTemperature()) {
+    s.phase = pressure >= model.criticalPressure() ? Phase::supercritical : Phase::gas;
+    return s;
+  }
+  const double saturation = model.saturationPressure(t);
+  s.phase = pressure >= saturation ? Phase::liquid : Phase::vapour;
+  const SaturationCurve& curve = model.saturation();
+  if (std::abs(pressure / saturation - 1.0) <= onCurveTolerance && curve.ok() &&
+      t >= curve.lowestTemperature() && t <= curve.highestTemperature()) {
+    const SaturationPoint sat = curve.at(t);
+    s.phase = point.density > 0.5 * (sat.liquidDensity + sat.vapourDensity) ? Phase::liquid
+                                                                            : Phase::vapour;
+  }
   return s;
 }
 
@@ -112,7 +131,7 @@ Solution isobarSolution(const FluidModel& model, double pressure, CaloricQuantit
   const bool same = own.found && std::abs(own.density / point.density - 1.0) <= 1e-9;
   const bool onCurve =
       point.temperature < model.criticalTemperature() &&
-      std::abs(pressure / model.saturationPressure(point.temperature) - 1.0) <= 1e-9;
+      std::abs(pressure / model.saturationPressure(point.temperature) - 1.0) <= onCurveTolerance;
   if (!same && !(onCurve && own.found && instabilityOf(own.values) == Instability::none)) {
     Solution s = failure(Outcome::otherRoot, pressure, point.temperature);
     s.point = point;
@@ -131,13 +150,6 @@ Solution outsideIsobar(Outcome outcome, double pressure, const FluidPoint& low,
 }
 
 }  // namespace
-
-Phase phaseAt(const FluidModel& model, double pressure, double temperature) {
-  if (temperature >= model.criticalTemperature()) {
-    return pressure >= model.criticalPressure() ? Phase::supercritical : Phase::gas;
-  }
-  return pressure >= model.saturationPressure(temperature) ? Phase::liquid : Phase::vapour;
-}
 
 Solution stateFromPressureTemperature(const FluidModel& model, double pressure,
                                       double temperature) {

@@ -103,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          (q[k] == 'h' || q[k] == 'e' ? 10.0 : 0.0);
     if (!(std::fabs(page[column] - input) <= inputTolerance * scale + 1e-300)) {
       const char* property = "the page's columns show the inputs it was given";
-      fuzz::report(given, {property, fuzz::knownIssue26Case(model(), given, s, property)}, context,
-                   &s);
+      fuzz::report(given, {property}, context, &s);
     }
   }
   const std::string row = present::csvRow(present::stateRow(s, units));

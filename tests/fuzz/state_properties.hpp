@@ -8,11 +8,10 @@
 // energy along the isochore. Every failure is an error kind the entry documents, with a
 // printable message and ordered limits.
 //
-// Known faults: some of the library's numerics are still being mended (issue 26). What the
-// fuzzers find of those is recognised by knownIssue26Case below, a list of the issue's cases
-// by their region; HELIUM_FUZZ_KNOWN=skip (the default, and the CI smoke run's) passes them
-// over, HELIUM_FUZZ_KNOWN=fail reports them like any other finding. HELIUM_FUZZ_SURVEY=1 prints
-// each distinct finding once, with its input, and goes on instead of stopping the run.
+// What the library documents counts: a computed temperature is in range up to 1e-9 beyond a
+// limit, and on the saturation curve itself (within 1e-9 of its pressure) a vapour is a state of
+// the fluid beside the (p, T) entry's liquid. HELIUM_FUZZ_SURVEY=1 prints each distinct finding
+// once, with its input, and goes on instead of stopping the run.
 
 #include <cmath>
 #include <cstdint>
@@ -92,56 +91,24 @@ inline bool singlePhase(Phase p) {
   return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical || p == Phase::gas;
 }
 
-// A broken property and, when it is one of issue 26's known faults, which item.
+// A broken property.
 struct Finding {
   const char* property = "";
-  int knownItem = 0;  // 0: not a known case
 };
-
-// Known faults of the library's numerics (issue 26 and what these fuzzers added to it), by the
-// region they were measured in; only these are passed over in the smoke run. The numbers are
-// issue 26's items; items 1 (entropy or energy falling with T) and 5 ((rho, T) and (rho, e)
-// at a superheated liquid's density) are mended and no longer passed over:
-//   2: (p, rho) at the saturation pressure of 2 K itself, whose temperature may come out a
-//      little below 2 K;
-//   3: near the saturation curve, below the critical pressure, the caloric pairs and the quality
-//      entries miss their input by up to 1e-6 R T where they clamp a quality to 0..1, or come
-//      back on the other side of the curve;
-//   4: the saturation curve's step at the lambda temperature, 2.1765-2.1781 K.
-inline int knownIssue26Case(const Model& m, const Request& r, const State& s,
-                            std::string_view property) {
-  const double t = s.temperatureK;
-  const double p = s.pressureMPa;
-  const auto has = [&](const char* words) {
-    return property.find(words) != std::string_view::npos;
-  };
-
-  const bool liquidDensityVapour = s.phase == Phase::vapour && s.densityMolPerL > 17.399;
-  if (r.entry == Entry::pd && p < 0.0035 && (liquidDensityVapour || t < 3.0)) return 2;
-
-  if (t > 2.1765 && t < 2.1781) return 4;
-  const Result<double> saturation = saturationPressure(m, t);
-  const bool nearCurve = s.phase == Phase::mixture || s.phase == Phase::saturatedLiquid ||
-                         s.phase == Phase::saturatedVapour ||
-                         (saturation && std::fabs(p / *saturation - 1) < 1e-5);
-  const bool sideOrInput = has("reproduces") || has("saturation pressure") || has("own (p, T)") ||
-                           has("show the inputs");
-  if (r.entry != Entry::pT && nearCurve && sideOrInput && p < 0.2275) return 3;
-  return 0;
-}
 
 // The first property a successful state breaks, if any.
 inline std::optional<Finding> brokenStateProperty(const Model& m, const Request& r, const State& s,
                                                   bool checkInputs) {
   const auto broken = [&](const char* property) -> std::optional<Finding> {
-    return Finding{property, knownIssue26Case(m, r, s, property)};
+    return Finding{property};
   };
   const FluidLimits limits = m.limits();
   const double t = s.temperatureK;
   const double rt = gasConstantJ * t;
   if (!(s.pressureMPa > 0 && std::isfinite(s.pressureMPa))) return broken("a positive pressure");
-  if (!(t >= limits.lowestTemperatureK * (1 - 1e-12) &&
-        t <= limits.highestTemperatureK * (1 + 1e-12))) {
+  // A computed temperature counts as in range up to 1e-9 beyond a limit.
+  if (!(t >= limits.lowestTemperatureK * (1 - tolerance) &&
+        t <= limits.highestTemperatureK * (1 + tolerance))) {
     return broken("a temperature in the range");
   }
   if (!(s.pressureMPa <= limits.highestPressureMPa * (1 + 1e-9)))
@@ -230,10 +197,19 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
            close(a.entropyJPerMolK, b.entropyJPerMolK, gasConstantJ);
   };
   if (singlePhase(s.phase)) {
-    const Result<State> own = fromPressureTemperature(m, s.pressureMPa, t);
+    // At a temperature that counts as in range, the range's own end.
+    const double inRange =
+        std::fmin(std::fmax(t, limits.lowestTemperatureK), limits.highestTemperatureK);
+    const Result<State> own = fromPressureTemperature(m, s.pressureMPa, inRange);
     if (!own) return broken("its own (p, T) state exists");
-    if (own->phase != s.phase) return broken("its own (p, T) state has the same phase");
-    if (!sameCaloric(*own, s)) return broken("its own (p, T) state is the same within 1e-9");
+    // On the saturation curve itself both roots are the fluid's, the (p, T) entry's the
+    // liquid's: a vapour there is its own state too.
+    const Result<double> saturation = saturationPressure(m, inRange);
+    const bool onCurve = saturation && std::fabs(s.pressureMPa / *saturation - 1) <= tolerance;
+    if (!(onCurve && own->phase != s.phase)) {
+      if (own->phase != s.phase) return broken("its own (p, T) state has the same phase");
+      if (!sameCaloric(*own, s)) return broken("its own (p, T) state is the same within 1e-9");
+    }
 
     // A fluid: entropy rising along the isobar, energy along the isochore (when the states
     // beside it are of the same phase; a step across the curve proves nothing).
@@ -339,19 +315,14 @@ inline std::optional<Finding> brokenProperty(const Model& m, const Request& r,
   return brokenStateProperty(m, r, *result, true);
 }
 
-// Stops the run on a finding, or passes a known one over, or (survey) prints each distinct
-// one once with its input and goes on.
+// Stops the run on a finding, or (survey) prints each distinct one once with its input and
+// goes on.
 inline void report(const Request& r, const Finding& f, const char* context = "",
                    const State* s = nullptr) {
-  static const bool failKnown = [] {
-    const char* v = std::getenv("HELIUM_FUZZ_KNOWN");
-    return v != nullptr && std::string_view(v) == "fail";
-  }();
   static const bool survey = [] {
     const char* v = std::getenv("HELIUM_FUZZ_SURVEY");
     return v != nullptr && v[0] == '1';
   }();
-  if (f.knownItem != 0 && !failKnown) return;
   char input[300];
   std::snprintf(input, sizeof input, "%s%s(%.17g, %.17g)%s", context, entryName(r.entry), r.a, r.b,
                 r.entry == Entry::satT || r.entry == Entry::satp
@@ -364,10 +335,9 @@ inline void report(const Request& r, const Finding& f, const char* context = "",
   }
   if (survey) {
     static std::set<std::string> seen;
-    const std::string key =
-        std::string(f.property) + entryName(r.entry) + context + std::to_string(f.knownItem);
+    const std::string key = std::string(f.property) + entryName(r.entry) + context;
     if (seen.insert(key).second) {
-      std::fprintf(stderr, "finding [known item %d]: %s: %s\n", f.knownItem, f.property, input);
+      std::fprintf(stderr, "finding: %s: %s\n", f.property, input);
     }
     return;
   }

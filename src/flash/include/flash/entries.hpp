@@ -57,9 +57,6 @@ struct Solution {
 // branch), so that a search steps over what the entry itself would refuse.
 using StateFilter = std::function<bool(const Solution&)>;
 
-// The phase of a single-phase state at (p, T).
-Phase phaseAt(const FluidModel& model, double pressure, double temperature);
-
 // The (p, T) state.
 Solution stateFromPressureTemperature(const FluidModel& model, double pressure, double temperature);
 
