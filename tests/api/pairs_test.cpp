@@ -268,6 +268,22 @@ TEST(Mixtures, ValuesBetweenTheCurveAndASaturatedEntryAreRefusedNotClamped) {
   EXPECT_GE(gaps, 4);
 }
 
+// A caloric solve that ends on the curve itself (its pressure within 1e-9 of the saturation
+// pressure of its temperature) may end on either root: the phase is the root's, so a vapour's
+// density is never called liquid. Inputs the state fuzzer found next to 2 K.
+TEST(CaloricPairs, OnTheCurveItselfAStateIsNamedByItsRoot) {
+  const Model model = loadedModel(shippedFile);
+  const Result<State> states[] = {
+      fromPressureEntropy(model, 0.0031250485669157956, 50.496013137565065),
+      fromEnthalpyEntropy(model, 39.773615530183349, 50.498447642656615),
+      fromPressureInternalEnergy(model, 0.0031235409136769103, 23.809792969775089)};
+  for (const Result<State>& s : states) {
+    ASSERT_TRUE(s) << s.error().message;
+    EXPECT_LT(s->densityMolPerL, 1.0);
+    EXPECT_EQ(s->phase, Phase::vapour) << s->pressureMPa << " MPa, " << s->temperatureK << " K";
+  }
+}
+
 TEST(PairErrors, SayWhyWithTheirLimits) {
   const Model model = loadedModel(shippedFile);
   const Result<State> cold = fromPressureTemperature(model, 1.0, 2.0);
