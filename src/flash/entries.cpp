@@ -158,28 +158,50 @@ Solution stateFromPressureTemperature(const FluidModel& model, double pressure,
   return stateAt(model, point, pressure);
 }
 
-// Its density is the tabulated one finished on the equation (the model's own root where the
-// table has none).
-SaturatedEnd saturatedEnd(const FluidModel& model, double temperature, Side side) {
-  const double pressure = model.entryPressure(temperature, side);
-  FluidPoint point;
+namespace {
+
+// Its density is the tabulated one finished on the equation at a prepared temperature (the
+// model's own root where the table has none).
+std::optional<SaturationPoint> tabulatedAt(const FluidModel& model, double temperature) {
   const SaturationCurve& curve = model.saturation();
   if (curve.ok() && temperature >= curve.lowestTemperature() &&
       temperature <= curve.highestTemperature()) {
-    const SaturationPoint tabulated = curve.at(temperature);
+    return curve.at(temperature);
+  }
+  return std::nullopt;
+}
+
+SaturatedEnd saturatedEndAt(const FluidModel& model, const eos::PreparedTemperature& prepared,
+                            const std::optional<SaturationPoint>& tabulated, Side side) {
+  const double temperature = prepared.temperature;
+  const double pressure = model.entryPressure(temperature, side);
+  FluidPoint point;
+  if (tabulated) {
     point = densityFromPressure(
-        model.equation(), pressure, temperature,
-        side == Side::liquid ? tabulated.liquidDensity : tabulated.vapourDensity);
+        model.equation(), prepared, pressure,
+        side == Side::liquid ? tabulated->liquidDensity : tabulated->vapourDensity);
   }
   if (!point.found) point = model.pointAt(pressure, temperature);
   return {point, pressure,
           point.found ? model.internalEnergy(point.values, pressure, point.density) : nan};
 }
 
+}  // namespace
+
+SaturatedEnd saturatedEnd(const FluidModel& model, double temperature, Side side) {
+  eos::PreparedTemperature prepared;
+  model.equation().prepare(temperature, prepared);
+  return saturatedEndAt(model, prepared, tabulatedAt(model, temperature), side);
+}
+
+// Both ends from one preparation of the temperature.
 Solution mixtureAt(const FluidModel& model, double temperature, double quality, double pressure) {
   Solution s;
-  s.liquid = saturatedEnd(model, temperature, Side::liquid);
-  s.vapour = saturatedEnd(model, temperature, Side::vapour);
+  eos::PreparedTemperature prepared;
+  model.equation().prepare(temperature, prepared);
+  const std::optional<SaturationPoint> tabulated = tabulatedAt(model, temperature);
+  s.liquid = saturatedEndAt(model, prepared, tabulated, Side::liquid);
+  s.vapour = saturatedEndAt(model, prepared, tabulated, Side::vapour);
   for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
     if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
   }
