@@ -405,23 +405,6 @@ std::optional<Error> qualityInputError(double quality) {
                    "quality " + number(quality) + " is outside the range 0 to 1", 0.0, 1.0);
 }
 
-// The lowest fluid temperature of an isobar: the range's, or just above the melting
-// temperature where the melting pressure there is lower.
-double lowestTemperatureAt(double pressureMPa, const coefficients::FluidConstants& limits) {
-  const auto fluid = [&](double t) {
-    return domain::checkStateRange(pressureMPa, t, limits).fault != domain::RangeFault::solid;
-  };
-  double solid = limits.lowestTemperature, t = limits.highestTemperature;
-  if (fluid(solid)) return solid;
-  // The lowest temperature the range guard's melting test lets through, to the last double
-  // (the melting curve's inverse is a correlation of its own, a little off the guard's).
-  while (true) {
-    const double middle = 0.5 * (solid + t);
-    if (!(middle > solid && middle < t)) return t;
-    (fluid(middle) ? t : solid) = middle;
-  }
-}
-
 // What a caloric input is called, and its error kind.
 struct CaloricInput {
   flash::CaloricQuantity quantity;
@@ -556,7 +539,7 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
   return caloricState(
       fluid, input, value,
       flash::stateFromPressureCaloric(*fluid.model, pressureMPa, input.quantity, value,
-                                      lowestTemperatureAt(pressureMPa, limits)));
+                                      domain::lowestFluidTemperature(pressureMPa, limits)));
 }
 
 // The saturation temperature of a pressure of the saturated entries' range (MPa), or why none.
@@ -958,7 +941,7 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
   };
   const flash::Solution s = flash::stateFromEnthalpyEntropy(
       *fluid.model, enthalpyJPerMol, entropyJPerMolK, lowestComputablePressure,
-      [&](double p) { return lowestTemperatureAt(p, limits); }, accepted);
+      [&](double p) { return domain::lowestFluidTemperature(p, limits); }, accepted);
   switch (s.outcome) {
     case flash::Outcome::aboveIsentrope:
       return makeError(ErrorKind::enthalpyOutOfRange,

@@ -49,4 +49,19 @@ RangeCheck checkStateRange(double pressure, double temperature,
   return {};
 }
 
+double lowestFluidTemperature(double pressure, const coefficients::FluidConstants& limits) {
+  const auto fluid = [&](double t) {
+    return checkStateRange(pressure, t, limits).fault != RangeFault::solid;
+  };
+  double solid = limits.lowestTemperature, t = limits.highestTemperature;
+  if (fluid(solid)) return solid;
+  // By bisection on the guard's own test: the melting curve's inverse is a correlation of its
+  // own, a little off the guard's.
+  while (true) {
+    const double middle = 0.5 * (solid + t);
+    if (!(middle > solid && middle < t)) return t;
+    (fluid(middle) ? t : solid) = middle;
+  }
+}
+
 }  // namespace helium::domain

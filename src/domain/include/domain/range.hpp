@@ -29,5 +29,8 @@ RangeCheck pressureLimitFault(const coefficients::FluidConstants& limits);
 RangeCheck temperatureRangeFault(const coefficients::FluidConstants& limits);
 // The guard's verdict on the temperature alone.
 RangeCheck checkTemperatureRange(double temperature, const coefficients::FluidConstants& limits);
+// The lowest temperature the guard lets through at a pressure: the range's, or the lowest above
+// the melting temperature where the melting pressure there is lower, to the last double.
+double lowestFluidTemperature(double pressure, const coefficients::FluidConstants& limits);
 
 }  // namespace helium::domain
