@@ -17,6 +17,7 @@
 #include "api_support.hpp"
 #include "curves/saturation.hpp"
 #include "flash/entries.hpp"
+#include "scan.hpp"
 
 namespace helium {
 namespace {
@@ -27,30 +28,9 @@ using testing::shippedFile;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// The grid states whose round trips are not expected to return, each kind with its reason.
-// A round trip that does not return is let pass only where one of these applies, and counted.
-struct Skip {
-  const char* reason;
-  std::function<bool(double p, double t, const std::string& pair)> applies;
-};
-const std::vector<Skip> notSingleValued{
-    // The dense correction is anchored at the saturated-liquid density below 5.2014 K and at the
-    // boundary density above it, so the equation's states jump at 5.2014 K on every dense
-    // isobar and isochore from the critical pressure up (at 0.3 MPa the enthalpy falls from
-    // 0.925 J/mol at 5.18 K to 0.553 J/mol at 5.22 K); h, s and e on either side overlap, and an
-    // entry may give the state at the other temperature with the same values.
-    {"jump at the critical temperature",
-     [](double p, double t, const std::string&) { return t > 4.6 && t < 5.4 && p > 0.23; }},
-    // The range guard's melting curve changes its form at 5.2 K and is not monotonic there, so
-    // from 15 to 25 MPa the isobar's fluid states come in two pieces; the entries take the upper.
-    {"two fluid pieces of the isobar",
-     [](double p, double t, const std::string&) { return p > 15.0 && p < 25.0 && t < 5.2; }},
-    // In the liquid below about 2.4 K the expansivity is negative, so the entropy rises with the
-    // pressure along the 2 K edge: a pressure whose isobar has no state of that entropy may lie
-    // on either side of the isentrope, and the (h, s) solve cannot tell which.
-    {"entropy rising with pressure at the 2 K edge",
-     [](double, double t, const std::string& pair) { return pair == "(h, s)" && t < 2.4; }},
-};
+// The grid states whose round trips are not expected to return are helium-scan's documented
+// regions (scan::notSingleValuedStates(), each with its reason): a round trip that does not
+// return is let pass only where one of them applies, and counted.
 
 TEST(CaloricPairs, EveryGridStateComesBackThroughEachPair) {
   const Model model = loadedModel(shippedFile);
@@ -91,8 +71,7 @@ TEST(CaloricPairs, EveryGridStateComesBackThroughEachPair) {
         const Result<State> back = entry(*s);
         const bool returned =
             back && back->phase == s->phase && std::abs(back->temperatureK / t - 1.0) <= 1e-9;
-        if (!returned && std::any_of(notSingleValued.begin(), notSingleValued.end(),
-                                     [&](const Skip& k) { return k.applies(p, t, name); })) {
+        if (!returned && scan::notSingleValuedReason(model, p, t, name) != nullptr) {
           ++skipped;
           continue;
         }

@@ -1,5 +1,6 @@
 // The library over grids of every entry: no success that is not a possible state, and every
-// (p, T) state given back by (p, rho) and (rho, T) to 1e-9.
+// (p, T) state given back by (p, rho) and (rho, T) to 1e-9. The attack's report: its counts add
+// up, do not follow the threads, and a broken entry is counted where it belongs.
 
 #include "scan.hpp"
 
@@ -63,6 +64,84 @@ TEST(FaultsOfState, NameEveryQuantityThatNoFluidHas) {
     ASSERT_EQ(faults.size(), 1u) << c.fault;
     EXPECT_EQ(faults.front(), c.fault);
   }
+}
+
+std::size_t outcomes(const PairOutcomes& p) {
+  return p.right + p.impossible.count() + p.wrong.count() + p.refused.count();
+}
+
+TEST(Attack, CountsEveryAttemptOnceWhateverTheThreads) {
+  const Result<Model> model = Model::fromFile(test_support::shippedCoefficientPath);
+  ASSERT_TRUE(model) << model.error().message;
+  AttackOptions options;
+  options.states = 300;
+  options.mixtures = 60;
+  options.seed = 7;
+  const AttackReport one = attack(*model, options);
+  options.threads = 3;
+  const AttackReport three = attack(*model, options);
+  EXPECT_EQ(one.states, 300u);
+  EXPECT_EQ(one.mixtures, 60u);
+  ASSERT_EQ(one.pairs.size(), attackPairs().size());
+  for (std::size_t k = 0; k < one.pairs.size(); ++k) {
+    const PairOutcomes& p = one.pairs[k];
+    SCOPED_TRACE(p.pair);
+    EXPECT_EQ(p.attempts, attackPairs()[k].usesQuality ? 60u : 360u);
+    EXPECT_EQ(outcomes(p), p.attempts);
+    EXPECT_GT(p.right, p.attempts * 9 / 10);
+    EXPECT_LE(p.wrong.examples.size(), p.wrong.undocumented);
+    const PairOutcomes& q = three.pairs[k];
+    EXPECT_EQ(q.right, p.right);
+    EXPECT_EQ(q.impossible.count(), p.impossible.count());
+    EXPECT_EQ(q.wrong.examples, p.wrong.examples);
+    EXPECT_EQ(q.refused.examples, p.refused.examples);
+  }
+  EXPECT_EQ(formatAttackReport(three), formatAttackReport(one));
+}
+
+// Broken entries in place of the pairs: a state of another temperature is a wrong answer, a
+// state whose columns are not its own an impossible success, an error a refusal.
+TEST(Attack, CountsABrokenEntryWhereItBelongs) {
+  const Result<Model> model = Model::fromFile(test_support::shippedCoefficientPath);
+  ASSERT_TRUE(model) << model.error().message;
+  const auto pT = [](const State& s) { return std::pair{s.pressureMPa, s.temperatureK}; };
+  const std::vector<AttackPair> broken{
+      {"warmer", false, pT,
+       [](const Model& m, double p, double t) {
+         return fromPressureTemperature(m, p, t * (1.0 + 1e-6));
+       }},
+      {"relabelled", false, pT,
+       [](const Model& m, double p, double t) {
+         Result<State> s = fromPressureTemperature(m, p, t);
+         if (!s) return s;
+         State warmer = *s;
+         warmer.temperatureK *= 1.0 + 1e-6;
+         return Result<State>(warmer);
+       }},
+      {"refusing", false, pT, [](const Model&, double, double) { return Result<State>(Error{}); }},
+  };
+  AttackOptions options;
+  options.states = 200;
+  const AttackReport report = attack(*model, options, broken);
+  ASSERT_EQ(report.pairs.size(), 3u);
+  const PairOutcomes &warmer = report.pairs[0], &relabelled = report.pairs[1],
+                     &refusing = report.pairs[2];
+  for (const PairOutcomes& p : report.pairs) {
+    EXPECT_EQ(p.attempts, 200u);
+    EXPECT_EQ(p.right, 0u) << p.pair;
+    EXPECT_EQ(outcomes(p), p.attempts) << p.pair;
+  }
+  // A step of 1e-6 K per K may cross into the solid at the melting curve: refused.
+  EXPECT_GT(warmer.wrong.undocumented, 150u);
+  EXPECT_EQ(warmer.impossible.count(), 0u);
+  EXPECT_EQ(warmer.wrong.count() + warmer.refused.count(), 200u);
+  EXPECT_NE(warmer.wrong.examples.front().find("another temperature"), std::string::npos)
+      << warmer.wrong.examples.front();
+  EXPECT_EQ(relabelled.impossible.undocumented, 200u);
+  EXPECT_EQ(refusing.refused.count(), 200u);
+  EXPECT_GT(refusing.refused.undocumented, 150u);
+  EXPECT_EQ(report.undocumentedCount(), warmer.wrong.undocumented + warmer.refused.undocumented +
+                                            200u + refusing.refused.undocumented);
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 // back. Exit status 1 when a fault is found.
 //
 //   helium-scan [--cof FILE] [--threads N] [--tolerance R] [GRID...]
+//   helium-scan --attack N [--mixtures M] [--seed S] [--model file|reference] [--cof FILE]
+//               [--threads N]
 //
 // GRID is ENTRY:LOW1:HIGH1:N1:LOW2:HIGH2:N2 with ENTRY one of pT, rhoT, prho (pressure MPa or
 // density mol/L first, temperature K or density second), both axes log-spaced. Without a GRID
-// it runs the standard set below.
+// it runs the standard set below. --attack sends N seeded random (p, T) states and M (T, x)
+// mixtures through every pair of their own columns; exit status 1 when a finding is not one
+// the library documents.
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +61,8 @@ int main(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   scan::ScanRules rules;
   std::vector<scan::Grid> grids;
+  scan::AttackOptions attack;
+  bool attacking = false, reference = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -66,21 +73,53 @@ int main(int argc, char** argv) {
       threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--tolerance" && hasValue) {
       rules.returnTolerance = std::strtod(argv[++i], nullptr);
+    } else if (arg == "--attack" && hasValue) {
+      attacking = true;
+      attack.states = std::strtoul(argv[++i], nullptr, 10);
+    } else if (arg == "--mixtures" && hasValue) {
+      attack.mixtures = std::strtoul(argv[++i], nullptr, 10);
+    } else if (arg == "--seed" && hasValue) {
+      attack.seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (arg == "--model" && hasValue &&
+               (argv[i + 1] == std::string("file") || argv[i + 1] == std::string("reference"))) {
+      reference = argv[++i] == std::string("reference");
     } else if (parseGrid(arg, grid)) {
       grids.push_back(grid);
     } else {
       std::fprintf(stderr,
                    "usage: %s [--cof FILE] [--threads N] [--tolerance R] "
-                   "[pT|rhoT|prho:LOW1:HIGH1:N1:LOW2:HIGH2:N2]...\n",
-                   argv[0]);
+                   "[pT|rhoT|prho:LOW1:HIGH1:N1:LOW2:HIGH2:N2]...\n"
+                   "       %s --attack N [--mixtures M] [--seed S] [--model file|reference] "
+                   "[--cof FILE] [--threads N]\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
   if (grids.empty()) grids = scan::standardGrids();
-  const Result<Model> model = cof.empty() ? Model::standard() : Model::fromFile(cof);
+  // The reference model takes its range and transport from the file Model::standard() finds.
+  if (reference && cof.empty()) {
+    for (const CoefficientFileCandidate& c : standardCoefficientFileCandidates()) {
+      if (std::filesystem::exists(c.path)) {
+        cof = c.path.string();
+        break;
+      }
+    }
+  }
+  const Result<Model> model = reference     ? Model::reference(cof)
+                              : cof.empty() ? Model::standard()
+                                            : Model::fromFile(cof);
   if (!model) {
     std::fprintf(stderr, "helium-scan: %s\n", model.error().message.c_str());
     return 2;
+  }
+  if (attacking) {
+    attack.threads = threads;
+    std::printf("attack on the %s model, seed %llu:\n",
+                model->isReference() ? "reference" : "coefficient file's",
+                static_cast<unsigned long long>(attack.seed));
+    const scan::AttackReport report = scan::attack(*model, attack);
+    std::printf("%s", scan::formatAttackReport(report).c_str());
+    return report.undocumentedCount() == 0 ? 0 : 1;
   }
   std::size_t faults = 0;
   for (const scan::Grid& g : grids) {

@@ -5,7 +5,10 @@
 // that do not return to where they started.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "helium/properties.hpp"
@@ -68,5 +71,72 @@ const std::vector<Grid>& standardGrids();
 
 // The report as lines of text.
 std::string formatScanReport(const ScanReport& report);
+
+// --- The round-trip attack: random valid states through every pair of their own columns. ---
+
+// A region where a pair's round trip is documented not to return (the state it gives, or its
+// refusal, is not the one it came from), with the reason.
+struct NotSingleValued {
+  const char* reason;
+  bool coefficientFileOnly;  // a property of the coefficient file's equation alone
+  std::function<bool(double pressureMPa, double temperatureK, const std::string& pair)> applies;
+};
+const std::vector<NotSingleValued>& notSingleValuedStates();
+// The reason a round trip through `pair` from the state at (p, T) need not return, or nullptr.
+const char* notSingleValuedReason(const Model& model, double pressureMPa, double temperatureK,
+                                  const std::string& pair);
+
+// A pair entry fed from a state's own columns: "(p, h)" takes the state's p and h.
+struct AttackPair {
+  std::string name;
+  bool usesQuality = false;  // only for states with a quality (mixtures)
+  std::function<std::pair<double, double>(const State&)> inputs;
+  std::function<Result<State>(const Model&, double, double)> entry;
+};
+// (p, rho), (rho, T), (p, h), (p, s), (p, e), (rho, e), (h, s), (p, x), (T, x).
+const std::vector<AttackPair>& attackPairs();
+
+struct AttackOptions {
+  std::size_t states = 0;    // valid (p, T) states: p log-uniform 1e-3..100 MPa, T 2..1500 K
+  std::size_t mixtures = 0;  // (T, x) mixtures: T uniform 2..5.19 K, x uniform in (0, 1)
+  std::uint64_t seed = 1;
+  unsigned threads = 1;
+};
+
+// How often one kind of outcome was seen: documented (by reason) or not (with its first
+// examples, 17 digits).
+struct OutcomeCount {
+  std::vector<std::pair<std::string, std::size_t>> documented;
+  std::size_t undocumented = 0;
+  std::vector<std::string> examples;
+  std::size_t documentedCount() const;
+  std::size_t count() const { return documentedCount() + undocumented; }
+};
+
+// One pair's outcomes. Each attempt is exactly one of: right (its state is the original's
+// within 1e-9 in T and of its phase), an impossible success (no fluid state: faultsOfState, or
+// its own (p, T) state, or for a mixture its saturated states by the lever rule, not the same
+// within 1e-9 and of the same phase), a wrong answer (a possible state, but another
+// temperature, phase or quality), or a refusal.
+struct PairOutcomes {
+  std::string pair;
+  std::size_t attempts = 0;
+  std::size_t right = 0;
+  OutcomeCount impossible, wrong, refused;
+};
+
+struct AttackReport {
+  std::size_t states = 0, mixtures = 0;                      // valid starting states
+  std::vector<std::pair<std::string, std::size_t>> skipped;  // refused draws, by error kind
+  std::vector<PairOutcomes> pairs;
+  std::size_t undocumentedCount() const;
+};
+
+// The attack with seeded random states through `pairs`, spread over the options' threads. The
+// report does not depend on the number of threads.
+AttackReport attack(const Model& model, const AttackOptions& options,
+                    const std::vector<AttackPair>& pairs = attackPairs());
+
+std::string formatAttackReport(const AttackReport& report);
 
 }  // namespace helium::scan

@@ -1,0 +1,443 @@
+// The round-trip attack: seeded random (p, T) states and (T, x) mixtures, each sent through
+// every pair of its own columns, each answer sorted into right, impossible, wrong or refused.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "scan.hpp"
+
+namespace helium::scan {
+namespace {
+
+constexpr double tolerance = 1e-9;
+// R in J/(mol K): the scale of the h, e and s tolerances (1e-9 of R T, and of R for s).
+constexpr double gasConstantScale = 8.314462618;
+// The (p, T) states are drawn from this pressure up to the range's highest.
+constexpr double lowestDrawnPressureMPa = 1e-3;
+constexpr std::size_t attackExamplesKept = 4;
+
+bool singlePhase(Phase p) {
+  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical || p == Phase::gas;
+}
+
+bool sameCaloric(const State& a, const State& b) {
+  const double rt = gasConstantScale * b.temperatureK;
+  return std::abs(a.densityMolPerL / b.densityMolPerL - 1.0) <= tolerance &&
+         std::abs(a.enthalpyJPerMol - b.enthalpyJPerMol) <= tolerance * rt &&
+         std::abs(a.internalEnergyJPerMol - b.internalEnergyJPerMol) <= tolerance * rt &&
+         std::abs(a.entropyJPerMolK - b.entropyJPerMolK) <= tolerance * gasConstantScale;
+}
+
+bool onSaturationCurve(const Model& model, double pressureMPa, double temperatureK) {
+  const Result<double> saturation = saturationPressure(model, temperatureK);
+  return saturation && std::abs(pressureMPa / *saturation - 1.0) <= tolerance;
+}
+
+// Why a successful state is no fluid state; empty when it is one.
+std::string impossibility(const Model& model, const State& s) {
+  const std::vector<std::string> faults = faultsOfState(s);
+  if (!faults.empty()) return faults.front();
+  const FluidLimits limits = model.limits();
+  const double t = s.temperatureK;
+  // A computed temperature counts as in range up to 1e-9 beyond a limit.
+  if (!(t >= limits.lowestTemperatureK * (1.0 - tolerance) &&
+        t <= limits.highestTemperatureK * (1.0 + tolerance))) {
+    return "temperature out of range";
+  }
+  if (singlePhase(s.phase)) {
+    const double inRange = std::clamp(t, limits.lowestTemperatureK, limits.highestTemperatureK);
+    const Result<State> own = fromPressureTemperature(model, s.pressureMPa, inRange);
+    if (!own) return "its own (p, T) state is refused: " + own.error().message;
+    if (own->phase != s.phase) {
+      // On the curve itself a vapour is a state beside the liquid the (p, T) entry gives.
+      if (onSaturationCurve(model, s.pressureMPa, inRange)) return {};
+      return std::string("its own (p, T) state is ") + phaseName(own->phase);
+    }
+    return sameCaloric(s, *own) ? "" : "its own (p, T) state differs beyond 1e-9";
+  }
+  const Result<State> liquid = saturatedAtTemperature(model, t, Saturated::liquid);
+  const Result<State> vapour = saturatedAtTemperature(model, t, Saturated::vapour);
+  if (!liquid || !vapour) return "no saturated states at its temperature";
+  if (!onSaturationCurve(model, s.pressureMPa, t)) {
+    return "not at the saturation pressure of its temperature";
+  }
+  const double x = s.quality;
+  if (!(x >= 0.0 && x <= 1.0)) return "quality outside 0..1";
+  State lever = s;
+  lever.densityMolPerL = 1.0 / ((1.0 - x) / liquid->densityMolPerL + x / vapour->densityMolPerL);
+  lever.enthalpyJPerMol = (1.0 - x) * liquid->enthalpyJPerMol + x * vapour->enthalpyJPerMol;
+  lever.internalEnergyJPerMol =
+      (1.0 - x) * liquid->internalEnergyJPerMol + x * vapour->internalEnergyJPerMol;
+  lever.entropyJPerMolK = (1.0 - x) * liquid->entropyJPerMolK + x * vapour->entropyJPerMolK;
+  return sameCaloric(s, lever) ? "" : "not the lever rule of its saturated states within 1e-9";
+}
+
+// Why a possible state is not the one the inputs came from; empty when it is.
+std::string difference(const State& from, const State& back) {
+  if (back.phase != from.phase) return std::string("phase ") + phaseName(back.phase);
+  if (!(std::abs(back.temperatureK / from.temperatureK - 1.0) <= tolerance)) {
+    return "another temperature";
+  }
+  // The pairs test's tolerance for a quality given back.
+  if (from.phase == Phase::mixture && !(std::abs(back.quality - from.quality) <= 1e-8)) {
+    return "another quality";
+  }
+  return {};
+}
+
+// The reference model's liquid below about 2.12 K expands as it cools: (p, rho) gives the
+// warmer of the two liquids with the same p and rho.
+constexpr double referenceDoubleLiquidBelowK = 2.13;
+
+const char* documentedWrongAnswer(const Model& model, const State& from, const AttackPair& pair,
+                                  double a, double b, const State& back) {
+  if (const char* reason =
+          notSingleValuedReason(model, from.pressureMPa, from.temperatureK, pair.name)) {
+    return reason;
+  }
+  if (singlePhase(back.phase) && onSaturationCurve(model, back.pressureMPa, back.temperatureK) &&
+      std::abs(back.temperatureK / from.temperatureK - 1.0) <= tolerance) {
+    return "on the saturation curve itself a vapour is a state beside the liquid";
+  }
+  if (model.isReference() && pair.name == "(p, rho)" &&
+      from.temperatureK < referenceDoubleLiquidBelowK && back.temperatureK > from.temperatureK &&
+      std::abs(back.pressureMPa / a - 1.0) <= tolerance &&
+      std::abs(back.densityMolPerL / b - 1.0) <= tolerance) {
+    return "the reference model's (p, rho) gives the warmer liquid of the same p and rho";
+  }
+  return nullptr;
+}
+
+const char* documentedRefusal(const Model& model, const State& from, const AttackPair& pair,
+                              double b, const Error& error) {
+  if (const char* reason =
+          notSingleValuedReason(model, from.pressureMPa, from.temperatureK, pair.name)) {
+    return reason;
+  }
+  // The coefficient file's saturated entries lie 1e-5 atm off its curve: a value between a
+  // saturated entry's and the curve's state is refused with those two as its limits.
+  const bool caloricPair =
+      (pair.name == "(p, h)" && error.kind == ErrorKind::enthalpyOutOfRange) ||
+      (pair.name == "(p, s)" && error.kind == ErrorKind::entropyOutOfRange) ||
+      (pair.name == "(p, e)" && error.kind == ErrorKind::internalEnergyOutOfRange);
+  if (!model.isReference() && caloricPair && error.lowerLimit <= b && b <= error.upperLimit) {
+    return "between a saturated entry's value and the curve's";
+  }
+  return nullptr;
+}
+
+void record(OutcomeCount& count, const char* reason, const std::string& example) {
+  if (reason != nullptr) {
+    auto it = std::find_if(count.documented.begin(), count.documented.end(),
+                           [&](const auto& d) { return d.first == reason; });
+    if (it == count.documented.end()) {
+      count.documented.emplace_back(reason, 1);
+    } else {
+      ++it->second;
+    }
+    return;
+  }
+  ++count.undocumented;
+  if (count.examples.size() < attackExamplesKept) count.examples.push_back(example);
+}
+
+std::string describeState(const State& s) {
+  char text[240];
+  std::snprintf(text, sizeof text, "%s at p = %.17g MPa, T = %.17g K, rho = %.17g mol/L",
+                phaseName(s.phase), s.pressureMPa, s.temperatureK, s.densityMolPerL);
+  std::string out = text;
+  if (!std::isnan(s.quality)) {
+    std::snprintf(text, sizeof text, ", x = %.17g", s.quality);
+    out += text;
+  }
+  return out;
+}
+
+// A starting state and the inputs it was drawn from.
+struct Start {
+  State state;
+  double a = 0.0, b = 0.0;
+  bool mixture = false;
+};
+
+void attempt(const Model& model, const Start& from, const AttackPair& pair, PairOutcomes& out) {
+  ++out.attempts;
+  const auto [a, b] = pair.inputs(from.state);
+  const Result<State> back = pair.entry(model, a, b);
+  const auto example = [&](const std::string& outcome) {
+    char text[240];
+    std::snprintf(text, sizeof text, "from %s = (%.17g, %.17g) %s: %s = (%.17g, %.17g) -> ",
+                  from.mixture ? "(T, x)" : "(p, T)", from.a, from.b, phaseName(from.state.phase),
+                  pair.name.c_str(), a, b);
+    return text + outcome;
+  };
+  if (!back) {
+    const char* reason = documentedRefusal(model, from.state, pair, b, back.error());
+    record(out.refused, reason,
+           reason ? "" : example(std::string("refused: ") + back.error().message));
+    return;
+  }
+  std::string why = impossibility(model, *back);
+  if (!why.empty()) {
+    record(out.impossible, nullptr, example(describeState(*back) + ": " + why));
+    return;
+  }
+  why = difference(from.state, *back);
+  if (why.empty()) {
+    ++out.right;
+    return;
+  }
+  const char* reason = documentedWrongAnswer(model, from.state, pair, a, b, *back);
+  record(out.wrong, reason, reason ? "" : example(describeState(*back) + ": " + why));
+}
+
+void mergeCount(OutcomeCount& into, const OutcomeCount& part) {
+  for (const auto& [reason, n] : part.documented) {
+    auto it = std::find_if(into.documented.begin(), into.documented.end(),
+                           [&](const auto& d) { return d.first == reason; });
+    if (it == into.documented.end()) {
+      into.documented.emplace_back(reason, n);
+    } else {
+      it->second += n;
+    }
+  }
+  into.undocumented += part.undocumented;
+  for (const std::string& e : part.examples) {
+    if (into.examples.size() < attackExamplesKept) into.examples.push_back(e);
+  }
+}
+
+void countSkipped(AttackReport& report, const std::string& what) {
+  auto it = std::find_if(report.skipped.begin(), report.skipped.end(),
+                         [&](const auto& s) { return s.first == what; });
+  if (it == report.skipped.end()) {
+    report.skipped.emplace_back(what, 1);
+  } else {
+    ++it->second;
+  }
+}
+
+// The valid starting states in the order drawn; a draw the entry refuses is counted by kind.
+// At most 100 draws per state asked for, so a model that refuses everything ends.
+std::vector<Start> drawStarts(const Model& model, const AttackOptions& options,
+                              AttackReport& report) {
+  const FluidLimits limits = model.limits();
+  std::mt19937_64 random(options.seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto logUniform = [&](double low, double high) {
+    return low * std::pow(high / low, unit(random));
+  };
+  std::vector<Start> starts;
+  for (std::size_t draws = 0; report.states < options.states && draws < 100 * options.states;
+       ++draws) {
+    const double p = logUniform(lowestDrawnPressureMPa, limits.highestPressureMPa);
+    const double t = logUniform(limits.lowestTemperatureK, limits.highestTemperatureK);
+    const Result<State> s = fromPressureTemperature(model, p, t);
+    if (!s) {
+      countSkipped(report, std::string("(p, T) ") + errorKindName(s.error().kind));
+      continue;
+    }
+    starts.push_back({*s, p, t, false});
+    ++report.states;
+  }
+  for (std::size_t draws = 0; report.mixtures < options.mixtures && draws < 100 * options.mixtures;
+       ++draws) {
+    const double t =
+        limits.lowestTemperatureK +
+        unit(random) * (limits.highestSaturationTemperatureK - limits.lowestTemperatureK);
+    const double x = unit(random);
+    if (x == 0.0) continue;  // the quality is drawn in (0, 1)
+    const Result<State> s = fromTemperatureQuality(model, t, x);
+    if (!s) {
+      countSkipped(report, std::string("(T, x) ") + errorKindName(s.error().kind));
+      continue;
+    }
+    starts.push_back({*s, t, x, true});
+    ++report.mixtures;
+  }
+  return starts;
+}
+
+}  // namespace
+
+const std::vector<NotSingleValued>& notSingleValuedStates() {
+  static const std::vector<NotSingleValued> regions{
+      // The dense correction is anchored at the saturated-liquid density below 5.2014 K and at
+      // the boundary density above it, so the equation's states jump at 5.2014 K on every dense
+      // isobar and isochore from the critical pressure up (at 0.3 MPa the enthalpy falls from
+      // 0.925 J/mol at 5.18 K to 0.553 J/mol at 5.22 K); h, s and e on either side overlap, and
+      // an entry may give the state at the other temperature with the same values.
+      {"jump at the critical temperature", true,
+       [](double p, double t, const std::string&) { return t > 4.6 && t < 5.4 && p > 0.23; }},
+      // The range guard's melting curve changes its form at 5.2 K and is not monotonic there, so
+      // from 15 to 25 MPa the isobar's fluid states come in two pieces; the entries take the
+      // upper.
+      {"two fluid pieces of the isobar", false,
+       [](double p, double t, const std::string&) { return p > 15.0 && p < 25.0 && t < 5.2; }},
+      // In the liquid below about 2.4 K the expansivity is negative, so the entropy rises with
+      // the pressure along the 2 K edge: a pressure whose isobar has no state of that entropy
+      // may lie on either side of the isentrope, and the (h, s) solve cannot tell which.
+      {"entropy rising with pressure at the 2 K edge", false,
+       [](double, double t, const std::string& pair) { return pair == "(h, s)" && t < 2.4; }},
+  };
+  return regions;
+}
+
+const char* notSingleValuedReason(const Model& model, double pressureMPa, double temperatureK,
+                                  const std::string& pair) {
+  for (const NotSingleValued& region : notSingleValuedStates()) {
+    if (region.coefficientFileOnly && model.isReference()) continue;
+    if (region.applies(pressureMPa, temperatureK, pair)) return region.reason;
+  }
+  return nullptr;
+}
+
+const std::vector<AttackPair>& attackPairs() {
+  using Inputs = std::pair<double, double>;
+  static const std::vector<AttackPair> pairs{
+      {"(p, rho)", false,
+       [](const State& s) {
+         return Inputs{s.pressureMPa, s.densityMolPerL};
+       },
+       fromPressureDensity},
+      {"(rho, T)", false,
+       [](const State& s) {
+         return Inputs{s.densityMolPerL, s.temperatureK};
+       },
+       fromDensityTemperature},
+      {"(p, h)", false,
+       [](const State& s) {
+         return Inputs{s.pressureMPa, s.enthalpyJPerMol};
+       },
+       fromPressureEnthalpy},
+      {"(p, s)", false,
+       [](const State& s) {
+         return Inputs{s.pressureMPa, s.entropyJPerMolK};
+       },
+       fromPressureEntropy},
+      {"(p, e)", false,
+       [](const State& s) {
+         return Inputs{s.pressureMPa, s.internalEnergyJPerMol};
+       },
+       fromPressureInternalEnergy},
+      {"(rho, e)", false,
+       [](const State& s) {
+         return Inputs{s.densityMolPerL, s.internalEnergyJPerMol};
+       },
+       fromDensityInternalEnergy},
+      {"(h, s)", false,
+       [](const State& s) {
+         return Inputs{s.enthalpyJPerMol, s.entropyJPerMolK};
+       },
+       fromEnthalpyEntropy},
+      {"(p, x)", true,
+       [](const State& s) {
+         return Inputs{s.pressureMPa, s.quality};
+       },
+       fromPressureQuality},
+      {"(T, x)", true,
+       [](const State& s) {
+         return Inputs{s.temperatureK, s.quality};
+       },
+       fromTemperatureQuality},
+  };
+  return pairs;
+}
+
+std::size_t OutcomeCount::documentedCount() const {
+  std::size_t n = 0;
+  for (const auto& d : documented) n += d.second;
+  return n;
+}
+
+std::size_t AttackReport::undocumentedCount() const {
+  std::size_t n = 0;
+  for (const PairOutcomes& p : pairs) {
+    n += p.impossible.undocumented + p.wrong.undocumented + p.refused.undocumented;
+  }
+  return n;
+}
+
+AttackReport attack(const Model& model, const AttackOptions& options,
+                    const std::vector<AttackPair>& pairs) {
+  AttackReport report;
+  const std::vector<Start> starts = drawStarts(model, options, report);
+  const std::size_t workers =
+      std::clamp<std::size_t>(options.threads, 1, std::max<std::size_t>(starts.size(), 1));
+  std::vector<std::vector<PairOutcomes>> parts(workers);
+  std::vector<std::thread> pool;
+  for (std::size_t w = 0; w < workers; ++w) {
+    pool.emplace_back([&, w] {
+      std::vector<PairOutcomes>& part = parts[w];
+      for (const AttackPair& pair : pairs) part.push_back({pair.name, 0, 0, {}, {}, {}});
+      const std::size_t begin = starts.size() * w / workers;
+      const std::size_t end = starts.size() * (w + 1) / workers;
+      for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+          // A single-phase state has no quality to give a quality pair.
+          if (pairs[k].usesQuality && std::isnan(starts[i].state.quality)) continue;
+          attempt(model, starts[i], pairs[k], part[k]);
+        }
+      }
+    });
+  }
+  for (std::thread& t : pool) t.join();
+  // Merged in the order of the states, so the first examples are the first drawn.
+  report.pairs = parts.front();
+  for (std::size_t w = 1; w < workers; ++w) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      PairOutcomes& into = report.pairs[k];
+      const PairOutcomes& part = parts[w][k];
+      into.attempts += part.attempts;
+      into.right += part.right;
+      mergeCount(into.impossible, part.impossible);
+      mergeCount(into.wrong, part.wrong);
+      mergeCount(into.refused, part.refused);
+    }
+  }
+  return report;
+}
+
+std::string formatAttackReport(const AttackReport& r) {
+  std::ostringstream out;
+  out << r.states << " (p, T) states and " << r.mixtures << " (T, x) mixtures";
+  const char* separator = "; draws refused: ";
+  for (const auto& [what, n] : r.skipped) {
+    out << separator << n << " " << what;
+    separator = ", ";
+  }
+  out << "\n";
+  char line[200];
+  std::snprintf(line, sizeof line, "%-9s %9s %9s %20s %20s %20s\n", "pair", "attempts", "right",
+                "impossible (doc/not)", "wrong (doc/not)", "refused (doc/not)");
+  out << line;
+  const auto split = [](const OutcomeCount& c) {
+    return std::to_string(c.documentedCount()) + " / " + std::to_string(c.undocumented);
+  };
+  for (const PairOutcomes& p : r.pairs) {
+    std::snprintf(line, sizeof line, "%-9s %9zu %9zu %20s %20s %20s\n", p.pair.c_str(), p.attempts,
+                  p.right, split(p.impossible).c_str(), split(p.wrong).c_str(),
+                  split(p.refused).c_str());
+    out << line;
+  }
+  for (const PairOutcomes& p : r.pairs) {
+    for (const auto& [kind, count] :
+         {std::pair{"impossible success", &p.impossible}, std::pair{"wrong answer", &p.wrong},
+          std::pair{"refusal", &p.refused}}) {
+      for (const auto& [reason, n] : count->documented) {
+        out << "  " << p.pair << " " << kind << ", documented: " << n << " x " << reason << "\n";
+      }
+      if (count->undocumented > 0) {
+        out << "  " << p.pair << " " << kind << ", not documented: " << count->undocumented << "\n";
+        for (const std::string& e : count->examples) out << "      " << e << "\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+}  // namespace helium::scan
