@@ -18,7 +18,6 @@ constexpr double tolerance = 1e-9;
 constexpr double gasConstantScale = 8.314462618;
 // The (p, T) states are drawn from this pressure up to the range's highest.
 constexpr double lowestDrawnPressureMPa = 1e-3;
-constexpr std::size_t attackExamplesKept = 4;
 
 bool singlePhase(Phase p) {
   return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical || p == Phase::gas;
@@ -130,7 +129,7 @@ const char* documentedRefusal(const Model& model, const State& from, const Attac
   return nullptr;
 }
 
-void record(OutcomeCount& count, const char* reason, const std::string& example) {
+void record(OutcomeCount& count, const char* reason, const std::string& example, std::size_t kept) {
   if (reason != nullptr) {
     auto it = std::find_if(count.documented.begin(), count.documented.end(),
                            [&](const auto& d) { return d.first == reason; });
@@ -142,7 +141,7 @@ void record(OutcomeCount& count, const char* reason, const std::string& example)
     return;
   }
   ++count.undocumented;
-  if (count.examples.size() < attackExamplesKept) count.examples.push_back(example);
+  if (count.examples.size() < kept) count.examples.push_back(example);
 }
 
 std::string describeState(const State& s) {
@@ -164,7 +163,8 @@ struct Start {
   bool mixture = false;
 };
 
-void attempt(const Model& model, const Start& from, const AttackPair& pair, PairOutcomes& out) {
+void attempt(const Model& model, const Start& from, const AttackPair& pair, std::size_t kept,
+             PairOutcomes& out) {
   ++out.attempts;
   const auto [a, b] = pair.inputs(from.state);
   const Result<State> back = pair.entry(model, a, b);
@@ -178,12 +178,12 @@ void attempt(const Model& model, const Start& from, const AttackPair& pair, Pair
   if (!back) {
     const char* reason = documentedRefusal(model, from.state, pair, b, back.error());
     record(out.refused, reason,
-           reason ? "" : example(std::string("refused: ") + back.error().message));
+           reason ? "" : example(std::string("refused: ") + back.error().message), kept);
     return;
   }
   std::string why = impossibility(model, *back);
   if (!why.empty()) {
-    record(out.impossible, nullptr, example(describeState(*back) + ": " + why));
+    record(out.impossible, nullptr, example(describeState(*back) + ": " + why), kept);
     return;
   }
   why = difference(from.state, *back);
@@ -192,10 +192,10 @@ void attempt(const Model& model, const Start& from, const AttackPair& pair, Pair
     return;
   }
   const char* reason = documentedWrongAnswer(model, from.state, pair, a, b, *back);
-  record(out.wrong, reason, reason ? "" : example(describeState(*back) + ": " + why));
+  record(out.wrong, reason, reason ? "" : example(describeState(*back) + ": " + why), kept);
 }
 
-void mergeCount(OutcomeCount& into, const OutcomeCount& part) {
+void mergeCount(OutcomeCount& into, const OutcomeCount& part, std::size_t kept) {
   for (const auto& [reason, n] : part.documented) {
     auto it = std::find_if(into.documented.begin(), into.documented.end(),
                            [&](const auto& d) { return d.first == reason; });
@@ -207,7 +207,7 @@ void mergeCount(OutcomeCount& into, const OutcomeCount& part) {
   }
   into.undocumented += part.undocumented;
   for (const std::string& e : part.examples) {
-    if (into.examples.size() < attackExamplesKept) into.examples.push_back(e);
+    if (into.examples.size() < kept) into.examples.push_back(e);
   }
 }
 
@@ -380,7 +380,7 @@ AttackReport attack(const Model& model, const AttackOptions& options,
         for (std::size_t k = 0; k < pairs.size(); ++k) {
           // A single-phase state has no quality to give a quality pair.
           if (pairs[k].usesQuality && std::isnan(starts[i].state.quality)) continue;
-          attempt(model, starts[i], pairs[k], part[k]);
+          attempt(model, starts[i], pairs[k], options.examples, part[k]);
         }
       }
     });
@@ -394,9 +394,9 @@ AttackReport attack(const Model& model, const AttackOptions& options,
       const PairOutcomes& part = parts[w][k];
       into.attempts += part.attempts;
       into.right += part.right;
-      mergeCount(into.impossible, part.impossible);
-      mergeCount(into.wrong, part.wrong);
-      mergeCount(into.refused, part.refused);
+      mergeCount(into.impossible, part.impossible, options.examples);
+      mergeCount(into.wrong, part.wrong, options.examples);
+      mergeCount(into.refused, part.refused, options.examples);
     }
   }
   return report;

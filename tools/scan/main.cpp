@@ -4,7 +4,7 @@
 //
 //   helium-scan [--cof FILE] [--threads N] [--tolerance R] [GRID...]
 //   helium-scan --attack N [--mixtures M] [--seed S] [--model file|reference] [--cof FILE]
-//               [--threads N]
+//               [--threads N] [--examples K]
 //
 // GRID is ENTRY:LOW1:HIGH1:N1:LOW2:HIGH2:N2 with ENTRY one of pT, rhoT, prho (pressure MPa or
 // density mol/L first, temperature K or density second), both axes log-spaced. Without a GRID
@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
       attack.states = std::strtoul(argv[++i], nullptr, 10);
     } else if (arg == "--mixtures" && hasValue) {
       attack.mixtures = std::strtoul(argv[++i], nullptr, 10);
+    } else if (arg == "--examples" && hasValue) {
+      attack.examples = std::strtoul(argv[++i], nullptr, 10);
     } else if (arg == "--seed" && hasValue) {
       attack.seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--model" && hasValue &&
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
                    "usage: %s [--cof FILE] [--threads N] [--tolerance R] "
                    "[pT|rhoT|prho:LOW1:HIGH1:N1:LOW2:HIGH2:N2]...\n"
                    "       %s --attack N [--mixtures M] [--seed S] [--model file|reference] "
-                   "[--cof FILE] [--threads N]\n",
+                   "[--cof FILE] [--threads N] [--examples K]\n",
                    argv[0], argv[0]);
       return 2;
     }

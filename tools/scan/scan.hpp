@@ -101,6 +101,7 @@ struct AttackOptions {
   std::size_t mixtures = 0;  // (T, x) mixtures: T uniform 2..5.19 K, x uniform in (0, 1)
   std::uint64_t seed = 1;
   unsigned threads = 1;
+  std::size_t examples = 4;  // kept of each kind not documented, the first drawn
 };
 
 // How often one kind of outcome was seen: documented (by reason) or not (with its first
