@@ -324,14 +324,14 @@ Solution stateFromPressureDensity(const FluidModel& model, double pressure, doub
   // A computed temperature counts as in range up to 1e-9 beyond a limit.
   FluidPoint point = temperatureOnIsochoreAtPressure(model.equation(), pressure, density,
                                                      low * (1.0 - 1e-9), high * (1.0 + 1e-9));
+  const auto residual = [&](double t) {
+    return model.equation().values(density, t, eos::Need::pressure).pressure - pressure;
+  };
   if (!point.found) {
     // Near the lambda point the liquid's pressure on an isochore may fall and rise again (its
     // density peaks below 2.2 K), so the interval may hold two roots: the warmer one, found
     // from the top in steps of 1/128 of the interval in log T.
     constexpr int steps = 128;
-    const auto residual = [&](double t) {
-      return model.equation().values(density, t, eos::Need::pressure).pressure - pressure;
-    };
     double upper = high, upperResidual = residual(high);
     for (int i = steps - 1; i >= 0 && !point.found; --i) {
       const double t = low * std::pow(high / low, static_cast<double>(i) / steps);
@@ -341,6 +341,25 @@ Solution stateFromPressureDensity(const FluidModel& model, double pressure, doub
       }
       upper = t;
       upperResidual = r;
+    }
+  }
+  if (!point.found) {
+    // Where the pressure falls with T at the cold end (a liquid denser than at its density
+    // peak), the isochore's lowest pressure may lie between two of those steps: found where
+    // (dp/dT)_rho changes sign, the warmer root lies above it.
+    const auto slope = [&](double t) {
+      return model.equation().values(density, t, eos::Need::pressure).pressureByTemperature;
+    };
+    if (slope(low) < 0.0 && slope(high) > 0.0) {
+      double falling = low, rising = high;
+      for (int i = 0; i < 200 && std::nextafter(falling, rising) < rising; ++i) {
+        const double middle = std::sqrt(falling * rising);
+        if (!(middle > falling && middle < rising)) break;
+        (slope(middle) < 0.0 ? falling : rising) = middle;
+      }
+      if (residual(rising) <= 0.0) {
+        point = temperatureOnIsochoreAtPressure(model.equation(), pressure, density, rising, high);
+      }
     }
   }
   if (!point.found) return none(low, high);
@@ -384,13 +403,40 @@ Solution stateFromPressureCaloric(const FluidModel& model, double pressure,
   // Where the carried density of a solve is lost, the model's own root starts it again.
   const DensitySeed seed = [&model](double p, double t) { return model.pointAt(p, t).density; };
   const auto solve = [&](const FluidPoint& a, const FluidPoint& b) {
-    return isobarSolution(
+    Solution s = isobarSolution(
         model, pressure, quantity, value,
         temperatureOnIsobar(model.equation(), pressure, quantity, value, a, b, seed));
+    if (s.found()) return s;
+    // A density carried across the range may settle on a metastable root of another branch
+    // (a supersaturated vapour below the critical temperature, say), whose values then close
+    // the bracket beside the answer: solved again on the model's own (p, T) states alone.
+    const auto at = [&](double t) {
+      const FluidPoint p = model.pointAt(pressure, t);
+      return RootSample<FluidPoint>{t, p.found ? valueOf(p) - value : 0.0,
+                                    p.found ? isobaricSlope(p.values, quantity) : 0.0, p.found, p};
+    };
+    const RootSample<FluidPoint> root = safeguardedRoot(
+        at, RootSample<FluidPoint>{a.temperature, valueOf(a) - value, 0.0, true, a},
+        RootSample<FluidPoint>{b.temperature, valueOf(b) - value, 0.0, true, b}, true);
+    if (root.found && reachesTarget(valueOf(root.state), value, root.x)) {
+      const Solution again = isobarSolution(model, pressure, quantity, value, root.state);
+      if (again.found()) return again;
+    }
+    return s;
+  };
+  // Above the equation's jump the isobar's values start again lower than they ended beneath
+  // it: a value below the lowest state may lie there.
+  const std::optional<double> jump = model.jumpTemperature();
+  const auto aboveJump = [&](const FluidPoint& low) -> std::optional<FluidPoint> {
+    if (!jump || !(low.temperature < *jump && *jump < high.temperature)) return std::nullopt;
+    const FluidPoint start = point(*jump * (1.0 + 1e-12));
+    if (start.found && value >= valueOf(start)) return start;
+    return std::nullopt;
   };
   const auto belowLowest = [&](const FluidPoint& low) -> std::optional<Solution> {
     if (!(value < valueOf(low))) return std::nullopt;
     if (atEnd(low)) return isobarSolution(model, pressure, quantity, valueOf(low), low);
+    if (const std::optional<FluidPoint> start = aboveJump(low)) return solve(*start, high);
     return outsideIsobar(Outcome::belowRange, pressure, low, high);
   };
   if (const std::optional<double> ts = mixtureTemperature(model, pressure)) {
@@ -429,7 +475,16 @@ Solution stateFromPressureCaloric(const FluidModel& model, double pressure,
   const FluidPoint low = lowest();
   if (!low.found) return failure(Outcome::noDensity, pressure, low.temperature);
   if (auto refused = belowLowest(low)) return *refused;
-  return solve(low, high);
+  // Where the values beneath the jump give only an unstable state, the same value above it.
+  const Solution below = solve(low, high);
+  if (below.outcome == Outcome::state && instabilityOf(below.point.values) != Instability::none &&
+      jump && below.point.temperature < *jump) {
+    if (const std::optional<FluidPoint> start = aboveJump(low)) {
+      const Solution above = solve(*start, high);
+      if (above.outcome == Outcome::state) return above;
+    }
+  }
+  return below;
 }
 
 Solution stateFromDensityInternalEnergy(const FluidModel& model, double density, double energy,
@@ -443,11 +498,22 @@ Solution stateFromDensityInternalEnergy(const FluidModel& model, double density,
   // is the answer (the internal energy rises with T through the mixtures too, cv > 0).
   const FluidPoint single =
       temperatureOnIsochore(model.equation(), density, energy, lowest, highest);
-  if (single.found) {
-    const Solution s = stateFromDensityTemperature(model, density, single.temperature);
+  const auto singleAt = [&](const FluidPoint& found) -> std::optional<Solution> {
+    if (!found.found) return std::nullopt;
+    const Solution s = stateFromDensityTemperature(model, density, found.temperature);
     if (s.outcome == Outcome::state && accepted(s) &&
-        reachesTarget(energyOf(s), energy, single.temperature)) {
+        reachesTarget(energyOf(s), energy, found.temperature)) {
       return s;
+    }
+    return std::nullopt;
+  };
+  if (const std::optional<Solution> s = singleAt(single)) return *s;
+  // Above the equation's jump the isochore's energies start again lower: the state there.
+  if (const std::optional<double> jump = model.jumpTemperature(); jump && *jump < highest) {
+    const double above = *jump * (1.0 + 1e-12);
+    if (const std::optional<Solution> s =
+            singleAt(temperatureOnIsochore(model.equation(), density, energy, above, highest))) {
+      return *s;
     }
   }
   // Otherwise a mixture, at a saturation temperature: the states of the (rho, T) entry itself
@@ -460,8 +526,18 @@ Solution stateFromDensityInternalEnergy(const FluidModel& model, double density,
   // Where the density lies inside the dome, only its mixtures: no state of the equation between
   // them is asked for (next to the top of the dome some are not stable).
   const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
-  const RootSample<Solution> low = at(dome ? dome->first : lowest);
-  const RootSample<Solution> high = at(dome ? dome->second : range.highestSaturationTemperature);
+  // The dome's ends from the expansions, a little inside them: where the saturated densities
+  // on the curve itself (a few 1e-12 off the expansions) still hold the density.
+  const auto inside = [&](double edge, double other) {
+    RootSample<Solution> s = at(edge);
+    for (double step = 1e-10; !s.found && step < 1e-3; step *= 10.0) {
+      s = at(edge + step * (other - edge));
+    }
+    return s;
+  };
+  const RootSample<Solution> low = dome ? inside(dome->first, dome->second) : at(lowest);
+  const RootSample<Solution> high =
+      dome ? inside(dome->second, dome->first) : at(range.highestSaturationTemperature);
   if (!high.found) return high.state;
   if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
     Solution s = failure(high.residual < 0.0 ? Outcome::aboveRange : Outcome::belowRange, nan, nan);

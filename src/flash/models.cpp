@@ -148,6 +148,7 @@ class CoefficientFileModel final : public FluidModel {
   bool mayHoldTwoRoots(double temperature) const override {
     return temperature < eos::upperBlendTemperature;
   }
+  std::optional<double> jumpTemperature() const override { return constants::criticalTemperature; }
   std::optional<DensityTemperature> ownPressureDensityTemperature(double pressure,
                                                                   double density) const override;
 

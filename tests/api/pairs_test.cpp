@@ -263,6 +263,45 @@ TEST(CaloricPairs, OnTheCurveItselfAStateIsNamedByItsRoot) {
   }
 }
 
+// States the round-trip attack (helium-scan --attack) found refused, each given back now: above
+// the coefficient file's jump at 5.2014 K a value below the melting state's, or one whose
+// state beneath the jump is unstable; a mixture of low quality by (rho, e), whose dome edge lay
+// a few 1e-12 outside the curve's own densities; the reference model's cold liquid by (p, rho),
+// whose isochore's lowest pressure lay between the scan's steps; and a reference isobar whose
+// carried density settled on a supersaturated vapour.
+TEST(CaloricPairs, StatesTheAttackFoundRefusedAreFound) {
+  const Model file = loadedModel(shippedFile);
+  const Model reference = *Model::reference(shippedFile);
+  using Entry = Result<State> (*)(const Model&, double, double);
+  const struct {
+    const Model& model;
+    Entry entry;
+    double a, b;
+    double temperatureK;  // of the state the inputs came from
+    Phase phase;
+  } cases[] = {
+      {file, &fromPressureEnthalpy, 17.955187146119588, 312.78198431479944, 5.4162740304006185,
+       Phase::supercritical},
+      {file, &fromPressureInternalEnergy, 16.578924968020456, -5.0866158233884562,
+       5.5330962594284498, Phase::supercritical},
+      {file, &fromPressureEnthalpy, 18.130317015190652, 316.51852249199709, 5.5494986466673355,
+       Phase::supercritical},
+      {file, &fromDensityInternalEnergy, 21.09878796804956, -33.885638102084137, 3.3239104393229031,
+       Phase::mixture},
+      {reference, &fromPressureDensity, 0.70157489042138477, 39.3432586996339, 2.0718671077215332,
+       Phase::liquid},
+      {reference, &fromPressureEntropy, 0.31614606324577293, 19.691541969302058, 5.4555097928241212,
+       Phase::supercritical},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
+    const Result<State> s = c.entry(c.model, c.a, c.b);
+    ASSERT_TRUE(s) << s.error().message;
+    EXPECT_NEAR(s->temperatureK / c.temperatureK, 1.0, 1e-9);
+    EXPECT_EQ(s->phase, c.phase);
+  }
+}
+
 TEST(PairErrors, SayWhyWithTheirLimits) {
   const Model model = loadedModel(shippedFile);
   const Result<State> cold = fromPressureTemperature(model, 1.0, 2.0);

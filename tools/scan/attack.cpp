@@ -92,11 +92,64 @@ std::string difference(const State& from, const State& back) {
 // warmer of the two liquids with the same p and rho.
 constexpr double referenceDoubleLiquidBelowK = 2.13;
 
+// Whether a state gives back the inputs it was asked from (within 1e-9, of R T for h and e).
+bool reproduces(const AttackPair& pair, const State& back, double a, double b) {
+  const auto [a2, b2] = pair.inputs(back);
+  const double rt = gasConstantScale * back.temperatureK;
+  const auto close = [&](double x, double y) {
+    return std::abs(x - y) <= tolerance * std::max({std::abs(x), std::abs(y), rt});
+  };
+  return close(a, a2) && close(b, b2);
+}
+
+// The column of a pair's second input that places a state along its isobar or isochore.
+double placingColumn(const AttackPair& pair, const State& s) {
+  if (pair.name == "(p, h)" || pair.name == "(h, s)") return s.enthalpyJPerMol;
+  if (pair.name == "(p, s)") return s.entropyJPerMolK;
+  if (pair.name == "(p, e)") return s.internalEnergyJPerMol;
+  return s.densityMolPerL;
+}
+
+// The coefficient file's saturated entries lie 1e-5 atm off its curve, so a mixture next to
+// one of them may lie beyond the curve's own state of that side (where a single phase is).
+bool beyondTheCurvesState(const Model& model, const State& from, const AttackPair& pair) {
+  if (model.isReference() || from.phase != Phase::mixture) return false;
+  const double t = from.temperatureK;
+  const Result<double> ps = saturationPressure(model, t);
+  const bool vapourEnd = from.quality > 0.5;
+  const Result<State> edge =
+      ps ? fromPressureTemperature(model, *ps * (vapourEnd ? 1.0 - 1e-9 : 1.0 + 1e-9), t)
+         : Result<State>(Error{});
+  const Result<State> other =
+      saturatedAtTemperature(model, t, vapourEnd ? Saturated::liquid : Saturated::vapour);
+  if (!edge || !other) return false;
+  const auto beyond = [&](double mix, double curve, double otherEnd) {
+    return (mix - curve) * (curve - otherEnd) > 0.0;
+  };
+  // (h, s) is placed by either of its inputs.
+  if (pair.name == "(h, s)" &&
+      beyond(from.entropyJPerMolK, edge->entropyJPerMolK, other->entropyJPerMolK)) {
+    return true;
+  }
+  return beyond(placingColumn(pair, from), placingColumn(pair, *edge), placingColumn(pair, *other));
+}
+
 const char* documentedWrongAnswer(const Model& model, const State& from, const AttackPair& pair,
                                   double a, double b, const State& back) {
   if (const char* reason =
           notSingleValuedReason(model, from.pressureMPa, from.temperatureK, pair.name)) {
     return reason;
+  }
+  // The coefficient file's dense states jump at 5.2014 K, where h, s and e start again below
+  // what they reached beneath it: a state on the other side with the same inputs.
+  constexpr double jumpK = 5.2014;
+  if (!model.isReference() && (from.temperatureK - jumpK) * (back.temperatureK - jumpK) < 0.0 &&
+      reproduces(pair, back, a, b)) {
+    return "the same inputs on the other side of the jump at 5.2014 K";
+  }
+  if (beyondTheCurvesState(model, from, pair) && singlePhase(back.phase) &&
+      reproduces(pair, back, a, b)) {
+    return "a mixture next to a saturated entry beyond the curve's own state (a single phase)";
   }
   if (singlePhase(back.phase) && onSaturationCurve(model, back.pressureMPa, back.temperatureK) &&
       std::abs(back.temperatureK / from.temperatureK - 1.0) <= tolerance) {
@@ -125,6 +178,9 @@ const char* documentedRefusal(const Model& model, const State& from, const Attac
       (pair.name == "(p, e)" && error.kind == ErrorKind::internalEnergyOutOfRange);
   if (!model.isReference() && caloricPair && error.lowerLimit <= b && b <= error.upperLimit) {
     return "between a saturated entry's value and the curve's";
+  }
+  if (beyondTheCurvesState(model, from, pair)) {
+    return "a mixture next to a saturated entry beyond the curve's own state (no state there)";
   }
   return nullptr;
 }

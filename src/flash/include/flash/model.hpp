@@ -84,6 +84,10 @@ class FluidModel {
   // Whether a caloric solve's state at T must be its own (p, T) state: below 15 K the
   // coefficient file's dense isobars may hold two roots at one temperature.
   virtual bool mayHoldTwoRoots(double temperature) const = 0;
+  // Where the equation's dense states jump in temperature (the coefficient file's dense
+  // correction changes its anchor at 5.2014 K): above it an isobar's or isochore's h, s and e
+  // start again below the values they reached beneath it. Nothing for a smooth equation.
+  virtual std::optional<double> jumpTemperature() const { return std::nullopt; }
   // The temperature at (p, rho) outside the mixtures, between low and high, where the model
   // has a way of its own (the console's solve, say); nothing to use the generic isochore solve.
   virtual std::optional<DensityTemperature> ownPressureDensityTemperature(double pressure,
