@@ -528,6 +528,13 @@ Result<State> caloricState(const Fluid& fluid, const CaloricInput& input, double
   return noDensityError(pressureMPa, temperature);
 }
 
+// A quality entry's mixture strictly between its ends takes them from the tabulated densities;
+// at 0 and 1 it is the saturated entry's state itself.
+flash::MixtureEnds endsFor(double quality) {
+  return quality == 0.0 || quality == 1.0 ? flash::MixtureEnds::solved
+                                          : flash::MixtureEnds::tabulated;
+}
+
 // A state from a pressure and a caloric quantity.
 Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, double value,
                                    const CaloricInput& input) {
@@ -972,7 +979,8 @@ Result<State> fromPressureQuality(const Model& model, double pressureMPa, double
   if (auto fault = qualityInputError(quality)) return *fault;
   const Result<double> t = saturationTemperatureAt(fluid, pressureMPa);
   if (!t) return t.error();
-  return mixtureState(fluid, flash::mixtureAt(*fluid.model, *t, quality, pressureMPa));
+  return mixtureState(fluid,
+                      flash::mixtureAt(*fluid.model, *t, quality, pressureMPa, endsFor(quality)));
 }
 
 Result<State> fromTemperatureQuality(const Model& model, double temperatureK, double quality) {
@@ -982,8 +990,9 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
   if (!isSaturationTemperature(temperatureK, file.constants)) {
     return saturationTemperatureError(temperatureK, file.constants);
   }
-  return mixtureState(fluid, flash::mixtureAt(*fluid.model, temperatureK, quality,
-                                              fluid.model->saturationPressure(temperatureK)));
+  return mixtureState(
+      fluid, flash::mixtureAt(*fluid.model, temperatureK, quality,
+                              fluid.model->saturationPressure(temperatureK), endsFor(quality)));
 }
 
 Result<double> saturationPressure(const Model& model, double temperatureK) {

@@ -172,14 +172,19 @@ std::optional<SaturationPoint> tabulatedAt(const FluidModel& model, double tempe
 }
 
 SaturatedEnd saturatedEndAt(const FluidModel& model, const eos::PreparedTemperature& prepared,
-                            const std::optional<SaturationPoint>& tabulated, Side side) {
+                            const std::optional<SaturationPoint>& tabulated, Side side,
+                            MixtureEnds ends) {
   const double temperature = prepared.temperature;
   const double pressure = model.entryPressure(temperature, side);
   FluidPoint point;
   if (tabulated) {
-    point = densityFromPressure(
-        model.equation(), prepared, pressure,
-        side == Side::liquid ? tabulated->liquidDensity : tabulated->vapourDensity);
+    const double density =
+        side == Side::liquid ? tabulated->liquidDensity : tabulated->vapourDensity;
+    if (ends == MixtureEnds::tabulated && density > 0.0) {
+      point = {density, temperature, model.equation().valuesAt(prepared, density), true};
+    } else {
+      point = densityFromPressure(model.equation(), prepared, pressure, density);
+    }
   }
   if (!point.found) point = model.pointAt(pressure, temperature);
   return {point, pressure,
@@ -191,17 +196,19 @@ SaturatedEnd saturatedEndAt(const FluidModel& model, const eos::PreparedTemperat
 SaturatedEnd saturatedEnd(const FluidModel& model, double temperature, Side side) {
   eos::PreparedTemperature prepared;
   model.equation().prepare(temperature, prepared);
-  return saturatedEndAt(model, prepared, tabulatedAt(model, temperature), side);
+  return saturatedEndAt(model, prepared, tabulatedAt(model, temperature), side,
+                        MixtureEnds::solved);
 }
 
 // Both ends from one preparation of the temperature.
-Solution mixtureAt(const FluidModel& model, double temperature, double quality, double pressure) {
+Solution mixtureAt(const FluidModel& model, double temperature, double quality, double pressure,
+                   MixtureEnds ends) {
   Solution s;
   eos::PreparedTemperature prepared;
   model.equation().prepare(temperature, prepared);
   const std::optional<SaturationPoint> tabulated = tabulatedAt(model, temperature);
-  s.liquid = saturatedEndAt(model, prepared, tabulated, Side::liquid);
-  s.vapour = saturatedEndAt(model, prepared, tabulated, Side::vapour);
+  s.liquid = saturatedEndAt(model, prepared, tabulated, Side::liquid, ends);
+  s.vapour = saturatedEndAt(model, prepared, tabulated, Side::vapour, ends);
   for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
     if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
   }

@@ -107,7 +107,13 @@ class CoefficientFileModel final : public FluidModel {
   double saturationPressure(double temperature) const override {
     return saturationCurvePressure(temperature);
   }
-  double highestSaturationPressure() const override { return highestSaturationPressure_; }
+  // The file's constant is the saturation pressure of its highest saturation temperature
+  // rounded down (0.2255 MPa against 0.2255543): the mixtures of the temperatures between reach
+  // up to that pressure itself.
+  double highestSaturationPressure() const override {
+    return std::max(highestSaturationPressure_,
+                    saturationCurvePressure(range_.highestSaturationTemperature));
+  }
   double entryPressure(double temperature, Side side) const override {
     return megapascalPerAtmSingle *
            curves::shiftedContinuousSaturationPressure(temperature, curveSide(side));

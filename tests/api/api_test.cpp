@@ -159,10 +159,10 @@ TEST(ApiErrors, SayWhyWithTheLimits) {
       // Saturation by pressure reaches down to the saturation pressure of 2 K.
       {"sat p below", saturatedAtPressure(model, 0.001, Saturated::vapour),
        ErrorKind::pressureOutOfRange, *saturationPressure(model, c.lowestTemperature),
-       c.highestSaturationPressure},
+       *saturationPressure(model, c.highestSaturationTemperature)},
       {"sat p above", saturatedAtPressure(model, 0.3, Saturated::liquid),
        ErrorKind::pressureOutOfRange, *saturationPressure(model, c.lowestTemperature),
-       c.highestSaturationPressure},
+       *saturationPressure(model, c.highestSaturationTemperature)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -338,8 +338,14 @@ TEST(ApiModel, TwoModelsSideBySide) {
   ASSERT_TRUE(a && b && again);
   EXPECT_NE(a->densityMolPerL, b->densityMolPerL);
   EXPECT_EQ(a->densityMolPerL, again->densityMolPerL);
-  // Each model's own limits: the two files differ in the highest saturation pressure.
+  // Each model's own limits: the two files differ in the highest saturation pressure (the
+  // shipped file's 0.2255 MPa is the saturation pressure of its highest saturation temperature,
+  // 0.2255543 MPa, rounded down; the library's mixtures reach up to that pressure itself).
+  const double highestSaturationTemperature =
+      coefficientsOf(shipped).constants.highestSaturationTemperature;
   EXPECT_EQ(shipped.limits().highestSaturationPressureMPa,
+            *saturationPressure(shipped, highestSaturationTemperature));
+  EXPECT_GT(shipped.limits().highestSaturationPressureMPa,
             coefficientsOf(shipped).constants.highestSaturationPressure);
   EXPECT_EQ(ideal.limits().highestSaturationPressureMPa, 0.2270);
   const Result<State> idealSat = saturatedAtPressure(ideal, 0.2265, Saturated::vapour);

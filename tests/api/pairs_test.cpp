@@ -122,13 +122,23 @@ TEST(Mixtures, FollowTheLeverRuleAndEndInTheSaturatedStates) {
       EXPECT_EQ(m->temperatureK, l->temperatureK);
       EXPECT_EQ(m->quality, x);
       const auto lever = [x](double a, double b) { return (1.0 - x) * a + x * b; };
-      EXPECT_NEAR(m->enthalpyJPerMol, lever(l->enthalpyJPerMol, v->enthalpyJPerMol), 1e-12);
-      EXPECT_NEAR(m->entropyJPerMolK, lever(l->entropyJPerMolK, v->entropyJPerMolK), 1e-14);
+      // Between its ends a mixture takes them from the tabulated saturated densities, which
+      // the saturation table's test holds to 2e-11 of the entries' own: h, e and s to that of
+      // R T (R), and its volume to that share (measured: 2.2e-11 J/mol at 0.005 MPa). At 0
+      // and 1 it is the saturated entry itself.
+      const double rt = 8.314462618 * l->temperatureK, share = 2e-11;
+      EXPECT_NEAR(m->enthalpyJPerMol, lever(l->enthalpyJPerMol, v->enthalpyJPerMol), share * rt);
+      EXPECT_NEAR(m->entropyJPerMolK, lever(l->entropyJPerMolK, v->entropyJPerMolK),
+                  share * 8.314462618);
       EXPECT_NEAR(m->internalEnergyJPerMol,
-                  lever(l->internalEnergyJPerMol, v->internalEnergyJPerMol), 1e-12);
-      EXPECT_NEAR(1.0 / m->densityMolPerL, lever(1.0 / l->densityMolPerL, 1.0 / v->densityMolPerL),
-                  1e-15 / l->densityMolPerL * 100.0);
-      EXPECT_EQ(m->latentHeatJPerMol, v->enthalpyJPerMol - l->enthalpyJPerMol);
+                  lever(l->internalEnergyJPerMol, v->internalEnergyJPerMol), share * rt);
+      const double volume = lever(1.0 / l->densityMolPerL, 1.0 / v->densityMolPerL);
+      EXPECT_NEAR(1.0 / m->densityMolPerL, volume, share * volume);
+      EXPECT_NEAR(m->latentHeatJPerMol, v->enthalpyJPerMol - l->enthalpyJPerMol, share * rt);
+      if (x == 0.0 || x == 1.0) {
+        EXPECT_EQ(m->enthalpyJPerMol, (x == 0.0 ? l : v)->enthalpyJPerMol);
+        EXPECT_EQ(m->latentHeatJPerMol, v->enthalpyJPerMol - l->enthalpyJPerMol);
+      }
       if (x > 0.0 && x < 1.0) {
         EXPECT_EQ(m->phase, Phase::mixture);
         EXPECT_TRUE(std::isnan(m->isobaricHeatCapacityJPerMolK) && std::isnan(m->soundSpeedMPerS) &&
@@ -341,7 +351,8 @@ TEST(PairErrors, SayWhyWithTheirLimits) {
        ErrorKind::temperatureOutOfRange, 2.0, 5.19},
       // Below the saturation pressure of 2 K (0.0031 MPa, the 2 K bath is 0.004 MPa's mixture).
       {"quality below the 2 K saturation pressure", fromPressureQuality(model, 0.003, 0.5),
-       ErrorKind::pressureOutOfRange, *saturationPressure(model, 2.0), 0.2255},
+       ErrorKind::pressureOutOfRange, *saturationPressure(model, 2.0),
+       *saturationPressure(model, 5.19)},
       {"two-phase above 5.19 K", fromDensityTemperature(model, 17.0, 5.195),
        ErrorKind::mixtureOutOfRange, 2.0, 5.19},
   };

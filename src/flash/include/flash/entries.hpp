@@ -62,9 +62,14 @@ Solution stateFromPressureTemperature(const FluidModel& model, double pressure, 
 
 // The saturated entry of a side at T, and both at once.
 SaturatedEnd saturatedEnd(const FluidModel& model, double temperature, Side side);
+// Where a mixture's ends come from: the saturated entries solved to their last digits (the
+// states the saturated entries report), or the tabulated densities evaluated once, which are
+// those to about 1e-13 (1e-11 at worst), for a mixture strictly between them.
+enum class MixtureEnds { solved, tabulated };
 // The mixture of quality x at a saturation temperature, reported at `pressure` (0 and 1 give
 // the saturated entries' states themselves).
-Solution mixtureAt(const FluidModel& model, double temperature, double quality, double pressure);
+Solution mixtureAt(const FluidModel& model, double temperature, double quality, double pressure,
+                   MixtureEnds ends = MixtureEnds::solved);
 
 // The saturation temperature of a pressure where the saturated entries give the pair: from the
 // saturation pressure of the lowest temperature to the highest saturation pressure.
