@@ -31,6 +31,7 @@ std::optional<DensityTemperature> FluidModel::ownPressureDensityTemperature(doub
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double steepLiquidTemperature = 4.8;  // K
 
 ModelRange rangeOf(const coefficients::FluidConstants& c) {
   return {c.lowestTemperature, c.highestTemperature, c.highestPressure,
@@ -80,11 +81,14 @@ class CoefficientFileModel final : public FluidModel {
     criticalPressure_ = constants::criticalPressure * megapascalPerAtmSingle;
     criticalDensity_ = constants::criticalDensity;
     SaturationPoint previous;
-    // The curve's kink, where its two pieces cross, splits the tabulation.
+    // The tabulation splits where the curve has its kink (where its two pieces cross), and at
+    // 4.8 K, where the liquid's density starts its steep fall to the top of the dome: the
+    // pieces halved from there take 28 pieces instead of 48 (measured).
     saturation_ =
         SaturationCurve([&](double t) { return saturatedEntries(t, previous); },
                         range_.lowestTemperature, range_.highestSaturationTemperature, 0.0,
-                        {curves::saturationPiecesCrossingTemperature()}, &saturationCurvePressure);
+                        {curves::saturationPiecesCrossingTemperature(), steepLiquidTemperature},
+                        &saturationCurvePressure);
   }
 
   const eos::Equation& equation() const override { return equation_; }
