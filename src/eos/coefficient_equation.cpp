@@ -165,8 +165,8 @@ Evaluation evaluationAt(const Prepared& prepared, double density, bool pressureO
 
 void CoefficientFileEquation::prepare(double temperature, PreparedTemperature& prepared) const {
   prepared.temperature = temperature;
-  Prepared* p = new (prepared.storage) Prepared{};
-  p->region = prepareTemperatureWithoutAnchor(table_, temperature, allQuantities);
+  Prepared* p = new (prepared.storage)
+      Prepared{prepareTemperatureWithoutAnchor(table_, temperature, allQuantities), Anchor{}};
   if (p->region.usable && p->region.usesLowSets) p->anchor = anchorOf(p->region);
 }
 
