@@ -23,27 +23,38 @@ FluidPoint densityFromPressure(const eos::Equation& equation,
   if (!(start > 0.0) || !std::isfinite(start)) return best;
   double density = start;
   double bestResidual = std::numeric_limits<double>::infinity();
+  // Whether the evaluation at `density` is to be in full, and whether `best` holds every value.
+  bool full = false, bestFull = false;
   for (int i = 0; i < densityStepLimit; ++i) {
-    const eos::StateValues v = equation.valuesAt(prepared, density, eos::Need::pressure);
+    const eos::StateValues v =
+        equation.valuesAt(prepared, density, full ? eos::Need::all : eos::Need::pressure);
     const double residual = std::abs(v.pressure / pressure - 1.0);
+    if (!lastDigits && full && residual <= densityResidualTolerance) {
+      return {density, prepared.temperature, v, true};
+    }
     if (!(residual < bestResidual)) break;  // a step that no longer lowers it ends the steps
     bestResidual = residual;
     best = {density, prepared.temperature, v, true};
+    bestFull = full;
     if (residual == 0.0 || !(v.pressureByDensity > 0.0)) break;
     const double next = density - (v.pressure - pressure) / v.pressureByDensity;
     if (!(next > 0.5 * density && next < 2.0 * density) || next == density) break;
     // Within 1e-7 the Newton step squares the residual: the next density is the root to the
-    // solve's tolerance, evaluated once in full.
-    if (!lastDigits && residual < 1e-7) {
-      const eos::StateValues full = equation.valuesAt(prepared, next);
-      if (std::abs(full.pressure / pressure - 1.0) <= densityResidualTolerance) {
-        return {next, prepared.temperature, full, true};
+    // solve's tolerance, and (but for the evaluation's rounding) to its last digits, so it is
+    // evaluated in full; a step of a caloric solve ends there. The last digits evaluate each
+    // further step's pressure only, and the root once in full where it is not that density.
+    full = residual < 1e-7 && (!lastDigits || !bestFull);
+    density = next;
+    if (i + 1 == densityStepLimit && full && !lastDigits) {
+      // The step limit reached: the step found is still taken if it is the root.
+      const eos::StateValues last = equation.valuesAt(prepared, density);
+      if (std::abs(last.pressure / pressure - 1.0) <= densityResidualTolerance) {
+        return {density, prepared.temperature, last, true};
       }
     }
-    density = next;
   }
   // Every value at the root, once.
-  if (best.found) best.values = equation.valuesAt(prepared, best.density);
+  if (best.found && !bestFull) best.values = equation.valuesAt(prepared, best.density);
   // The last digits: where the doubles next to the root are farther from it, the nearest.
   if (best.found && !(bestResidual <= densityResidualTolerance) &&
       !(best.values.pressureByDensity > 0.0 &&
