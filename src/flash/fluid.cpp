@@ -76,15 +76,17 @@ FluidPoint bracketedDensity(const eos::Equation& equation, double pressure, doub
                             double low, double high) {
   eos::PreparedTemperature prepared;
   equation.prepare(temperature, prepared);
+  // The steps read the pressure alone; the root is evaluated in full once.
   const auto at = [&](double rho) {
-    const eos::StateValues v = equation.valuesAt(prepared, rho);
+    const eos::StateValues v = equation.valuesAt(prepared, rho, eos::Need::pressure);
     return RootSample<FluidPoint>{rho, v.pressure - pressure, v.pressureByDensity,
                                   std::isfinite(v.pressure), FluidPoint{rho, temperature, v, true}};
   };
   const RootSample<FluidPoint> a = at(low), b = at(high);
   if (!a.found || !b.found || !(a.residual <= 0.0 && b.residual >= 0.0)) return {};
   const RootSample<FluidPoint> root = safeguardedRoot(at, a, b, true);
-  return root.found ? root.state : FluidPoint{};
+  if (!root.found) return {};
+  return {root.x, temperature, equation.valuesAt(prepared, root.x), true};
 }
 
 FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, double temperature,
@@ -116,15 +118,18 @@ FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, doubl
 
 FluidPoint temperatureOnIsochoreAtPressure(const eos::Equation& equation, double pressure,
                                            double density, double low, double high) {
+  // The steps read the pressure alone; the root is evaluated in full once.
   const auto at = [&](double t) {
-    const eos::StateValues v = equation.values(density, t);
+    const eos::StateValues v = equation.values(density, t, eos::Need::pressure);
     const bool usable = std::isfinite(v.pressure);
     return RootSample<FluidPoint>{t, v.pressure - pressure, v.pressureByTemperature, usable,
                                   FluidPoint{density, t, v, usable}};
   };
   const RootSample<FluidPoint> a = at(low), b = at(high);
   if (!a.found || !b.found || !(a.residual <= 0.0 && b.residual >= 0.0)) return {};
-  return safeguardedRoot(at, a, b, true).state;
+  const RootSample<FluidPoint> root = safeguardedRoot(at, a, b, true);
+  if (!root.state.found) return root.state;
+  return {density, root.x, equation.values(density, root.x), true};
 }
 
 DerivedQuantities derivedQuantities(const eos::StateValues& v, double pressure, double density,
