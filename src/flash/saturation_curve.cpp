@@ -64,7 +64,8 @@ double SaturationCurve::pressureAt(double temperature) const {
 }
 
 SaturationPoint SaturationCurve::at(double temperature) const {
-  const std::array<double, 3> v = table_.at(variableOf(temperature));
+  // With the exact pressure, the densities' expansions alone.
+  const std::array<double, 3> v = table_.at(variableOf(temperature), exactPressure_ ? 1 : 0);
   return {temperature, exactPressure_ != nullptr ? exactPressure_(temperature) : std::exp(v[0]),
           v[1], v[2]};
 }
