@@ -40,11 +40,17 @@ struct Anchor {
   double pressure = nan, pressureByTemperature = nan;
   double enthalpy = nan, enthalpyByTemperature = nan;
   double entropy = nan, entropyByTemperature = nan;
+  // Every quantity of set 1 minus set 2 there, as the property functions form it.
+  EosValues anchored{nan, nan, nan, nan, nan, nan};
 };
 
+// Below 15 K only the states denser than the boundary density read the anchor, so it is formed
+// at the first such evaluation and kept with the preparation: a solve of the gas or the vapour
+// never pays for it. (A prepared temperature is a solver's local, used by one thread.)
 struct Prepared {
   PreparedRegion region;
-  Anchor anchor;
+  mutable bool hasAnchor = false;
+  mutable Anchor anchor;
 };
 static_assert(std::is_trivially_copyable_v<Prepared>);
 static_assert(sizeof(Prepared) <= sizeof(PreparedTemperature::storage));
@@ -84,9 +90,8 @@ EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
           combine(a.isochoricHeatCapacity, b.isochoricHeatCapacity)};
 }
 
-// Also fills the region's own anchored values, with the same differences the property
-// functions form, so the two sets are evaluated at the anchor density once.
-Anchor anchorOf(PreparedRegion& region) {
+// The two sets are evaluated at the anchor density once, for the anchored values and their slopes.
+Anchor anchorOf(const PreparedRegion& region) {
   const double rho = anchorDensity(region.temperature);
   const double motion = anchorDensitySlope(region.temperature);
   const SetValuesAndSlopes s1 =
@@ -95,20 +100,19 @@ Anchor anchorOf(PreparedRegion& region) {
       evaluateSetValuesAndSlopes(region.sets[1], region, rho, region.quantities);
   const EosValues& v1 = s1.values;
   const EosValues& v2 = s2.values;
-  region.anchored = {v1.pressure - v2.pressure,
+  Anchor anchor;
+  anchor.anchored = {v1.pressure - v2.pressure,
                      v1.densityDerivative - v2.densityDerivative,
                      v1.temperatureDerivative - v2.temperatureDerivative,
                      v1.entropy - v2.entropy,
                      v1.enthalpy - v2.enthalpy,
                      v1.isochoricHeatCapacity - v2.isochoricHeatCapacity};
-  region.hasAnchor = true;
   const Composed one = composedOfSet(v1, s1.slopes);
   const Composed two = composedOfSet(v2, s2.slopes);
   const auto difference = [motion](const Slopes& a, const Slopes& b) {
     return std::pair{a.value - b.value,
                      (a.byTemperature - b.byTemperature) + (a.byDensity - b.byDensity) * motion};
   };
-  Anchor anchor;
   std::tie(anchor.pressure, anchor.pressureByTemperature) = difference(one.pressure, two.pressure);
   std::tie(anchor.enthalpy, anchor.enthalpyByTemperature) = difference(one.enthalpy, two.enthalpy);
   std::tie(anchor.entropy, anchor.entropyByTemperature) = difference(one.entropy, two.entropy);
@@ -120,6 +124,10 @@ Evaluation lowTemperatureEvaluation(const Prepared& prepared, double density, bo
   if (density <= boundaryDensity) return setAt(region.sets[0], region, density, pressureOnly);
   Evaluation e = setAt(region.sets[1], region, density, pressureOnly);
   Composed& c = e.composed;
+  if (!prepared.hasAnchor) {
+    prepared.anchor = anchorOf(region);
+    prepared.hasAnchor = true;
+  }
   const Anchor& a = prepared.anchor;
   // The same sums as the property functions' anchored + set 2, so the values agree to the bit.
   c.pressure.value = a.pressure + c.pressure.value;
@@ -129,7 +137,7 @@ Evaluation lowTemperatureEvaluation(const Prepared& prepared, double density, bo
   c.entropy.value = a.entropy + c.entropy.value;
   c.entropy.byTemperature = a.entropyByTemperature + c.entropy.byTemperature;
   if (!pressureOnly) {
-    e.scheme = combined(region.anchored, e.scheme, [](double x, double y) { return x + y; });
+    e.scheme = combined(a.anchored, e.scheme, [](double x, double y) { return x + y; });
   }
   return e;
 }
@@ -165,9 +173,8 @@ Evaluation evaluationAt(const Prepared& prepared, double density, bool pressureO
 
 void CoefficientFileEquation::prepare(double temperature, PreparedTemperature& prepared) const {
   prepared.temperature = temperature;
-  Prepared* p = new (prepared.storage)
-      Prepared{prepareTemperatureWithoutAnchor(table_, temperature, allQuantities), Anchor{}};
-  if (p->region.usable && p->region.usesLowSets) p->anchor = anchorOf(p->region);
+  new (prepared.storage) Prepared{
+      prepareTemperatureWithoutAnchor(table_, temperature, allQuantities), false, Anchor{}};
 }
 
 StateValues CoefficientFileEquation::valuesAt(const PreparedTemperature& prepared, double density,
