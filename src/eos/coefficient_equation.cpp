@@ -40,11 +40,17 @@ struct Anchor {
   double pressure = nan, pressureByTemperature = nan;
   double enthalpy = nan, enthalpyByTemperature = nan;
   double entropy = nan, entropyByTemperature = nan;
+  // Every quantity of set 1 minus set 2 there, as the property functions form it.
+  EosValues anchored{nan, nan, nan, nan, nan, nan};
 };
 
+// Below 15 K only the states denser than the boundary density read the anchor, so it is formed
+// at the first such evaluation and kept with the preparation: a solve of the gas or the vapour
+// never pays for it. (A prepared temperature is a solver's local, used by one thread.)
 struct Prepared {
   PreparedRegion region;
-  Anchor anchor;
+  mutable bool hasAnchor = false;
+  mutable Anchor anchor;
 };
 static_assert(std::is_trivially_copyable_v<Prepared>);
 static_assert(sizeof(Prepared) <= sizeof(PreparedTemperature::storage));
@@ -57,48 +63,71 @@ const Prepared& preparedOf(const PreparedTemperature& prepared) {
 constexpr QuantityMask pressureQuantities =
     maskOf(Pressure) | maskOf(DensityDerivative) | maskOf(TemperatureDerivative);
 
+// The composed functions with their slopes and, for every value, the region scheme's values
+// (codes 1-6) at the same density, each set evaluated once for both.
+struct Evaluation {
+  Composed composed;
+  EosValues scheme;
+};
+
 // One set's functions and slopes; with `pressureOnly` the pressure's alone.
-Composed setAt(const PreparedSet& set, const PreparedRegion& region, double density,
-               bool pressureOnly = false) {
-  if (pressureOnly) {
-    return composedOfSet(evaluateSetValues(set, region, density, pressureQuantities),
-                         evaluateSetSlopes(set, region, density, true));
-  }
-  return composedOfSet(evaluateSetValues(set, region, density),
-                       evaluateSetSlopes(set, region, density));
+Evaluation setAt(const PreparedSet& set, const PreparedRegion& region, double density,
+                 bool pressureOnly) {
+  const SetValuesAndSlopes s = evaluateSetValuesAndSlopes(
+      set, region, density, pressureOnly ? pressureQuantities : region.quantities, pressureOnly);
+  return {composedOfSet(s.values, s.slopes), s.values};
 }
 
-// Also fills the region's own anchored values, with the same differences the property
-// functions form, so the two sets are evaluated at the anchor density once.
-Anchor anchorOf(PreparedRegion& region) {
+// The region scheme's combinations of the sets' values, in the same operations as its
+// property functions, so the columns agree with them to the bit.
+template <typename Combine>
+EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
+  return {combine(a.pressure, b.pressure),
+          combine(a.densityDerivative, b.densityDerivative),
+          combine(a.temperatureDerivative, b.temperatureDerivative),
+          combine(a.entropy, b.entropy),
+          combine(a.enthalpy, b.enthalpy),
+          combine(a.isochoricHeatCapacity, b.isochoricHeatCapacity)};
+}
+
+// The two sets are evaluated at the anchor density once, for the anchored values and their slopes.
+Anchor anchorOf(const PreparedRegion& region) {
   const double rho = anchorDensity(region.temperature);
   const double motion = anchorDensitySlope(region.temperature);
-  const EosValues v1 = evaluateSetValues(region.sets[0], region, rho);
-  const EosValues v2 = evaluateSetValues(region.sets[1], region, rho);
-  region.anchored = {v1.pressure - v2.pressure,
+  const SetValuesAndSlopes s1 =
+      evaluateSetValuesAndSlopes(region.sets[0], region, rho, region.quantities);
+  const SetValuesAndSlopes s2 =
+      evaluateSetValuesAndSlopes(region.sets[1], region, rho, region.quantities);
+  const EosValues& v1 = s1.values;
+  const EosValues& v2 = s2.values;
+  Anchor anchor;
+  anchor.anchored = {v1.pressure - v2.pressure,
                      v1.densityDerivative - v2.densityDerivative,
                      v1.temperatureDerivative - v2.temperatureDerivative,
                      v1.entropy - v2.entropy,
                      v1.enthalpy - v2.enthalpy,
                      v1.isochoricHeatCapacity - v2.isochoricHeatCapacity};
-  region.hasAnchor = true;
-  const Composed one = composedOfSet(v1, evaluateSetSlopes(region.sets[0], region, rho));
-  const Composed two = composedOfSet(v2, evaluateSetSlopes(region.sets[1], region, rho));
+  const Composed one = composedOfSet(v1, s1.slopes);
+  const Composed two = composedOfSet(v2, s2.slopes);
   const auto difference = [motion](const Slopes& a, const Slopes& b) {
     return std::pair{a.value - b.value,
                      (a.byTemperature - b.byTemperature) + (a.byDensity - b.byDensity) * motion};
   };
-  Anchor anchor;
   std::tie(anchor.pressure, anchor.pressureByTemperature) = difference(one.pressure, two.pressure);
   std::tie(anchor.enthalpy, anchor.enthalpyByTemperature) = difference(one.enthalpy, two.enthalpy);
   std::tie(anchor.entropy, anchor.entropyByTemperature) = difference(one.entropy, two.entropy);
   return anchor;
 }
 
-Composed lowTemperatureComposed(const Prepared& prepared, double density, bool pressureOnly) {
+Evaluation lowTemperatureEvaluation(const Prepared& prepared, double density, bool pressureOnly) {
   const PreparedRegion& region = prepared.region;
   if (density <= boundaryDensity) return setAt(region.sets[0], region, density, pressureOnly);
-  Composed c = setAt(region.sets[1], region, density, pressureOnly);
+  Evaluation e = setAt(region.sets[1], region, density, pressureOnly);
+  Composed& c = e.composed;
+  if (!prepared.hasAnchor) {
+    prepared.anchor = anchorOf(region);
+    prepared.hasAnchor = true;
+  }
   const Anchor& a = prepared.anchor;
   // The same sums as the property functions' anchored + set 2, so the values agree to the bit.
   c.pressure.value = a.pressure + c.pressure.value;
@@ -107,7 +136,10 @@ Composed lowTemperatureComposed(const Prepared& prepared, double density, bool p
   c.enthalpy.byTemperature = a.enthalpyByTemperature + c.enthalpy.byTemperature;
   c.entropy.value = a.entropy + c.entropy.value;
   c.entropy.byTemperature = a.entropyByTemperature + c.entropy.byTemperature;
-  return c;
+  if (!pressureOnly) {
+    e.scheme = combined(a.anchored, e.scheme, [](double x, double y) { return x + y; });
+  }
+  return e;
 }
 
 Slopes blended(const Slopes& low, const Slopes& high, double w) {
@@ -117,25 +149,32 @@ Slopes blended(const Slopes& low, const Slopes& high, double w) {
               (high.value - low.value) / blendWidth};
 }
 
-Composed composedAt(const Prepared& prepared, double density, bool pressureOnly) {
+Evaluation evaluationAt(const Prepared& prepared, double density, bool pressureOnly) {
   const PreparedRegion& region = prepared.region;
   if (!region.usesLowSets) return setAt(region.sets[2], region, density, pressureOnly);
-  if (!region.usesSet3) return lowTemperatureComposed(prepared, density, pressureOnly);
-  const Composed low = lowTemperatureComposed(prepared, density, pressureOnly);
-  const Composed high = setAt(region.sets[2], region, density, pressureOnly);
+  if (!region.usesSet3) return lowTemperatureEvaluation(prepared, density, pressureOnly);
+  const Evaluation low = lowTemperatureEvaluation(prepared, density, pressureOnly);
+  const Evaluation high = setAt(region.sets[2], region, density, pressureOnly);
   const double w = region.lowWeight;
-  return {blended(low.pressure, high.pressure, w), blended(low.enthalpy, high.enthalpy, w),
-          blended(low.entropy, high.entropy, w),
-          w * low.pressureByDensity2 + (1.0 - w) * high.pressureByDensity2};
+  const Composed& l = low.composed;
+  const Composed& h = high.composed;
+  Evaluation out;
+  out.composed = {blended(l.pressure, h.pressure, w), blended(l.enthalpy, h.enthalpy, w),
+                  blended(l.entropy, h.entropy, w),
+                  w * l.pressureByDensity2 + (1.0 - w) * h.pressureByDensity2};
+  if (!pressureOnly) {
+    out.scheme = combined(low.scheme, high.scheme,
+                          [w](double a, double b) { return w * a + (1.0 - w) * b; });
+  }
+  return out;
 }
 
 }  // namespace
 
 void CoefficientFileEquation::prepare(double temperature, PreparedTemperature& prepared) const {
   prepared.temperature = temperature;
-  Prepared* p = new (prepared.storage) Prepared{};
-  p->region = prepareTemperatureWithoutAnchor(table_, temperature, allQuantities);
-  if (p->region.usable && p->region.usesLowSets) p->anchor = anchorOf(p->region);
+  new (prepared.storage) Prepared{
+      prepareTemperatureWithoutAnchor(table_, temperature, allQuantities), false, Anchor{}};
 }
 
 StateValues CoefficientFileEquation::valuesAt(const PreparedTemperature& prepared, double density,
@@ -144,7 +183,8 @@ StateValues CoefficientFileEquation::valuesAt(const PreparedTemperature& prepare
   StateValues out;
   if (!p.region.usable) return out;
   const double k = megapascalPerAtmOfReports;
-  const Composed c = composedAt(p, density, need == Need::pressure);
+  const Evaluation e = evaluationAt(p, density, need == Need::pressure);
+  const Composed& c = e.composed;
   out.pressure = c.pressure.value * k;
   out.pressureByDensity = c.pressure.byDensity * k;
   out.pressureByTemperature = c.pressure.byTemperature * k;
@@ -153,7 +193,7 @@ StateValues CoefficientFileEquation::valuesAt(const PreparedTemperature& prepare
 
   // The columns exactly as the report forms them: codes 4-6 of the region scheme, cp and the
   // sound speed from codes 2, 3 and 6.
-  const EosValues v = equationOfStateValues(p.region, density);
+  const EosValues& v = e.scheme;
   const double t = prepared.temperature;
   const double j = joulesPerLiterAtmOfReports;
   const double pOverRho = c.pressure.value / density;

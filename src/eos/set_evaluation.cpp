@@ -267,24 +267,54 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepar
   return evaluateSetValues(set, prepared, density, prepared.quantities);
 }
 
-EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared, double density,
-                            QuantityMask quantities) {
+namespace {
+
+// What one evaluation of a set reads of the density: its powers, gamma rho^2 and the damping
+// factor exp(gamma rho^2), and (where a caloric quantity or slope asks) the damped integrals;
+// formed once where the values and the slopes are both wanted.
+struct DensityFactors {
+  double rho, rho2, rho3, rho4, rho5, rho6, x, e;
+  bool hasDamped = false;
+  DampedIntegralFactors damped{0.0, 0.0};
+};
+
+DensityFactors densityFactorsOf(const PreparedSet& set, double density) {
+  DensityFactors d{};
+  d.rho = density;
+  d.rho2 = d.rho * d.rho;
+  d.rho3 = d.rho2 * d.rho;
+  d.rho4 = d.rho2 * d.rho2;
+  d.rho5 = d.rho4 * d.rho;
+  d.rho6 = d.rho3 * d.rho3;
+  d.x = set.gamma * d.rho2;
+  d.e = std::exp(d.x);
+  return d;
+}
+
+const DampedIntegralFactors& dampedOf(DensityFactors& d) {
+  if (!d.hasDamped) {
+    d.damped = dampedIntegralFactors(d.x, d.e);
+    d.hasDamped = true;
+  }
+  return d.damped;
+}
+
+EosValues setValuesFrom(const PreparedSet& set, const PreparedRegion& prepared, DensityFactors& d,
+                        QuantityMask quantities) {
   EosValues out{nan, nan, nan, nan, nan, nan};
-  if (!prepared.usable) return out;
   const auto wants = [quantities](EosQuantity q) { return (quantities & maskOf(q)) != 0; };
 
-  const double rho = density;
+  const double rho = d.rho;
   const double t = prepared.temperature;
   const double r = constants::gasConstant;
   const double b = prepared.virial;
 
-  const double rho2 = rho * rho;
-  const double rho3 = rho2 * rho;
-  const double rho4 = rho2 * rho2;
-  const double rho5 = rho4 * rho;
-  const double rho6 = rho3 * rho3;
-  const double x = set.gamma * rho2;
-  const double e = std::exp(x);
+  const double rho2 = d.rho2;
+  const double rho3 = d.rho3;
+  const double rho4 = d.rho4;
+  const double rho5 = d.rho5;
+  const double rho6 = d.rho6;
+  const double e = d.e;
 
   // sum over the groups of rho^n times the group's factor, damped groups times E.
   const auto densitySum = [&](const std::array<double, termGroupCount>& f) {
@@ -313,7 +343,7 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepar
   if (!caloric) return out;
 
   // I_g, the integral of r^(n-2) [E(r)] from 0 to rho of each group.
-  const DampedIntegralFactors damped = dampedIntegralFactors(x, e);
+  const DampedIntegralFactors& damped = dampedOf(d);
   const std::array<double, termGroupCount> integral{rho2 / 2.0,
                                                     rho3 / 3.0,
                                                     rho4 / 4.0,
@@ -354,20 +384,19 @@ EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepar
   return out;
 }
 
-SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared, double density,
-                            bool curvatureOnly) {
+SetSlopes setSlopesFrom(const PreparedSet& set, const PreparedRegion& prepared, DensityFactors& d,
+                        bool curvatureOnly) {
   const double nanValue = nan;
-  if (!prepared.usable) return {nanValue, nanValue, nanValue, nanValue, nanValue};
-  const double rho = density;
+  const double rho = d.rho;
   const double t = prepared.temperature;
   const double r = constants::gasConstant;
   const double b = prepared.virial;
   const double g = set.gamma;
-  const double rho2 = rho * rho;
-  const double rho3 = rho2 * rho;
-  const double rho4 = rho2 * rho2;
-  const double rho5 = rho4 * rho;
-  const double e = std::exp(g * rho2);
+  const double rho2 = d.rho2;
+  const double rho3 = d.rho3;
+  const double rho4 = d.rho4;
+  const double rho5 = d.rho5;
+  const double e = d.e;
   const std::array<double, termGroupCount>& f = set.pressure;
   const std::array<double, termGroupCount>& fs = set.temperatureSlope;
 
@@ -387,7 +416,7 @@ SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepar
   const double residualTemperatureSlope =
       ((rho * fs[0] + rho2 * fs[1]) + (rho3 * fs[2] + rho4 * fs[3])) +
       e * (rho * fs[4] + rho3 * fs[5]) + r * (b + t * prepared.virialFirst);
-  const DampedIntegralFactors damped = dampedIntegralFactors(g * rho2, e);
+  const DampedIntegralFactors& damped = dampedOf(d);
   const std::array<double, termGroupCount>& fh = set.heatCapacity;
   const double heatCapacityResidual =
       ((rho2 / 2.0 * fh[0] + rho3 / 3.0 * fh[1]) + (rho4 / 4.0 * fh[2] + rho5 / 5.0 * fh[3])) +
@@ -403,6 +432,31 @@ SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepar
   out.entropyByDensity = -caloric * (r / rho + residualTemperatureSlope);
   out.entropyByTemperature = (idealHeatCapacity - caloric * (r + heatCapacityResidual)) / t;
   return out;
+}
+
+}  // namespace
+
+EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared, double density,
+                            QuantityMask quantities) {
+  if (!prepared.usable) return {nan, nan, nan, nan, nan, nan};
+  DensityFactors d = densityFactorsOf(set, density);
+  return setValuesFrom(set, prepared, d, quantities);
+}
+
+SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared, double density,
+                            bool curvatureOnly) {
+  if (!prepared.usable) return {nan, nan, nan, nan, nan};
+  DensityFactors d = densityFactorsOf(set, density);
+  return setSlopesFrom(set, prepared, d, curvatureOnly);
+}
+
+SetValuesAndSlopes evaluateSetValuesAndSlopes(const PreparedSet& set,
+                                              const PreparedRegion& prepared, double density,
+                                              QuantityMask quantities, bool curvatureOnly) {
+  if (!prepared.usable) return {{nan, nan, nan, nan, nan, nan}, {nan, nan, nan, nan, nan}};
+  DensityFactors d = densityFactorsOf(set, density);
+  const EosValues values = setValuesFrom(set, prepared, d, quantities);
+  return {values, setSlopesFrom(set, prepared, d, curvatureOnly)};
 }
 
 EosValues evaluateSetValues(const CoefficientSet& set, double density, double temperature,

@@ -84,10 +84,15 @@ const typename ChebyshevTable<N>::Piece& ChebyshevTable<N>::pieceAt(double x) co
 
 template <std::size_t N>
 typename ChebyshevTable<N>::Values ChebyshevTable<N>::at(double x) const {
+  return at(x, 0);
+}
+
+template <std::size_t N>
+typename ChebyshevTable<N>::Values ChebyshevTable<N>::at(double x, std::size_t first) const {
   const Piece& p = pieceAt(x);
   const double u = (2.0 * x - (p.a + p.b)) / (p.b - p.a);
   Values out{};
-  for (std::size_t i = 0; i < N; ++i) {
+  for (std::size_t i = first; i < N; ++i) {
     // Clenshaw's recurrence.
     double b1 = 0.0, b2 = 0.0;
     for (int j = degree; j >= 1; --j) {

@@ -23,27 +23,38 @@ FluidPoint densityFromPressure(const eos::Equation& equation,
   if (!(start > 0.0) || !std::isfinite(start)) return best;
   double density = start;
   double bestResidual = std::numeric_limits<double>::infinity();
+  // Whether the evaluation at `density` is to be in full, and whether `best` holds every value.
+  bool full = false, bestFull = false;
   for (int i = 0; i < densityStepLimit; ++i) {
-    const eos::StateValues v = equation.valuesAt(prepared, density, eos::Need::pressure);
+    const eos::StateValues v =
+        equation.valuesAt(prepared, density, full ? eos::Need::all : eos::Need::pressure);
     const double residual = std::abs(v.pressure / pressure - 1.0);
+    if (!lastDigits && full && residual <= densityResidualTolerance) {
+      return {density, prepared.temperature, v, true};
+    }
     if (!(residual < bestResidual)) break;  // a step that no longer lowers it ends the steps
     bestResidual = residual;
     best = {density, prepared.temperature, v, true};
+    bestFull = full;
     if (residual == 0.0 || !(v.pressureByDensity > 0.0)) break;
     const double next = density - (v.pressure - pressure) / v.pressureByDensity;
     if (!(next > 0.5 * density && next < 2.0 * density) || next == density) break;
     // Within 1e-7 the Newton step squares the residual: the next density is the root to the
-    // solve's tolerance, evaluated once in full.
-    if (!lastDigits && residual < 1e-7) {
-      const eos::StateValues full = equation.valuesAt(prepared, next);
-      if (std::abs(full.pressure / pressure - 1.0) <= densityResidualTolerance) {
-        return {next, prepared.temperature, full, true};
+    // solve's tolerance, and (but for the evaluation's rounding) to its last digits, so it is
+    // evaluated in full; a step of a caloric solve ends there. The last digits evaluate each
+    // further step's pressure only, and the root once in full where it is not that density.
+    full = residual < 1e-7 && (!lastDigits || !bestFull);
+    density = next;
+    if (i + 1 == densityStepLimit && full && !lastDigits) {
+      // The step limit reached: the step found is still taken if it is the root.
+      const eos::StateValues last = equation.valuesAt(prepared, density);
+      if (std::abs(last.pressure / pressure - 1.0) <= densityResidualTolerance) {
+        return {density, prepared.temperature, last, true};
       }
     }
-    density = next;
   }
   // Every value at the root, once.
-  if (best.found) best.values = equation.valuesAt(prepared, best.density);
+  if (best.found && !bestFull) best.values = equation.valuesAt(prepared, best.density);
   // The last digits: where the doubles next to the root are farther from it, the nearest.
   if (best.found && !(bestResidual <= densityResidualTolerance) &&
       !(best.values.pressureByDensity > 0.0 &&
@@ -65,15 +76,17 @@ FluidPoint bracketedDensity(const eos::Equation& equation, double pressure, doub
                             double low, double high) {
   eos::PreparedTemperature prepared;
   equation.prepare(temperature, prepared);
+  // The steps read the pressure alone; the root is evaluated in full once.
   const auto at = [&](double rho) {
-    const eos::StateValues v = equation.valuesAt(prepared, rho);
+    const eos::StateValues v = equation.valuesAt(prepared, rho, eos::Need::pressure);
     return RootSample<FluidPoint>{rho, v.pressure - pressure, v.pressureByDensity,
                                   std::isfinite(v.pressure), FluidPoint{rho, temperature, v, true}};
   };
   const RootSample<FluidPoint> a = at(low), b = at(high);
   if (!a.found || !b.found || !(a.residual <= 0.0 && b.residual >= 0.0)) return {};
   const RootSample<FluidPoint> root = safeguardedRoot(at, a, b, true);
-  return root.found ? root.state : FluidPoint{};
+  if (!root.found) return {};
+  return {root.x, temperature, equation.valuesAt(prepared, root.x), true};
 }
 
 FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, double temperature,
@@ -105,15 +118,18 @@ FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, doubl
 
 FluidPoint temperatureOnIsochoreAtPressure(const eos::Equation& equation, double pressure,
                                            double density, double low, double high) {
+  // The steps read the pressure alone; the root is evaluated in full once.
   const auto at = [&](double t) {
-    const eos::StateValues v = equation.values(density, t);
+    const eos::StateValues v = equation.values(density, t, eos::Need::pressure);
     const bool usable = std::isfinite(v.pressure);
     return RootSample<FluidPoint>{t, v.pressure - pressure, v.pressureByTemperature, usable,
                                   FluidPoint{density, t, v, usable}};
   };
   const RootSample<FluidPoint> a = at(low), b = at(high);
   if (!a.found || !b.found || !(a.residual <= 0.0 && b.residual >= 0.0)) return {};
-  return safeguardedRoot(at, a, b, true).state;
+  const RootSample<FluidPoint> root = safeguardedRoot(at, a, b, true);
+  if (!root.state.found) return root.state;
+  return {density, root.x, equation.values(density, root.x), true};
 }
 
 DerivedQuantities derivedQuantities(const eos::StateValues& v, double pressure, double density,

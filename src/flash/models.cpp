@@ -173,11 +173,14 @@ class CoefficientFileModel final : public FluidModel {
     s.temperature = temperature;
     s.pressure = saturationCurvePressure(temperature);
     const bool near = std::abs(previous.temperature - temperature) < 0.05;
+    // One preparation of the temperature serves both sides' steps.
+    eos::PreparedTemperature prepared;
+    if (near) equation_.prepare(temperature, prepared);
     for (const Side side : {Side::liquid, Side::vapour}) {
       const double pressure = entryPressure(temperature, side);
       const double start = side == Side::liquid ? previous.liquidDensity : previous.vapourDensity;
       FluidPoint point;
-      if (near && start > 0.0) point = densityFromPressure(equation_, pressure, temperature, start);
+      if (near && start > 0.0) point = densityFromPressure(equation_, prepared, pressure, start);
       // The console's own root decides the branch wherever the step from the neighbour lands
       // elsewhere than it would.
       if (!point.found) point = pointAt(pressure, temperature);

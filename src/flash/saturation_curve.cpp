@@ -64,7 +64,8 @@ double SaturationCurve::pressureAt(double temperature) const {
 }
 
 SaturationPoint SaturationCurve::at(double temperature) const {
-  const std::array<double, 3> v = table_.at(variableOf(temperature));
+  // With the exact pressure, the densities' expansions alone.
+  const std::array<double, 3> v = table_.at(variableOf(temperature), exactPressure_ ? 1 : 0);
   return {temperature, exactPressure_ != nullptr ? exactPressure_(temperature) : std::exp(v[0]),
           v[1], v[2]};
 }
@@ -83,6 +84,16 @@ std::optional<double> SaturationCurve::temperatureAt(double pressure) const {
   // ln p against T, bracketed: Newton steps on the tabulated slope inside the bracket,
   // bisection where a step leaves it; the bracket closes to adjacent doubles.
   const auto residual = [&](double t) { return std::log(pressureAt(t)) - target; };
+  // The residual and the slope d ln p / dT from one evaluation of the expansion (with the
+  // exact pressure, the residual from it and the slope from the expansion).
+  // d ln p / dT = d ln p / du du/dT, u = (Tc - T)^(1/3), du/dT = -1 / (3 u^2).
+  const auto residualAndSlope = [&](double t) {
+    const double u = variableOf(t);
+    const std::array<double, 2> lnp = table_.valueAndSlope(0, u);
+    const double r = exactPressure_ != nullptr ? std::log(exactPressure_(t)) - target
+                                               : std::log(std::exp(lnp[0])) - target;
+    return std::array<double, 2>{r, critical_ == 0.0 ? lnp[1] : -lnp[1] / (3.0 * u * u)};
+  };
   double t = lo + (hi - lo) * (target - endLogPressures_[piece - 1]) /
                       (endLogPressures_[piece] - endLogPressures_[piece - 1]);
   // The ends of a stepped curve (the program's at the lambda point) need not hold it: widen.
@@ -90,15 +101,11 @@ std::optional<double> SaturationCurve::temperatureAt(double pressure) const {
   hi = highestTemperature();
   for (int i = 0; i < 60; ++i) {
     if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
-    const double r = residual(t);
+    const auto [r, slope] = residualAndSlope(t);
     // Within 5e-14 of the pressure: below the curve's own scatter (about 1e-13), so no
     // temperature is nearer it in any digit that means something.
     if (std::abs(r) <= 5e-14) return t;
     (r < 0.0 ? lo : hi) = t;
-    // d ln p / dT = d ln p / du du/dT, u = (Tc - T)^(1/3), du/dT = -1 / (3 u^2).
-    const double u = variableOf(t);
-    const double slope = critical_ == 0.0 ? table_.valueAndSlope(0, u)[1]
-                                          : -table_.valueAndSlope(0, u)[1] / (3.0 * u * u);
     const double next = t - r / slope;
     if (std::nextafter(lo, hi) >= hi) break;
     // Converged: the step is within what the curve's scatter moves the temperature.

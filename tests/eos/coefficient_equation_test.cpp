@@ -53,6 +53,33 @@ TEST(CoefficientFileEquation, ValuesAreThePropertyFunctions) {
   }
 }
 
+// One preparation serves a temperature's densities in any order with the values of a fresh one:
+// the dense correction's anchor, formed at the first dense evaluation, is the same whether the
+// gas or the pressure alone came first.
+TEST(CoefficientFileEquation, OnePreparationGivesEachDensityItsOwnValues) {
+  constexpr double densities[] = {1e-3, 5.0, 17.3987, 17.5, 30.0, 40.0};
+  // Prepared again for each temperature: nothing of the previous one may remain.
+  PreparedTemperature prepared;
+  for (const double t : {2.5, 4.5, 5.19, 7.0, 12.5, 14.9, 40.0}) {
+    for (const Need first : {Need::pressure, Need::all}) {
+      shipped().prepare(t, prepared);
+      for (const double rho : densities) {
+        SCOPED_TRACE(testing::Message() << rho << " mol/L, " << t << " K");
+        const StateValues fresh = shipped().values(rho, t, first);
+        const StateValues v = shipped().valuesAt(prepared, rho, first);
+        EXPECT_EQ(v.pressure, fresh.pressure);
+        EXPECT_EQ(v.pressureByTemperature, fresh.pressureByTemperature);
+        EXPECT_EQ(v.pressureByDensity, fresh.pressureByDensity);
+        if (first == Need::all) {
+          expectSame(v.enthalpy, fresh.enthalpy);
+          expectSame(v.entropyByTemperature, fresh.entropyByTemperature);
+          expectSame(v.isobaricHeatCapacity, fresh.isobaricHeatCapacity);
+        }
+      }
+    }
+  }
+}
+
 // Central differences over 1e-6 of each variable; the tolerance is their truncation and
 // rounding error, measured at about 1e-8 of each slope's scale.
 TEST(CoefficientFileEquation, SlopesAreThoseOfItsOwnFunctions) {

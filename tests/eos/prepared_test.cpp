@@ -74,6 +74,44 @@ TEST(PreparedRegion, GivesTheSingleStateValuesAtEveryDensity) {
   }
 }
 
+// The values and slopes of a set from one pass over the density are those of the two separate
+// evaluations, to the bit, for every set (the region's own, and those it leaves empty), quantity
+// choice and density.
+TEST(PreparedRegion, ValuesWithSlopesEqualTheSeparateEvaluations) {
+  constexpr QuantityMask pressureMask =
+      maskOf(Pressure) | maskOf(DensityDerivative) | maskOf(TemperatureDerivative);
+  for (const CoeffTable& table : {fittedTable(), randomTable()}) {
+    for (double t : temperatures) {
+      const PreparedRegion region = prepareTemperature(table, t);
+      for (const PreparedSet& set : region.sets) {
+        for (double rho : densities) {
+          for (const bool curvatureOnly : {false, true}) {
+            const QuantityMask mask = curvatureOnly ? pressureMask : allQuantities;
+            const SetValuesAndSlopes both =
+                evaluateSetValuesAndSlopes(set, region, rho, mask, curvatureOnly);
+            const EosValues values = evaluateSetValues(set, region, rho, mask);
+            const SetSlopes slopes = evaluateSetSlopes(set, region, rho, curvatureOnly);
+            for (EosQuantity q : allCodes) {
+              expectSameBits(valueOf(both.values, q), valueOf(values, q), "values", rho, t, q);
+            }
+            expectSameBits(both.slopes.pressureByDensity2, slopes.pressureByDensity2, "curvature",
+                           rho, t, 0);
+            if (curvatureOnly) continue;
+            expectSameBits(both.slopes.enthalpyByDensity, slopes.enthalpyByDensity, "h_rho", rho, t,
+                           0);
+            expectSameBits(both.slopes.enthalpyByTemperature, slopes.enthalpyByTemperature, "h_T",
+                           rho, t, 0);
+            expectSameBits(both.slopes.entropyByDensity, slopes.entropyByDensity, "s_rho", rho, t,
+                           0);
+            expectSameBits(both.slopes.entropyByTemperature, slopes.entropyByTemperature, "s_T",
+                           rho, t, 0);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PreparedRegion, UnusableTemperaturesGiveNaN) {
   for (double t : {0.0, -3.0, std::nan(""), HUGE_VAL}) {
     const EosValues v = equationOfStateValues(prepareTemperature(fittedTable(), t), 5.0);

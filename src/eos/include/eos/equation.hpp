@@ -39,7 +39,8 @@ struct StateValues {
 enum class Need { pressure, all };
 
 // The temperature-dependent work of an equation, done once for many densities. Opaque to the
-// solvers: each equation lays out its own factors in `storage`.
+// solvers: each equation lays out its own factors in `storage`, and may complete them at the
+// first evaluation that needs them, so one prepared temperature serves one thread at a time.
 struct PreparedTemperature {
   double temperature = 0.0;
   alignas(std::max_align_t) unsigned char storage[1536];

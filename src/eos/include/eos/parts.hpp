@@ -97,6 +97,15 @@ struct SetSlopes {
 // With `curvatureOnly` only the pressure's second density derivative.
 SetSlopes evaluateSetSlopes(const PreparedSet& set, const PreparedRegion& prepared, double density,
                             bool curvatureOnly = false);
+// The values for `quantities` and the slopes of one set at a density, from one pass over the
+// density's factors: the same bits as the two functions above called in turn.
+struct SetValuesAndSlopes {
+  EosValues values;
+  SetSlopes slopes;
+};
+SetValuesAndSlopes evaluateSetValuesAndSlopes(const PreparedSet& set,
+                                              const PreparedRegion& prepared, double density,
+                                              QuantityMask quantities, bool curvatureOnly = false);
 // One prepared set at a density (virial parts from `prepared`).
 EosValues evaluateSetValues(const PreparedSet& set, const PreparedRegion& prepared, double density);
 // The same for the given quantities only.

@@ -32,6 +32,8 @@ class ChebyshevTable {
 
   // Every function at x, within [lowest(), highest()].
   Values at(double x) const;
+  // Functions `first` to N - 1 at x (the entries before `first` are 0), the same bits as at().
+  Values at(double x, std::size_t first) const;
   // Function i and its slope at x.
   std::array<double, 2> valueAndSlope(std::size_t i, double x) const;
 
