@@ -298,18 +298,6 @@ std::optional<std::pair<double, double>> domeTemperatures(const FluidModel& mode
 
 Solution stateFromPressureDensity(const FluidModel& model, double pressure, double density) {
   const ModelRange& range = model.range();
-  double low = range.lowestTemperature, high = range.highestTemperature;
-  if (const std::optional<double> ts = mixtureTemperature(model, pressure)) {
-    if (auto mixture = densityMixture(model, density, *ts, pressure)) return *mixture;
-    (density >= model.saturation().at(*ts).liquidDensity ? high : low) = *ts;
-  } else if (const std::optional<std::pair<double, double>> dome =
-                 domeTemperatures(model, density)) {
-    // Above the saturation pressures a density the dome holds at some temperature is a fluid
-    // state only above the dome: below, the equation's value there is no state.
-    low = std::max(low, dome->second >= model.saturation().highestTemperature()
-                            ? model.criticalTemperature()
-                            : dome->second);
-  }
   const auto found = [&](double temperature) {
     const FluidPoint point{density, temperature, model.equation().values(density, temperature),
                            true};
@@ -321,12 +309,31 @@ Solution stateFromPressureDensity(const FluidModel& model, double pressure, doub
     s.upperLimit = highest;
     return s;
   };
+  const std::optional<double> ts = mixtureTemperature(model, pressure);
   if (const std::optional<DensityTemperature> own =
           model.ownPressureDensityTemperature(pressure, density)) {
-    if (own->outsideMixtures)
+    if (own->outsideMixtures) {
       return failure(Outcome::mixtureOutOfRange, pressure, own->temperature);
+    }
+    // The mixture at the saturation temperature of the pressure itself, where the model's own
+    // solve finds the density two-phase.
+    if (own->twoPhase && ts) {
+      if (auto mixture = densityMixture(model, density, *ts, pressure)) return *mixture;
+    }
     if (!own->found) return none(range.lowestTemperature, range.highestTemperature);
     return found(own->temperature);
+  }
+  double low = range.lowestTemperature, high = range.highestTemperature;
+  if (ts) {
+    if (auto mixture = densityMixture(model, density, *ts, pressure)) return *mixture;
+    (density >= model.saturation().at(*ts).liquidDensity ? high : low) = *ts;
+  } else if (const std::optional<std::pair<double, double>> dome =
+                 domeTemperatures(model, density)) {
+    // Above the saturation pressures a density the dome holds at some temperature is a fluid
+    // state only above the dome: below, the equation's value there is no state.
+    low = std::max(low, dome->second >= model.saturation().highestTemperature()
+                            ? model.criticalTemperature()
+                            : dome->second);
   }
   // A computed temperature counts as in range up to 1e-9 beyond a limit.
   FluidPoint point = temperatureOnIsochoreAtPressure(model.equation(), pressure, density,

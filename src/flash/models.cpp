@@ -135,14 +135,27 @@ class CoefficientFileModel final : public FluidModel {
   }
   double gasConstant() const override { return constants::gasConstant * megapascalPerAtmSingle; }
   // Each polished onto the curve from its side's state a little off it.
+  // From the tabulated entries' densities where the table holds T (Newton's steps onto the curve
+  // from 1e-5 atm off it, on the same branch).
   std::optional<SaturatedDensities> densitiesOnCurve(double temperature) const override {
     constexpr double sideOffset = 1e-5;  // atm
     const double curveAtm = curves::continuousSaturationPressure(temperature);
-    const auto side = [&](double startAtm) {
+    eos::PreparedTemperature prepared;
+    equation_.prepare(temperature, prepared);
+    const bool tabulated = saturation_.ok() && temperature >= saturation_.lowestTemperature() &&
+                           temperature <= saturation_.highestTemperature();
+    const SaturationPoint entries = tabulated ? saturation_.at(temperature) : SaturationPoint{};
+    const auto side = [&](double startAtm, double entryDensity) {
+      if (tabulated) {
+        const FluidPoint onCurve = densityFromPressure(
+            equation_, prepared, curveAtm * megapascalPerAtmSingle, entryDensity);
+        if (onCurve.found) return onCurve.density;
+      }
       const FluidPoint start = pointAt(startAtm * megapascalPerAtmSingle, temperature);
       return start.found ? polishedDensity(table(), curveAtm, temperature, start.density) : 0.0;
     };
-    const SaturatedDensities d{side(curveAtm - sideOffset), side(curveAtm + sideOffset)};
+    const SaturatedDensities d{side(curveAtm - sideOffset, entries.vapourDensity),
+                               side(curveAtm + sideOffset, entries.liquidDensity)};
     if (d.vapor > 0.0 && d.liquid > d.vapor) return d;
     return std::nullopt;
   }
@@ -205,21 +218,23 @@ std::optional<DensityTemperature> CoefficientFileModel::ownPressureDensityTemper
   const double pressureAtm = pressure / megapascalPerAtmSingle;
   const double lowest = range_.lowestTemperature, highest = range_.highestTemperature;
   double start = 0.0;
+  bool twoPhase = false;
   if (pressureAtm < curves::saturationPressure(lowest)) {
     start = pressureAtm / (density * constants::gasConstant);
   } else {
     const phase::TemperatureSolution console =
         phase::temperatureFromPressureDensity(table(), pressureAtm, density);
     // Above the highest saturation pressure the saturated entries give no mixture.
-    if (console.coexistence.twoPhase && pressure > highestSaturationPressure_) {
-      return DensityTemperature{console.temperature, false, true};
+    if (console.coexistence.twoPhase && pressure > highestSaturationPressure()) {
+      return DensityTemperature{console.temperature, false, true, true};
     }
     start = console.temperature;
+    twoPhase = console.coexistence.twoPhase;
   }
   // A computed temperature counts as in range up to 1e-9 beyond a limit.
   const std::optional<double> t = bracketedTemperature(
       table(), pressureAtm, density, start, lowest * (1.0 - 1e-9), highest * (1.0 + 1e-9));
-  return DensityTemperature{t.value_or(0.0), t.has_value(), false};
+  return DensityTemperature{t.value_or(0.0), t.has_value(), false, twoPhase};
 }
 
 // --- The reference equation's model -------------------------------------------------------

@@ -31,11 +31,13 @@ struct ModelRange {
 };
 
 // A (p, rho) entry's temperature as a model finds it its own way: none found, or a two-phase
-// input above the mixtures' range (at that temperature).
+// input above the mixtures' range (at that temperature); `twoPhase` where the density may lie
+// between the saturated ones of the pressure.
 struct DensityTemperature {
   double temperature = 0.0;
   bool found = false;
   bool outsideMixtures = false;
+  bool twoPhase = false;
 };
 
 class FluidModel {
