@@ -522,8 +522,16 @@ Solution stateFromDensityInternalEnergy(const FluidModel& model, double density,
     return std::nullopt;
   };
   if (const std::optional<Solution> s = singleAt(single)) return *s;
-  // Above the equation's jump the isochore's energies start again lower: the state there.
-  if (const std::optional<double> jump = model.jumpTemperature(); jump && *jump < highest) {
+  // Where the density lies inside the dome, only its mixtures: no state of the equation between
+  // them is asked for (next to the top of the dome some are not stable).
+  const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
+  // Above the equation's jump the isochore's energies start again lower: where no mixture can
+  // have the density, or the solve over the whole range found nothing or an unstable state
+  // beneath the jump, the state there.
+  if (const std::optional<double> jump = model.jumpTemperature();
+      jump && *jump < highest &&
+      (!dome || !single.found ||
+       (single.temperature < *jump && instabilityOf(single.values) != Instability::none))) {
     const double above = *jump * (1.0 + 1e-12);
     if (const std::optional<Solution> s =
             singleAt(temperatureOnIsochore(model.equation(), density, energy, above, highest))) {
@@ -537,9 +545,6 @@ Solution stateFromDensityInternalEnergy(const FluidModel& model, double density,
     const bool ok = s.found() && accepted(s);
     return RootSample<Solution>{t, ok ? energyOf(s) - energy : 0.0, 0.0, ok, s};
   };
-  // Where the density lies inside the dome, only its mixtures: no state of the equation between
-  // them is asked for (next to the top of the dome some are not stable).
-  const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
   // The dome's ends from the expansions, a little inside them: where the saturated densities
   // on the curve itself (a few 1e-12 off the expansions) still hold the density.
   const auto inside = [&](double edge, double other) {
