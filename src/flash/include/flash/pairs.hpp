@@ -3,6 +3,7 @@
 // target value, and the lever rule of a liquid-vapour mixture. Units: density mol/L,
 // temperature K, energies J/mol and J/(mol K).
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
