@@ -259,20 +259,26 @@ State reportedState(const Fluid& fluid, double pressureMPa, const flash::FluidPo
   return s;
 }
 
+// What a caller takes of a solved state: the whole State, or only whether the entry would give
+// one (a search's verdict on the states it meets, without their transport and derived columns).
+enum class Assembly { state, verdict };
+
 Result<State> stableState(const Fluid& fluid, double pressureMPa, const flash::FluidPoint& point,
-                          Phase phase) {
+                          Phase phase, Assembly assembly = Assembly::state) {
   const bool saturated = phase == Phase::saturatedLiquid || phase == Phase::saturatedVapour;
   if (auto fault = unstable(point.values, point.density, point.temperature, saturated,
                             fluid.isReference())) {
     return *fault;
   }
+  if (assembly == Assembly::verdict) return State{};
   return reportedState(fluid, pressureMPa, point, phase);
 }
 
 // The state a solve found, at the pressure it is reported at.
-Result<State> solvedState(const Fluid& fluid, const flash::Solution& s) {
+Result<State> solvedState(const Fluid& fluid, const flash::Solution& s,
+                          Assembly assembly = Assembly::state) {
   if (!s.point.found) return noDensityError(s.pressure, s.point.temperature);
-  return stableState(fluid, s.pressure, s.point, phaseOf(s.phase));
+  return stableState(fluid, s.pressure, s.point, phaseOf(s.phase), assembly);
 }
 
 // --- Saturated pairs and mixtures --------------------------------------------------------
@@ -284,11 +290,12 @@ struct SaturatedPair {
 
 // Both saturated states of a mixture's temperature, each at its entry's own pressure, with
 // their qualities and the latent heat.
-SaturatedPair saturatedPair(const Fluid& fluid, const flash::Solution& mixture) {
-  Result<State> liquid =
-      stableState(fluid, mixture.liquid.pressure, mixture.liquid.point, Phase::saturatedLiquid);
-  Result<State> vapour =
-      stableState(fluid, mixture.vapour.pressure, mixture.vapour.point, Phase::saturatedVapour);
+SaturatedPair saturatedPair(const Fluid& fluid, const flash::Solution& mixture,
+                            Assembly assembly = Assembly::state) {
+  Result<State> liquid = stableState(fluid, mixture.liquid.pressure, mixture.liquid.point,
+                                     Phase::saturatedLiquid, assembly);
+  Result<State> vapour = stableState(fluid, mixture.vapour.pressure, mixture.vapour.point,
+                                     Phase::saturatedVapour, assembly);
   if (!liquid || !vapour) return {std::move(liquid), std::move(vapour)};
   State l = *liquid, v = *vapour;
   l.quality = 0.0;
@@ -299,13 +306,14 @@ SaturatedPair saturatedPair(const Fluid& fluid, const flash::Solution& mixture) 
 
 // A solved mixture at its pressure. At quality 0 and 1 the saturated state, with that pressure;
 // between, the lever rule's columns alone (no transport or derived quantity is given there).
-Result<State> mixtureState(const Fluid& fluid, const flash::Solution& mixture) {
+Result<State> mixtureState(const Fluid& fluid, const flash::Solution& mixture,
+                           Assembly assembly = Assembly::state) {
   if (mixture.outcome != flash::Outcome::mixture) {
     return noDensityError(mixture.pressure, mixture.point.temperature);
   }
   const double temperature = mixture.point.temperature;
   if (mixture.quality == 0.0 || mixture.quality == 1.0) {
-    const SaturatedPair pair = saturatedPair(fluid, mixture);
+    const SaturatedPair pair = saturatedPair(fluid, mixture, assembly);
     if (!pair.liquid) return pair.liquid.error();
     if (!pair.vapour) return pair.vapour.error();
     State s = mixture.quality == 0.0 ? *pair.liquid : *pair.vapour;
@@ -318,6 +326,7 @@ Result<State> mixtureState(const Fluid& fluid, const flash::Solution& mixture) {
       return *fault;
     }
   }
+  if (assembly == Assembly::verdict) return State{};
   const auto columns = [](const flash::SaturatedEnd& end) {
     return flash::LeverColumns{end.point.density, end.internalEnergy, end.point.values.enthalpy,
                                end.point.values.entropy};
@@ -424,13 +433,25 @@ std::string valueText(const CaloricInput& input, double value) {
 }
 // A (rho, T) or (p, rho) state at a solved temperature, refused where it lies outside the range,
 // beyond the fluid or on no fluid branch. `what` names a two-phase input.
-Result<State> densityState(const Fluid& fluid, const flash::Solution& s, const std::string& what) {
+// A density input as its messages name it: "density X mol/L at Y K" (or MPa), written only when
+// a message needs it.
+struct DensityInput {
+  double density;
+  double other;
+  const char* unit;
+  std::string text() const {
+    return "density " + number(density) + " mol/L at " + number(other) + " " + unit;
+  }
+};
+
+Result<State> densityState(const Fluid& fluid, const flash::Solution& s, const DensityInput& input,
+                           Assembly assembly = Assembly::state) {
   const coefficients::FluidConstants& limits = fluid.file.constants;
   switch (s.outcome) {
     case flash::Outcome::mixture:
-      return mixtureState(fluid, s);
+      return mixtureState(fluid, s, assembly);
     case flash::Outcome::mixtureOutOfRange:
-      return mixtureRangeError(what, s.point.temperature, limits);
+      return mixtureRangeError(input.text(), s.point.temperature, limits);
     case flash::Outcome::state:
       break;
     default:
@@ -451,17 +472,17 @@ Result<State> densityState(const Fluid& fluid, const flash::Solution& s, const s
                          " K, where the fluid's density is " + number(*own) + " mol/L",
                      0.0, *own);
   }
-  return solvedState(fluid, s);
+  return solvedState(fluid, s, assembly);
 }
 
 // The (rho, T) state of a solve, with the checks of its computed pressure.
 Result<State> densityTemperatureState(const Fluid& fluid, double densityMolPerL,
-                                      const flash::Solution& s) {
+                                      const flash::Solution& s,
+                                      Assembly assembly = Assembly::state) {
   const coefficients::FluidConstants& limits = fluid.file.constants;
   const double temperatureK = s.point.temperature;
-  const std::string what =
-      "density " + number(densityMolPerL) + " mol/L at " + number(temperatureK) + " K";
-  if (s.outcome != flash::Outcome::state) return densityState(fluid, s, what);
+  const DensityInput what{densityMolPerL, temperatureK, "K"};
+  if (s.outcome != flash::Outcome::state) return densityState(fluid, s, what, assembly);
   const double pressureMPa = s.pressure;
   if (!(pressureMPa > 0.0) || !std::isfinite(pressureMPa)) {
     if (auto beyond = beyondFluid(fluid, densityMolPerL, temperatureK)) return *beyond;
@@ -472,20 +493,24 @@ Result<State> densityTemperatureState(const Fluid& fluid, double densityMolPerL,
                               densityMolPerL, limits)) {
     return *dilute;
   }
-  return densityState(fluid, s, what);
+  return densityState(fluid, s, what, assembly);
 }
 
 // The state of a caloric pair's solve on an isobar, or why there is none.
 Result<State> caloricState(const Fluid& fluid, const CaloricInput& input, double value,
-                           const flash::Solution& s) {
+                           const flash::Solution& s, Assembly assembly = Assembly::state) {
   const coefficients::FluidConstants& limits = fluid.file.constants;
   const double pressureMPa = s.pressure, temperature = s.point.temperature;
-  const std::string at = valueText(input, value) + " at " + number(pressureMPa) + " MPa";
   switch (s.outcome) {
     case flash::Outcome::state:
-      return solvedState(fluid, s);
+      return solvedState(fluid, s, assembly);
     case flash::Outcome::mixture:
-      return mixtureState(fluid, s);
+      return mixtureState(fluid, s, assembly);
+    default:
+      break;
+  }
+  const std::string at = valueText(input, value) + " at " + number(pressureMPa) + " MPa";
+  switch (s.outcome) {
     case flash::Outcome::mixtureOutOfRange:
       return mixtureRangeError(at, temperature, limits);
     case flash::Outcome::jump:
@@ -789,8 +814,7 @@ Result<State> fromPressureDensity(const Model& model, double pressureMPa, double
                          number(s.upperLimit) + " K",
                      s.lowerLimit, s.upperLimit);
   }
-  return densityState(
-      fluid, s, "density " + number(densityMolPerL) + " mol/L at " + number(pressureMPa) + " MPa");
+  return densityState(fluid, s, DensityInput{densityMolPerL, pressureMPa, "MPa"});
 }
 
 Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
@@ -900,7 +924,7 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
                      valueText(energyInput, internalEnergyJPerMol) + " is not a finite number");
   }
   const auto accepted = [&](const flash::Solution& s) {
-    return densityTemperatureState(fluid, densityMolPerL, s).ok();
+    return densityTemperatureState(fluid, densityMolPerL, s, Assembly::verdict).ok();
   };
   const flash::Solution s = flash::stateFromDensityInternalEnergy(*fluid.model, densityMolPerL,
                                                                   internalEnergyJPerMol, accepted);
@@ -944,7 +968,7 @@ Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
             domain::RangeFault::none) {
       return false;
     }
-    return caloricState(fluid, entropyInput, entropyJPerMolK, s).ok();
+    return caloricState(fluid, entropyInput, entropyJPerMolK, s, Assembly::verdict).ok();
   };
   const flash::Solution s = flash::stateFromEnthalpyEntropy(
       *fluid.model, enthalpyJPerMol, entropyJPerMolK, lowestComputablePressure,
