@@ -78,18 +78,6 @@ Evaluation setAt(const PreparedSet& set, const PreparedRegion& region, double de
   return {composedOfSet(s.values, s.slopes), s.values};
 }
 
-// The region scheme's combinations of the sets' values, in the same operations as its
-// property functions, so the columns agree with them to the bit.
-template <typename Combine>
-EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
-  return {combine(a.pressure, b.pressure),
-          combine(a.densityDerivative, b.densityDerivative),
-          combine(a.temperatureDerivative, b.temperatureDerivative),
-          combine(a.entropy, b.entropy),
-          combine(a.enthalpy, b.enthalpy),
-          combine(a.isochoricHeatCapacity, b.isochoricHeatCapacity)};
-}
-
 // The two sets are evaluated at the anchor density once, for the anchored values and their slopes.
 Anchor anchorOf(const PreparedRegion& region) {
   const double rho = anchorDensity(region.temperature);

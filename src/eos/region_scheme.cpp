@@ -13,16 +13,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-template <typename Combine>
-EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
-  return {combine(a.pressure, b.pressure),
-          combine(a.densityDerivative, b.densityDerivative),
-          combine(a.temperatureDerivative, b.temperatureDerivative),
-          combine(a.entropy, b.entropy),
-          combine(a.enthalpy, b.enthalpy),
-          combine(a.isochoricHeatCapacity, b.isochoricHeatCapacity)};
-}
-
 EosValues anchoredValues(const PreparedRegion& prepared) {
   const double anchor = anchorDensity(prepared.temperature);
   return combined(evaluateSetValues(prepared.sets[0], prepared, anchor),

@@ -83,6 +83,18 @@ PreparedRegion prepareTemperature(const CoeffTable& table, double temperature,
 PreparedRegion prepareTemperatureWithoutAnchor(const CoeffTable& table, double temperature,
                                                QuantityMask quantities = allQuantities);
 EosValues equationOfStateValues(const PreparedRegion& prepared, double density);
+// The region scheme's combinations of two sets' values, field by field, in the same operations
+// as its property functions, so that every user's columns agree with them to the bit.
+template <typename Combine>
+EosValues combined(const EosValues& a, const EosValues& b, Combine combine) {
+  return {combine(a.pressure, b.pressure),
+          combine(a.densityDerivative, b.densityDerivative),
+          combine(a.temperatureDerivative, b.temperatureDerivative),
+          combine(a.entropy, b.entropy),
+          combine(a.enthalpy, b.enthalpy),
+          combine(a.isochoricHeatCapacity, b.isochoricHeatCapacity)};
+}
+
 // The slopes of one prepared set's own functions at a density that the quantity codes leave
 // out: (d2P/drho2)_T in atm L^2/mol^2, and the density and temperature slopes of its enthalpy
 // (J L/mol^2, J/(mol K)) and entropy (J L/(mol^2 K), J/(mol K^2)). `prepared` must hold every
