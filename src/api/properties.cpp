@@ -578,7 +578,7 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
 // From the saturation pressure of the lowest saturation temperature (2 K, below the console's
 // 0.005 MPa) up to the highest saturation pressure.
 Result<double> saturationTemperatureAt(const Fluid& fluid, double pressureMPa) {
-  const double lowest = fluid.model->saturationPressure(fluid.file.constants.lowestTemperature);
+  const double lowest = fluid.model->lowestSaturationPressure();
   const double highest = fluid.model->highestSaturationPressure();
   if (!(pressureMPa >= lowest && pressureMPa <= highest)) {
     return makeError(ErrorKind::pressureOutOfRange,
@@ -750,7 +750,7 @@ FluidLimits Model::limits() const {
           c.lowestTemperature,
           c.highestPressure,
           c.highestSaturationTemperature,
-          loaded_->model->saturationPressure(c.lowestTemperature),
+          loaded_->model->lowestSaturationPressure(),
           loaded_->model->highestSaturationPressure()};
 }
 

@@ -221,7 +221,7 @@ Solution mixtureAt(const FluidModel& model, double temperature, double quality, 
 }
 
 std::optional<double> mixtureTemperature(const FluidModel& model, double pressure) {
-  if (!(pressure >= model.saturationPressure(model.range().lowestTemperature)) ||
+  if (!(pressure >= model.lowestSaturationPressure()) ||
       !(pressure <= model.highestSaturationPressure())) {
     return std::nullopt;
   }

@@ -73,10 +73,15 @@ FluidPoint consolePointAt(const eos::CoefficientFileEquation& equation, double p
 
 class CoefficientFileModel final : public FluidModel {
  public:
-  explicit CoefficientFileModel(const coefficients::CoefficientFile& file)
-      : equation_(file.table),
-        highestSaturationPressure_(file.constants.highestSaturationPressure) {
+  explicit CoefficientFileModel(const coefficients::CoefficientFile& file) : equation_(file.table) {
     range_ = rangeOf(file.constants);
+    // The file's constant is the saturation pressure of its highest saturation temperature
+    // rounded down (0.2255 MPa against 0.2255543): the mixtures of the temperatures between
+    // reach up to that pressure itself.
+    lowestSaturationPressure_ = saturationCurvePressure(range_.lowestTemperature);
+    highestSaturationPressure_ =
+        std::max(file.constants.highestSaturationPressure,
+                 saturationCurvePressure(range_.highestSaturationTemperature));
     criticalTemperature_ = constants::criticalTemperature;
     criticalPressure_ = constants::criticalPressure * megapascalPerAtmSingle;
     criticalDensity_ = constants::criticalDensity;
@@ -110,13 +115,6 @@ class CoefficientFileModel final : public FluidModel {
   }
   double saturationPressure(double temperature) const override {
     return saturationCurvePressure(temperature);
-  }
-  // The file's constant is the saturation pressure of its highest saturation temperature
-  // rounded down (0.2255 MPa against 0.2255543): the mixtures of the temperatures between reach
-  // up to that pressure itself.
-  double highestSaturationPressure() const override {
-    return std::max(highestSaturationPressure_,
-                    saturationCurvePressure(range_.highestSaturationTemperature));
   }
   double entryPressure(double temperature, Side side) const override {
     return megapascalPerAtmSingle *
@@ -205,7 +203,6 @@ class CoefficientFileModel final : public FluidModel {
   }
 
   eos::CoefficientFileEquation equation_;
-  double highestSaturationPressure_;
 };
 
 // The console's temperature solve at (p, rho), finished to the last double; where its steps do
@@ -265,6 +262,8 @@ class ReferenceModel final : public FluidModel {
     saturation_ =
         SaturationCurve([&](double t) { return equilibrium(t); }, range_.lowestTemperature,
                         range_.highestSaturationTemperature, criticalTemperature_, {});
+    lowestSaturationPressure_ = saturationPressure(range_.lowestTemperature);
+    highestSaturationPressure_ = saturationPressure(range_.highestSaturationTemperature);
   }
 
   const eos::Equation& equation() const override { return equation_; }
@@ -295,9 +294,6 @@ class ReferenceModel final : public FluidModel {
         equation_, temperature, eos::reference::ancillarySaturatedLiquidDensity(temperature),
         eos::reference::ancillarySaturatedVapourDensity(temperature));
     return e.converged ? e.pressure : eos::reference::ancillaryVapourPressure(temperature);
-  }
-  double highestSaturationPressure() const override {
-    return saturationPressure(range_.highestSaturationTemperature);
   }
   // The equilibrium itself.
   double entryPressure(double temperature, Side) const override {

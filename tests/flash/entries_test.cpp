@@ -55,7 +55,6 @@ class IdealGasModel final : public FluidModel {
     return {density, temperature, gas_.values(density, temperature), true};
   }
   double saturationPressure(double) const override { return 0.0; }
-  double highestSaturationPressure() const override { return 0.0; }
   double entryPressure(double, Side) const override { return 0.0; }
   double internalEnergy(const eos::StateValues& v, double, double) const override {
     return v.internalEnergy;

@@ -61,8 +61,10 @@ class FluidModel {
   // The saturation pressure below the critical temperature (at and above it, the critical
   // pressure).
   virtual double saturationPressure(double temperature) const = 0;
-  // The highest pressure of a saturated state the saturated entries give.
-  virtual double highestSaturationPressure() const = 0;
+  // The pressures of the saturated states the saturated entries give: from that of the lowest
+  // temperature to the highest (fixed when the model is made).
+  double lowestSaturationPressure() const { return lowestSaturationPressure_; }
+  double highestSaturationPressure() const { return highestSaturationPressure_; }
   // The pressure at which the saturated entry of a side is taken: the coefficient file's lie a
   // little off its curve, on their own sides; the reference model's on it.
   virtual double entryPressure(double temperature, Side side) const = 0;
@@ -100,6 +102,7 @@ class FluidModel {
   SaturationCurve saturation_;
   ModelRange range_;
   double criticalTemperature_ = 0.0, criticalPressure_ = 0.0, criticalDensity_ = 0.0;
+  double lowestSaturationPressure_ = 0.0, highestSaturationPressure_ = 0.0;
 };
 
 // The coefficient file's model: its equation, curve and saturated entries, its density solves
