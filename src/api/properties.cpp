@@ -327,17 +327,12 @@ Result<State> mixtureState(const Fluid& fluid, const flash::Solution& mixture,
     }
   }
   if (assembly == Assembly::verdict) return State{};
-  const auto columns = [](const flash::SaturatedEnd& end) {
-    return flash::LeverColumns{end.point.density, end.internalEnergy, end.point.values.enthalpy,
-                               end.point.values.entropy};
-  };
-  const flash::LeverColumns m =
-      flash::leverRule(columns(mixture.liquid), columns(mixture.vapour), mixture.quality);
+  const flash::LeverColumns m = flash::mixtureColumns(mixture);
   const double notGiven = std::numeric_limits<double>::quiet_NaN();
   State s;
   s.pressureMPa = mixture.pressure;
   s.temperatureK = temperature;
-  s.densityMolPerL = mixture.point.density > 0.0 ? mixture.point.density : m.density;
+  s.densityMolPerL = flash::mixtureDensity(mixture, m);
   s.internalEnergyJPerMol = m.internalEnergy;
   s.enthalpyJPerMol = m.enthalpy;
   s.entropyJPerMolK = m.entropy;

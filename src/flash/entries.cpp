@@ -67,8 +67,8 @@ LeverColumns leverColumnsOf(const SaturatedEnd& end) {
 // A solution's columns, the mixture's by the lever rule.
 LeverColumns columnsOf(const FluidModel& model, const Solution& s) {
   if (s.outcome == Outcome::mixture) {
-    LeverColumns m = leverRule(leverColumnsOf(s.liquid), leverColumnsOf(s.vapour), s.quality);
-    if (s.point.density > 0.0) m.density = s.point.density;
+    LeverColumns m = mixtureColumns(s);
+    m.density = mixtureDensity(s, m);
     return m;
   }
   return {s.point.density, model.internalEnergy(s.point.values, s.pressure, s.point.density),
@@ -150,6 +150,14 @@ Solution outsideIsobar(Outcome outcome, double pressure, const FluidPoint& low,
 }
 
 }  // namespace
+
+LeverColumns mixtureColumns(const Solution& mixture) {
+  return leverRule(leverColumnsOf(mixture.liquid), leverColumnsOf(mixture.vapour), mixture.quality);
+}
+
+double mixtureDensity(const Solution& mixture, const LeverColumns& columns) {
+  return mixture.point.density > 0.0 ? mixture.point.density : columns.density;
+}
 
 Solution stateFromPressureTemperature(const FluidModel& model, double pressure,
                                       double temperature) {

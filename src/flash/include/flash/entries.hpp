@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "flash/model.hpp"
+#include "flash/pairs.hpp"
 
 namespace helium::flash {
 
@@ -70,6 +71,11 @@ enum class MixtureEnds { solved, tabulated };
 // the saturated entries' states themselves).
 Solution mixtureAt(const FluidModel& model, double temperature, double quality, double pressure,
                    MixtureEnds ends = MixtureEnds::solved);
+
+// A mixture's lever-rule columns from its ends, and the density it reports: the input's where a
+// density entry fixed it, else the lever rule's.
+LeverColumns mixtureColumns(const Solution& mixture);
+double mixtureDensity(const Solution& mixture, const LeverColumns& columns);
 
 // The saturation temperature of a pressure where the saturated entries give the pair: from the
 // saturation pressure of the lowest temperature to the highest saturation pressure.
