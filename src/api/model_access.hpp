@@ -20,8 +20,8 @@ struct Model::Loaded {
 
   const eos::Equation& equation() const { return model->equation(); }
   const flash::SaturationCurve& saturation() const { return model->saturation(); }
-  bool isReference() const { return reference; }
-  bool reference = false;
+  bool isReference() const { return kind == ModelKind::reference; }
+  ModelKind kind = ModelKind::file;
 };
 
 struct ModelAccess {

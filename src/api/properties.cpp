@@ -661,7 +661,8 @@ Result<Model> Model::fromFile(const std::filesystem::path& path) {
   try {
     coefficients::CoefficientFile file = coefficients::loadCoefficientsFromPath(path);
     auto model = flash::coefficientFileModel(file);
-    return Model(std::make_shared<const Loaded>(Loaded{std::move(file), std::move(model), false}));
+    return Model(
+        std::make_shared<const Loaded>(Loaded{std::move(file), std::move(model), ModelKind::file}));
   } catch (const recordio::IoError& e) {
     Error error = makeError(ErrorKind::coefficientFile, "cannot load the coefficient file " +
                                                             path.string() + ": failed " + e.where);
@@ -767,12 +768,21 @@ bool Model::isReference() const {
   return loaded_->isReference();
 }
 
+ModelKind Model::kind() const {
+  return loaded_->kind;
+}
+
+Result<Model> Model::ofKind(ModelKind kind, const std::filesystem::path& coefficientFile) {
+  if (kind == ModelKind::reference) return reference(coefficientFile);
+  return coefficientFile.empty() ? standard() : fromFile(coefficientFile);
+}
+
 Result<Model> Model::reference(const std::filesystem::path& coefficientFile) {
   Result<Model> file = coefficientFile.empty() ? standard() : fromFile(coefficientFile);
   if (!file) return file.error();
   const coefficients::CoefficientFile& coefficients = file->loaded_->file;
   return Model(std::make_shared<const Loaded>(
-      Loaded{coefficients, flash::referenceModel(coefficients), true}));
+      Loaded{coefficients, flash::referenceModel(coefficients), ModelKind::reference}));
 }
 
 Result<State> fromPressureTemperature(const Model& model, double pressureMPa, double temperatureK) {

@@ -396,13 +396,8 @@ std::optional<ModelKind> modelKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
-ModelKind modelKindOf(const Model& model) {
-  return model.isReference() ? ModelKind::reference : ModelKind::file;
-}
-
 Result<Model> modelOf(ModelKind kind, const std::filesystem::path& coefficientFile) {
-  if (kind == ModelKind::reference) return Model::reference(coefficientFile);
-  return coefficientFile.empty() ? Model::standard() : Model::fromFile(coefficientFile);
+  return Model::ofKind(kind, coefficientFile);
 }
 
 // --- Tables ----------------------------------------------------------------------------------

@@ -173,6 +173,10 @@ inline std::filesystem::path packageCoefficientFile() {
 #endif
 }
 
+// The equation a model computes with: the coefficient file's (the console program's own numbers)
+// or the reference equation of helium-4.
+enum class ModelKind { file, reference };
+
 // One coefficient table with its fluid constants. Copies share the loaded, immutable data.
 class Model {
  public:
@@ -193,7 +197,10 @@ class Model {
   // (2.1768 K) this equation, like the file's, extrapolates into superfluid helium, which
   // neither represents.
   static Result<Model> reference(const std::filesystem::path& coefficientFile = {});
-  // Whether the model is the reference equation's.
+  // The model of a kind over a coefficient file (empty: standard()'s file).
+  static Result<Model> ofKind(ModelKind kind, const std::filesystem::path& coefficientFile = {});
+  ModelKind kind() const;
+  // Whether the model is the reference equation's: kind() == ModelKind::reference.
   bool isReference() const;
 
   FluidLimits limits() const;

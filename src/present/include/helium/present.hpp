@@ -23,7 +23,7 @@ namespace helium::present {
 // The equation a front end computes with: the coefficient file's (the default everywhere, the
 // console's own numbers) or the reference equation, which takes its range, melting curve and
 // transport correlations from a coefficient file.
-enum class ModelKind { file, reference };
+using helium::ModelKind;
 inline constexpr std::array<ModelKind, 2> modelKinds{ModelKind::file, ModelKind::reference};
 // "file", "reference".
 const char* modelKindName(ModelKind kind);
@@ -31,7 +31,6 @@ const char* modelKindName(ModelKind kind);
 const char* modelKindTitle(ModelKind kind);
 // The kind of a name, without regard to case.
 std::optional<ModelKind> modelKindNamed(std::string_view name);
-ModelKind modelKindOf(const Model& model);
 // The model of a kind over a coefficient file (empty: Model::standard()'s file).
 Result<Model> modelOf(ModelKind kind, const std::filesystem::path& coefficientFile = {});
 
