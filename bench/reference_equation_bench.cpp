@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eos/reference_equation.hpp"
-#include "flash/equilibrium.hpp"
+#include "solvers/equilibrium.hpp"
 
 namespace helium::bench {
 namespace {
@@ -71,7 +71,7 @@ void referencePhaseEquilibrium(benchmark::State& state) {
   for (auto _ : state) {
     const double t = temperatures[i];
     benchmark::DoNotOptimize(
-        flash::phaseEquilibrium(equation, t, eos::reference::ancillarySaturatedLiquidDensity(t),
+        solvers::phaseEquilibrium(equation, t, eos::reference::ancillarySaturatedLiquidDensity(t),
                                 eos::reference::ancillarySaturatedVapourDensity(t)));
     i = (i + 1) % temperatures.size();
   }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "coefficients/coefficients.hpp"
-#include "flash/model.hpp"
 #include "helium/properties.hpp"
+#include "models/model.hpp"
 
 namespace helium {
 
@@ -16,16 +16,15 @@ struct Model::Loaded {
   coefficients::CoefficientFile file;
   // The model's equation with its tabulated saturated states and critical point: the coefficient
   // file's, or the reference equation's.
-  std::unique_ptr<const flash::FluidModel> model;
+  std::unique_ptr<const models::FluidModel> model;
 
-  const eos::Equation& equation() const { return model->equation(); }
-  const flash::SaturationCurve& saturation() const { return model->saturation(); }
+  const solvers::SaturationCurve& saturation() const { return model->saturation(); }
   bool isReference() const { return kind == ModelKind::reference; }
   ModelKind kind = ModelKind::file;
 };
 
 struct ModelAccess {
-  using Fluid = Model::Loaded;
+  using Loaded = Model::Loaded;
   static const Model::Loaded& loaded(const Model& model) { return *model.loaded_; }
   static const coefficients::CoefficientFile& file(const Model& model) {
     return model.loaded_->file;

@@ -15,7 +15,7 @@
 #include "curves/melting.hpp"
 #include "curves/saturation.hpp"
 #include "eos/eos.hpp"
-#include "flash/polish.hpp"
+#include "models/file/polish.hpp"
 #include "phase/solvers.hpp"
 #include "support/fixtures.hpp"
 #include "transport/transport.hpp"
@@ -42,7 +42,7 @@ TEST(ApiStates, EqualTheInternalFunctionsExactly) {
     const double atm = p / mpaPerAtm;
     // The console's density, polished until the equation gives back the pressure.
     const double polished =
-        flash::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
+        models::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
     // The same root to its last digits, and every column exactly the functions' there.
     EXPECT_NEAR(s->densityMolPerL, polished, 4e-16 * polished);
     const double d = s->densityMolPerL;
@@ -71,7 +71,7 @@ TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
     ASSERT_TRUE(s) << s.error().message;
     const double atm = curves::saturationPressure(t) + shift;
     const double polished =
-        flash::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
+        models::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
     EXPECT_NEAR(s->densityMolPerL, polished, 4e-16 * polished);
     EXPECT_EQ(s->pressureMPa, (mpaPerAtm * atm) / mpaPerAtm * mpaPerAtm);
     EXPECT_EQ(s->phase,

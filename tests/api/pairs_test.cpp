@@ -16,7 +16,7 @@
 
 #include "api_support.hpp"
 #include "curves/saturation.hpp"
-#include "flash/entries.hpp"
+#include "drivers/drivers.hpp"
 #include "scan.hpp"
 
 namespace helium {
@@ -209,32 +209,32 @@ TEST(Mixtures, EnthalpiesJustOutsideTheDomeAreSinglePhaseAndContinuous) {
 // values as its limits, and what lies just beyond them is found.
 TEST(Mixtures, ValuesBetweenTheCurveAndASaturatedEntryAreRefusedNotClamped) {
   const Model model = loadedModel(shippedFile);
-  const flash::FluidModel& fluid = *ModelAccess::loaded(model).model;
+  const models::FluidModel& fluid = *ModelAccess::loaded(model).model;
   using Entry = Result<State> (*)(const Model&, double, double);
-  const std::tuple<flash::CaloricQuantity, Entry, ErrorKind> quantities[] = {
-      {flash::CaloricQuantity::enthalpy, &fromPressureEnthalpy, ErrorKind::enthalpyOutOfRange},
-      {flash::CaloricQuantity::entropy, &fromPressureEntropy, ErrorKind::entropyOutOfRange},
-      {flash::CaloricQuantity::internalEnergy, &fromPressureInternalEnergy,
+  const std::tuple<solvers::CaloricQuantity, Entry, ErrorKind> quantities[] = {
+      {solvers::CaloricQuantity::enthalpy, &fromPressureEnthalpy, ErrorKind::enthalpyOutOfRange},
+      {solvers::CaloricQuantity::entropy, &fromPressureEntropy, ErrorKind::entropyOutOfRange},
+      {solvers::CaloricQuantity::internalEnergy, &fromPressureInternalEnergy,
        ErrorKind::internalEnergyOutOfRange}};
-  const auto column = [](const State& s, flash::CaloricQuantity q) {
-    return q == flash::CaloricQuantity::enthalpy  ? s.enthalpyJPerMol
-           : q == flash::CaloricQuantity::entropy ? s.entropyJPerMolK
+  const auto column = [](const State& s, solvers::CaloricQuantity q) {
+    return q == solvers::CaloricQuantity::enthalpy  ? s.enthalpyJPerMol
+           : q == solvers::CaloricQuantity::entropy ? s.entropyJPerMolK
                                                   : s.internalEnergyJPerMol;
   };
   int gaps = 0;
   for (const double p : {0.006, 0.02, 0.05, 0.1, 0.15, 0.2}) {
     const double ts = *fluid.saturation().temperatureAt(p);
-    const flash::SaturationPoint tabulated = fluid.saturation().at(ts);
+    const solvers::SaturationPoint tabulated = fluid.saturation().at(ts);
     for (const auto& [q, entry, kind] : quantities) {
       for (const bool liquidSide : {true, false}) {
         SCOPED_TRACE(std::to_string(p) + " MPa, " + (liquidSide ? "liquid" : "vapour"));
-        const flash::FluidPoint curve = flash::densityFromPressure(
+        const solvers::FluidPoint curve = solvers::densityFromPressure(
             fluid.equation(), p, ts,
             liquidSide ? tabulated.liquidDensity : tabulated.vapourDensity);
         ASSERT_TRUE(curve.found);
         const Result<State> saturated = fromPressureQuality(model, p, liquidSide ? 0.0 : 1.0);
         ASSERT_TRUE(saturated);
-        const double onCurve = flash::caloricValue(curve.values, q);
+        const double onCurve = solvers::caloricValue(curve.values, q);
         const double atEntry = column(*saturated, q);
         // A gap lies on the mixture's side of the curve's state: above it for the liquid.
         if (!(liquidSide ? atEntry > onCurve : atEntry < onCurve)) continue;

@@ -10,7 +10,7 @@
 #include "api_support.hpp"
 #include "curves/saturated_entries.hpp"
 #include "curves/saturation.hpp"
-#include "flash/fluid.hpp"
+#include "solvers/single_phase.hpp"
 
 namespace helium {
 namespace {
@@ -22,8 +22,8 @@ constexpr double mpaPerAtm = test_support::megapascalPerAtmSingle;
 
 TEST(SaturationTable, GivesTheSaturatedEntriesStates) {
   const Model model = loadedModel(shippedFile);
-  const ModelAccess::Fluid& fluid = ModelAccess::loaded(model);
-  const flash::SaturationCurve& curve = fluid.saturation();
+  const ModelAccess::Loaded& fluid = ModelAccess::loaded(model);
+  const solvers::SaturationCurve& curve = fluid.saturation();
   ASSERT_TRUE(curve.ok());
   const double lowest = fluid.file.constants.lowestTemperature;
   const double highest = fluid.file.constants.highestSaturationTemperature;
@@ -33,13 +33,13 @@ TEST(SaturationTable, GivesTheSaturatedEntriesStates) {
   double worst = 0.0;
   for (int i = 0; i <= count; ++i) {
     const double t = lowest + (highest - lowest) * i / count;
-    const flash::SaturationPoint s = curve.at(t);
+    const solvers::SaturationPoint s = curve.at(t);
     EXPECT_EQ(s.pressure, mpaPerAtm * curves::continuousSaturationPressure(t));
     for (const auto& [side, tabulated] :
          {std::pair{curves::SaturatedSide::liquid, s.liquidDensity},
           std::pair{curves::SaturatedSide::vapour, s.vapourDensity}}) {
       const double atm = curves::shiftedContinuousSaturationPressure(t, side);
-      const flash::FluidPoint entry = fluid.model->pointAt(atm * mpaPerAtm, t);
+      const solvers::FluidPoint entry = fluid.model->pointAt(atm * mpaPerAtm, t);
       ASSERT_TRUE(entry.found) << t << " K";
       const double error = std::abs(tabulated / entry.density - 1.0);
       worst = std::max(worst, error);
@@ -56,7 +56,7 @@ TEST(SaturationTable, GivesTheSaturatedEntriesStates) {
 // that temperature.
 TEST(SaturationTable, TemperatureOfAPressureIsTheCurvesToItsLastDigits) {
   const Model model = loadedModel(shippedFile);
-  const flash::SaturationCurve& curve = ModelAccess::loaded(model).saturation();
+  const solvers::SaturationCurve& curve = ModelAccess::loaded(model).saturation();
   for (const double p : {0.0032, 0.005, 0.033996, 0.1, 0.101325, 0.2, 0.2255}) {
     const std::optional<double> t = curve.temperatureAt(p);
     ASSERT_TRUE(t) << p;

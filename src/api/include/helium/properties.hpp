@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "helium/phases.hpp"
 #include "helium/units.hpp"
 
 namespace helium {
@@ -87,17 +88,11 @@ class Result {
   std::variant<T, Error> content_;
 };
 
-// The phase of a state, by the program's critical point (5.2014 K, 2.2449 atm): below the
-// critical temperature liquid at or above the saturation pressure of its temperature
-// (including the compressed liquid above the critical pressure), vapour below it; from the
-// critical temperature up supercritical at or above the critical pressure, gas below it.
-// Saturated for the saturation entries and tables and for the quality entries at quality 0
-// and 1; mixture for a state between the saturated liquid and vapour.
-enum class Phase { liquid, vapour, supercritical, saturatedLiquid, saturatedVapour, gas, mixture };
+// The phase of a state and a saturated side (helium/phases.hpp): by the program's critical point
+// (5.2014 K, 2.2449 atm) for the coefficient file, by its own for the reference model.
 // "liquid", "vapour", "supercritical", "saturated liquid", "saturated vapour", "gas", "mixture".
 const char* phaseName(Phase phase);
 
-enum class Saturated { liquid, vapour };
 
 // Every column of the property report, in SI-based units, and the quantities derived from
 // the same equation.

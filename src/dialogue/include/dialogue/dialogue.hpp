@@ -7,7 +7,7 @@
 
 #include "coefficients/coefficients.hpp"
 #include "curves/saturation.hpp"
-#include "domain/range.hpp"
+#include "limits/range.hpp"
 #include "domain/saturation_entry.hpp"
 #include "recordio/console.hpp"
 
@@ -49,12 +49,12 @@ struct DialogueContext {
 // --- Input range guard ----------------------------------------------------------------------
 
 // The guard's verdicts are the domain's; the dialogue prints their messages.
-using domain::checkStateRange;
-using domain::checkTemperatureRange;
-using domain::pressureLimitFault;
-using domain::RangeCheck;
-using domain::RangeFault;
-using domain::temperatureRangeFault;
+using limits::checkStateRange;
+using limits::checkTemperatureRange;
+using limits::pressureLimitFault;
+using limits::RangeCheck;
+using limits::RangeFault;
+using limits::temperatureRangeFault;
 
 // Prints the message of a failed check (nothing for RangeFault::none).
 void printRangeMessage(recordio::Console& console, const RangeCheck& check);

@@ -1,0 +1,134 @@
+// The State's columns from a solve, the single phase's from the equation and the transport
+// correlations, a mixture's from the lever rule.
+
+#include "assembly.hpp"
+
+#include <limits>
+
+#include "helium/units.hpp"
+#include "solvers/single_phase.hpp"
+#include "transport/state_properties.hpp"
+#include "transport/transport.hpp"
+
+namespace helium::assembly {
+
+namespace {
+
+// One line of the property report from the equation's values at the state: the same columns
+// from the same arguments, reported at `pressureMPa`.
+State reportedState(const ModelAccess::Loaded& fluid, double pressureMPa,
+                    const solvers::FluidPoint& point, Phase phase) {
+  const models::FluidModel& model = *fluid.model;
+  const eos::StateValues& v = point.values;
+  const double density = point.density, temperature = point.temperature;
+  const double viscosity = transport::viscosity(density, temperature);
+  const double conductivity = transport::thermalConductivityGivenHeatCapacity(
+      fluid.file.table, density, temperature, v.isobaricHeatCapacity);
+  State s;
+  s.enthalpyJPerMol = v.enthalpy;
+  s.internalEnergyJPerMol = model.internalEnergy(v, pressureMPa, density);
+  s.entropyJPerMolK = v.entropy;
+  s.soundSpeedMPerS = v.soundSpeed;
+  s.isobaricHeatCapacityJPerMolK = v.isobaricHeatCapacity;
+  s.isochoricHeatCapacityJPerMolK = v.isochoricHeatCapacity;
+  s.viscosityPaS = units::pascalSecondsFromMicropoise(viscosity);
+  s.thermalConductivityWPerMK = units::wattsPerMetreKelvinFromWorkingUnit(conductivity);
+  s.dielectricConstant = transport::dielectricConstant(density);
+  s.pressureMPa = pressureMPa;
+  s.temperatureK = temperature;
+  s.densityMolPerL = density;
+  s.phase = phase;
+  // The slopes of the composed functions themselves, so that the derivatives agree with the
+  // differences of the states the solvers give.
+  const solvers::DerivedQuantities d =
+      solvers::derivedQuantities(v, pressureMPa, density, temperature, model.gasConstant());
+  s.compressibilityFactor = model.compressibilityFactor(pressureMPa, density, temperature);
+  s.jouleThomsonKPerMPa = d.jouleThomson;
+  s.isothermalCompressibilityPerMPa = d.isothermalCompressibility;
+  s.volumeExpansivityPerK = d.volumeExpansivity;
+  s.thermalDiffusivityM2PerS =
+      transport::thermalDiffusivity(conductivity, density, s.isobaricHeatCapacityJPerMolK);
+  s.prandtlNumber =
+      transport::prandtlNumber(viscosity, conductivity, s.isobaricHeatCapacityJPerMolK);
+  return s;
+}
+
+Result<State> endState(const ModelAccess::Loaded& fluid, const drivers::SaturatedEnd& end,
+                       Phase phase) {
+  const solvers::Instability why = drivers::instabilityOf(end.point.values, true);
+  if (why != solvers::Instability::none) {
+    drivers::Solution refused;
+    refused.outcome = drivers::Outcome::unstable;
+    refused.point = end.point;
+    refused.instability = why;
+    return messages::solveError(refused, fluid.file.constants, fluid.kind);
+  }
+  return reportedState(fluid, end.pressure, end.point, phase);
+}
+
+// A mixture at its pressure. At quality 0 and 1 the saturated state, with that pressure;
+// between, the lever rule's columns alone (no transport or derived quantity is given there).
+State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mixture) {
+  if (mixture.quality == 0.0 || mixture.quality == 1.0) {
+    const SaturatedPair pair = saturatedPair(fluid, mixture);
+    State s = mixture.quality == 0.0 ? *pair.liquid : *pair.vapour;
+    s.pressureMPa = mixture.pressure;
+    return s;
+  }
+  const double temperature = mixture.point.temperature;
+  const solvers::LeverColumns m = drivers::mixtureColumns(mixture);
+  const double notGiven = std::numeric_limits<double>::quiet_NaN();
+  State s;
+  s.pressureMPa = mixture.pressure;
+  s.temperatureK = temperature;
+  s.densityMolPerL = drivers::mixtureDensity(mixture, m);
+  s.internalEnergyJPerMol = m.internalEnergy;
+  s.enthalpyJPerMol = m.enthalpy;
+  s.entropyJPerMolK = m.entropy;
+  s.isochoricHeatCapacityJPerMolK = s.isobaricHeatCapacityJPerMolK = notGiven;
+  s.soundSpeedMPerS = s.viscosityPaS = s.thermalConductivityWPerMK = notGiven;
+  s.dielectricConstant = notGiven;
+  s.phase = Phase::mixture;
+  s.quality = mixture.quality;
+  s.compressibilityFactor =
+      fluid.model->compressibilityFactor(mixture.pressure, m.density, temperature);
+  s.jouleThomsonKPerMPa = s.isothermalCompressibilityPerMPa = s.volumeExpansivityPerK = notGiven;
+  s.thermalDiffusivityM2PerS = s.prandtlNumber = notGiven;
+  s.latentHeatJPerMol = mixture.vapour.point.values.enthalpy - mixture.liquid.point.values.enthalpy;
+  return s;
+}
+
+}  // namespace
+
+SaturatedPair saturatedPair(const ModelAccess::Loaded& fluid, const drivers::Solution& mixture) {
+  Result<State> liquid = endState(fluid, mixture.liquid, Phase::saturatedLiquid);
+  Result<State> vapour = endState(fluid, mixture.vapour, Phase::saturatedVapour);
+  if (!liquid || !vapour) return {std::move(liquid), std::move(vapour)};
+  State l = *liquid, v = *vapour;
+  l.quality = 0.0;
+  v.quality = 1.0;
+  l.latentHeatJPerMol = v.latentHeatJPerMol = v.enthalpyJPerMol - l.enthalpyJPerMol;
+  return {l, v};
+}
+
+Result<State> resultOf(const ModelAccess::Loaded& fluid, const drivers::Solution& s,
+                       const messages::Refused& context) {
+  switch (s.outcome) {
+    case drivers::Outcome::state:
+      return reportedState(fluid, s.pressure, s.point, s.phase);
+    case drivers::Outcome::mixture:
+      return mixtureState(fluid, s);
+    default:
+      break;
+  }
+  return messages::solveError(s, fluid.file.constants, fluid.kind, context);
+}
+
+Result<State> saturatedState(const ModelAccess::Loaded& fluid, double temperature, Saturated side) {
+  const drivers::Solution ends = drivers::mixtureAt(*fluid.model, temperature, 0.0, 0.0);
+  if (ends.outcome != drivers::Outcome::mixture) return resultOf(fluid, ends);
+  const SaturatedPair pair = saturatedPair(fluid, ends);
+  return side == Saturated::liquid ? pair.liquid : pair.vapour;
+}
+
+}  // namespace helium::assembly

@@ -1,0 +1,96 @@
+// Tables: an isobar, an isotherm or a saturation table, a row per step, each row a state or the
+// error of its own input.
+
+#include <cmath>
+#include <functional>
+
+#include "assembly.hpp"
+#include "helium/properties.hpp"
+#include "limits/range.hpp"
+#include "messages.hpp"
+#include "model_access.hpp"
+
+namespace helium {
+
+namespace {
+
+// The steps of a table: start, then start + increment accumulated while the sum does not
+// exceed `last`. Counted before anything is computed, so no table runs unbounded.
+Result<std::vector<double>> tableSteps(double start, double last, double increment) {
+  std::vector<double> steps{start};
+  for (double x = start + increment; !(x > last); x += increment) {
+    if (steps.size() == maxTableRows) return messages::tableRowsError();
+    steps.push_back(x);
+  }
+  return steps;
+}
+
+// The temperatures of a table: up to final + 0.01 K.
+Result<std::vector<double>> tableTemperatures(double start, double final, double increment) {
+  if (!(std::isfinite(increment) && increment > 0.0)) {
+    return messages::incrementError("temperature", increment, "K");
+  }
+  return tableSteps(start, final + 0.01, increment);
+}
+
+Table rowsOf(const std::vector<double>& steps, const std::function<Result<State>(double)>& row) {
+  Table rows;
+  rows.reserve(steps.size());
+  for (const double x : steps) rows.push_back(row(x));
+  return rows;
+}
+
+}  // namespace
+
+Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
+                     double finalTemperatureK, double temperatureIncrementK) {
+  const ModelAccess::Loaded& fluid = ModelAccess::loaded(model);
+  const coefficients::FluidConstants& limits = fluid.file.constants;
+  Result<std::vector<double>> temperatures =
+      tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
+  if (!temperatures) return temperatures.error();
+  if (!(pressureMPa > 0.0)) return messages::positivePressureError(pressureMPa, limits);
+  if (auto dilute = messages::tooDilute(pressureMPa, 1.0, limits)) return *dilute;
+  // A row outside the range is its error; the rows inside are computed.
+  return rowsOf(*temperatures, [&](double t) -> Result<State> {
+    const limits::RangeCheck check = limits::checkStateRange(pressureMPa, t, limits);
+    if (check.fault != limits::RangeFault::none) {
+      return messages::rangeError(check, pressureMPa, t);
+    }
+    return assembly::resultOf(fluid,
+                              drivers::stateFromPressureTemperature(*fluid.model, pressureMPa, t));
+  });
+}
+
+Result<Table> saturationTable(const Model& model, double startTemperatureK,
+                              double finalTemperatureK, double temperatureIncrementK,
+                              Saturated phase) {
+  const ModelAccess::Loaded& fluid = ModelAccess::loaded(model);
+  const coefficients::FluidConstants& limits = fluid.file.constants;
+  Result<std::vector<double>> temperatures =
+      tableTemperatures(startTemperatureK, finalTemperatureK, temperatureIncrementK);
+  if (!temperatures) return temperatures.error();
+  // A row outside the saturation range is its error; the rows inside are computed.
+  return rowsOf(*temperatures, [&](double t) -> Result<State> {
+    if (!(t >= limits.lowestTemperature && t <= limits.highestSaturationTemperature)) {
+      return messages::saturationTemperatureError(t, limits);
+    }
+    return assembly::saturatedState(fluid, t, phase);
+  });
+}
+
+Result<Table> isotherm(const Model& model, double temperatureK, double startPressureMPa,
+                       double finalPressureMPa, double pressureIncrementMPa) {
+  if (!(std::isfinite(pressureIncrementMPa) && pressureIncrementMPa > 0.0)) {
+    return messages::incrementError("pressure", pressureIncrementMPa, "MPa");
+  }
+  Result<std::vector<double>> pressures =
+      tableSteps(startPressureMPa, finalPressureMPa * (1.0 + 1e-9), pressureIncrementMPa);
+  if (!pressures) return pressures.error();
+  // A row outside the range is its error (fromPressureTemperature's own checks); the rows inside
+  // are computed.
+  return rowsOf(*pressures,
+                [&](double p) { return fromPressureTemperature(model, p, temperatureK); });
+}
+
+}  // namespace helium

@@ -1,0 +1,840 @@
+#include "drivers/drivers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "solvers/roots.hpp"
+
+namespace helium::drivers {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+Solution failure(Outcome outcome, double pressure, double temperature) {
+  Solution s;
+  s.outcome = outcome;
+  s.pressure = pressure;
+  s.point.temperature = temperature;
+  return s;
+}
+
+// A single phase is named by the model's critical point, and below its temperature by the side
+// of the saturation curve; on the curve itself (within 1e-9 of its pressure) both roots are
+// states of the fluid, and the name follows the root: the liquid's side of the saturated
+// densities' middle.
+constexpr double onCurveTolerance = 1e-9;
+
+Solution stateAt(const models::FluidModel& model, const solvers::FluidPoint& point,
+                 double pressure) {
+  Solution s;
+  s.outcome = Outcome::state;
+  s.point = point;
+  s.pressure = pressure;
+  const double t = point.temperature;
+  if (t >= model.criticalTemperature()) {
+    s.phase = pressure >= model.criticalPressure() ? Phase::supercritical : Phase::gas;
+    return s;
+  }
+  const double saturation = model.saturationPressure(t);
+  s.phase = pressure >= saturation ? Phase::liquid : Phase::vapour;
+  const solvers::SaturationCurve& curve = model.saturation();
+  if (std::abs(pressure / saturation - 1.0) <= onCurveTolerance && curve.ok() &&
+      t >= curve.lowestTemperature() && t <= curve.highestTemperature()) {
+    const solvers::SaturationPoint sat = curve.at(t);
+    s.phase = point.density > 0.5 * (sat.liquidDensity + sat.vapourDensity) ? Phase::liquid
+                                                                            : Phase::vapour;
+  }
+  return s;
+}
+
+bool isSaturationTemperature(const models::FluidModel& model, double temperature) {
+  return temperature >= model.range().lowestTemperature &&
+         temperature <= model.range().highestSaturationTemperature;
+}
+
+double endValue(const SaturatedEnd& end, solvers::CaloricQuantity quantity) {
+  return quantity == solvers::CaloricQuantity::internalEnergy
+             ? end.internalEnergy
+             : solvers::caloricValue(end.point.values, quantity);
+}
+
+solvers::LeverColumns leverColumnsOf(const SaturatedEnd& end) {
+  return {end.point.density, end.internalEnergy, end.point.values.enthalpy,
+          end.point.values.entropy};
+}
+
+// A solution's columns, the mixture's by the lever rule.
+solvers::LeverColumns columnsOf(const models::FluidModel& model, const Solution& s) {
+  if (s.outcome == Outcome::mixture) {
+    solvers::LeverColumns m = mixtureColumns(s);
+    m.density = mixtureDensity(s, m);
+    return m;
+  }
+  return {s.point.density, model.internalEnergy(s.point.values, s.pressure, s.point.density),
+          s.point.values.enthalpy, s.point.values.entropy};
+}
+
+double solutionValue(const models::FluidModel& model, const Solution& s,
+                     solvers::CaloricQuantity quantity) {
+  const solvers::LeverColumns c = columnsOf(model, s);
+  switch (quantity) {
+    case solvers::CaloricQuantity::enthalpy:
+      return c.enthalpy;
+    case solvers::CaloricQuantity::entropy:
+      return c.entropy;
+    case solvers::CaloricQuantity::internalEnergy:
+      break;
+  }
+  return c.internalEnergy;
+}
+
+// Where the isobar's quantity falls with T from `low` (slope < 0) before it rises towards
+// `high`: the state of its lowest value, where the slope changes sign, bisected in log T.
+solvers::FluidPoint lowestValueOnIsobar(const models::FluidModel& model, double pressure,
+                                        solvers::CaloricQuantity quantity,
+                                        const solvers::FluidPoint& low,
+                                        const solvers::FluidPoint& high) {
+  solvers::FluidPoint falling = low, rising = high;
+  if (!(solvers::isobaricSlope(falling.values, quantity) < 0.0 &&
+        solvers::isobaricSlope(rising.values, quantity) > 0.0)) {
+    return low;
+  }
+  while (rising.temperature - falling.temperature > 1e-12 * rising.temperature) {
+    const solvers::FluidPoint m =
+        model.pointAt(pressure, std::sqrt(falling.temperature * rising.temperature));
+    if (!m.found) break;
+    (solvers::isobaricSlope(m.values, quantity) < 0.0 ? falling : rising) = m;
+  }
+  return solvers::caloricValue(rising.values, quantity) <
+                 solvers::caloricValue(falling.values, quantity)
+             ? rising
+             : falling;
+}
+
+// The state at the temperature a solve found on the isobar, or why there is none: where the
+// isobar's states jump across the value (at the saturation curve above the mixtures' range, or
+// where the equation's density changes branch), the solve ends next to the jump.
+Solution isobarSolution(const models::FluidModel& model, double pressure,
+                        solvers::CaloricQuantity quantity, double value,
+                        const solvers::FluidPoint& point) {
+  if (!point.found || !solvers::reachesTarget(solvers::caloricValue(point.values, quantity), value,
+                                              point.temperature)) {
+    const bool belowCritical =
+        point.temperature < model.criticalTemperature() && pressure < model.criticalPressure();
+    return failure(belowCritical ? Outcome::mixtureOutOfRange : Outcome::jump, pressure,
+                   point.temperature);
+  }
+  const Solution state = stateAt(model, point, pressure);
+  // An unstable state is refused as such by the caller.
+  if (!model.mayHoldTwoRoots(point.temperature) ||
+      solvers::instabilityOf(point.values) != solvers::Instability::none) {
+    return state;
+  }
+  // The state given is one its own (p, T) entry also gives (on the saturation curve itself,
+  // within what its scatter leaves, either side's), or none.
+  const solvers::FluidPoint own = model.pointAt(pressure, point.temperature);
+  const bool same = own.found && std::abs(own.density / point.density - 1.0) <= 1e-9;
+  const bool onCurve =
+      point.temperature < model.criticalTemperature() &&
+      std::abs(pressure / model.saturationPressure(point.temperature) - 1.0) <= onCurveTolerance;
+  if (!same &&
+      !(onCurve && own.found && solvers::instabilityOf(own.values) == solvers::Instability::none)) {
+    Solution s = failure(Outcome::otherRoot, pressure, point.temperature);
+    s.point = point;
+    return s;
+  }
+  return state;
+}
+
+Solution outsideIsobar(Outcome outcome, double pressure, const solvers::FluidPoint& low,
+                       const solvers::FluidPoint& high) {
+  Solution s =
+      failure(outcome, pressure, (outcome == Outcome::belowRange ? low : high).temperature);
+  s.low = low;
+  s.high = high;
+  return s;
+}
+
+Solution refused(Solution s, Outcome outcome) {
+  s.outcome = outcome;
+  return s;
+}
+
+// A found state's or a mixture's stability: a mixture's ends are saturated states.
+Solution checkedStability(Solution s) {
+  const auto unstableAt = [&s](const solvers::FluidPoint& point, solvers::Instability why) {
+    s.point = point;
+    s.instability = why;
+    return refused(s, Outcome::unstable);
+  };
+  if (s.outcome == Outcome::state) {
+    const bool saturated = s.phase == Phase::saturatedLiquid || s.phase == Phase::saturatedVapour;
+    const solvers::Instability why = instabilityOf(s.point.values, saturated);
+    if (why != solvers::Instability::none) return unstableAt(s.point, why);
+  } else if (s.outcome == Outcome::mixture) {
+    for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
+      const solvers::Instability why = instabilityOf(end->point.values, true);
+      if (why != solvers::Instability::none) return unstableAt(end->point, why);
+    }
+  }
+  return s;
+}
+
+double withinLimit(double value, double lowest, double highest) {
+  if (value > highest && value <= highest * (1.0 + computedLimitTolerance)) return highest;
+  if (value < lowest && value >= lowest * (1.0 - computedLimitTolerance)) return lowest;
+  return value;
+}
+
+// A state found at a computed temperature (or pressure) outside the range is refused so; a
+// state that lies at a limit within computedLimitTolerance counts as at it.
+Solution rangeChecked(const models::FluidModel& model, Solution s, bool computed) {
+  if (s.outcome != Outcome::state) return s;
+  const coefficients::FluidConstants& range = model.range();
+  const double pressure =
+      computed ? withinLimit(s.pressure, 0.0, range.highestPressure) : s.pressure;
+  const double temperature =
+      computed ? withinLimit(s.point.temperature, range.lowestTemperature, range.highestTemperature)
+               : s.point.temperature;
+  s.range = limits::checkStateRange(pressure, temperature, range);
+  return s.range.fault == limits::RangeFault::none ? s : refused(s, Outcome::outOfRange);
+}
+
+// A density lies beyond the fluid where it exceeds the densest fluid state of its temperature.
+std::optional<double> densestBelow(const models::FluidModel& model, double density,
+                                   double temperature) {
+  const double densest = model.densestDensity(temperature);
+  if (densest > 0.0 && density > densest * (1.0 + computedLimitTolerance)) return densest;
+  return std::nullopt;
+}
+
+// The verdict on a density entry's state: in range, not beyond the fluid, on the fluid's own
+// branch, stable; a mixture's ends stable.
+Solution densityVerdict(const models::FluidModel& model, Solution s) {
+  if (s.outcome == Outcome::mixture) return checkedStability(s);
+  if (s.outcome != Outcome::state) return s;
+  s = rangeChecked(model, s, true);
+  if (s.outcome != Outcome::state) return s;
+  const double density = s.point.density, temperature = s.point.temperature;
+  if (const std::optional<double> densest = densestBelow(model, density, temperature)) {
+    s.upperLimit = *densest;
+    return refused(s, Outcome::beyondFluid);
+  }
+  if (const std::optional<double> own =
+          otherBranchDensity(model, s.pressure, density, temperature)) {
+    s.upperLimit = *own;
+    return refused(s, Outcome::otherBranch);
+  }
+  return checkedStability(s);
+}
+
+}  // namespace
+
+solvers::Instability instabilityOf(const eos::StateValues& v, bool saturated) {
+  const solvers::Instability why = solvers::instabilityOf(v);
+  if (saturated && (why == solvers::Instability::entropyFalls ||
+                    why == solvers::Instability::internalEnergyFalls)) {
+    return solvers::Instability::none;
+  }
+  return why;
+}
+
+Solution checkedMixture(Solution mixture) {
+  return checkedStability(std::move(mixture));
+}
+
+solvers::LeverColumns mixtureColumns(const Solution& mixture) {
+  return solvers::leverRule(leverColumnsOf(mixture.liquid), leverColumnsOf(mixture.vapour),
+                            mixture.quality);
+}
+
+double mixtureDensity(const Solution& mixture, const solvers::LeverColumns& columns) {
+  return mixture.point.density > 0.0 ? mixture.point.density : columns.density;
+}
+
+Solution stateFromPressureTemperature(const models::FluidModel& model, double pressure,
+                                      double temperature) {
+  const solvers::FluidPoint point = model.pointAt(pressure, temperature);
+  if (!point.found) return failure(Outcome::noDensity, pressure, temperature);
+  return checkedStability(stateAt(model, point, pressure));
+}
+
+namespace {
+
+// Its density is the tabulated one finished on the equation at a prepared temperature (the
+// model's own root where the table has none).
+std::optional<solvers::SaturationPoint> tabulatedAt(const models::FluidModel& model,
+                                                    double temperature) {
+  const solvers::SaturationCurve& curve = model.saturation();
+  if (curve.ok() && temperature >= curve.lowestTemperature() &&
+      temperature <= curve.highestTemperature()) {
+    return curve.at(temperature);
+  }
+  return std::nullopt;
+}
+
+SaturatedEnd saturatedEndAt(const models::FluidModel& model,
+                            const eos::PreparedTemperature& prepared,
+                            const std::optional<solvers::SaturationPoint>& tabulated,
+                            Saturated side, MixtureEnds ends) {
+  const double temperature = prepared.temperature;
+  const double pressure = model.entryPressure(temperature, side);
+  solvers::FluidPoint point;
+  if (tabulated) {
+    const double density =
+        side == Saturated::liquid ? tabulated->liquidDensity : tabulated->vapourDensity;
+    if (ends == MixtureEnds::tabulated && density > 0.0) {
+      point = {density, temperature, model.equation().valuesAt(prepared, density), true};
+    } else {
+      point = solvers::densityFromPressure(model.equation(), prepared, pressure, density);
+    }
+  }
+  if (!point.found) point = model.pointAt(pressure, temperature);
+  return {point, pressure,
+          point.found ? model.internalEnergy(point.values, pressure, point.density) : nan};
+}
+
+}  // namespace
+
+SaturatedEnd saturatedEnd(const models::FluidModel& model, double temperature, Saturated side) {
+  eos::PreparedTemperature prepared;
+  model.equation().prepare(temperature, prepared);
+  return saturatedEndAt(model, prepared, tabulatedAt(model, temperature), side,
+                        MixtureEnds::solved);
+}
+
+// Both ends from one preparation of the temperature.
+Solution mixtureAt(const models::FluidModel& model, double temperature, double quality,
+                   double pressure, MixtureEnds ends) {
+  Solution s;
+  eos::PreparedTemperature prepared;
+  model.equation().prepare(temperature, prepared);
+  const std::optional<solvers::SaturationPoint> tabulated = tabulatedAt(model, temperature);
+  s.liquid = saturatedEndAt(model, prepared, tabulated, Saturated::liquid, ends);
+  s.vapour = saturatedEndAt(model, prepared, tabulated, Saturated::vapour, ends);
+  for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
+    if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
+  }
+  s.outcome = Outcome::mixture;
+  s.phase = Phase::mixture;
+  s.point.temperature = temperature;
+  s.pressure = pressure;
+  s.quality = quality;
+  return s;
+}
+
+std::optional<double> mixtureTemperature(const models::FluidModel& model, double pressure) {
+  if (!(pressure >= model.lowestSaturationPressure()) ||
+      !(pressure <= model.highestSaturationPressure())) {
+    return std::nullopt;
+  }
+  const std::optional<double> t = model.saturation().temperatureAt(pressure);
+  if (!t || !isSaturationTemperature(model, *t)) return std::nullopt;
+  return t;
+}
+
+std::optional<Solution> densityMixture(const models::FluidModel& model, double density,
+                                       double temperature, double pressure) {
+  const std::optional<solvers::SaturatedDensities> exact = model.densitiesOnCurve(temperature);
+  if (exact && !(density > exact->vapour && density < exact->liquid)) return std::nullopt;
+  if (!exact || !isSaturationTemperature(model, temperature)) {
+    return failure(Outcome::mixtureOutOfRange, pressure, temperature);
+  }
+  Solution s = mixtureAt(model, temperature, 0.0, pressure);
+  if (s.outcome != Outcome::mixture) return s;
+  const double x =
+      solvers::qualityFromDensity(density, s.liquid.point.density, s.vapour.point.density);
+  s.quality = std::clamp(x, 0.0, 1.0);
+  if (s.quality > 0.0 && s.quality < 1.0) s.point.density = density;  // the lever rule's
+  return s;
+}
+
+Solution stateFromDensityTemperature(const models::FluidModel& model, double density,
+                                     double temperature) {
+  // The library takes the saturated densities on the curve, where the (p, T) entry's states
+  // end, and between them the mixture.
+  if (model.mayBeTwoPhase(density, temperature)) {
+    if (auto mixture =
+            densityMixture(model, density, temperature, model.saturationPressure(temperature))) {
+      return *mixture;
+    }
+  }
+  const solvers::FluidPoint point{density, temperature,
+                                  model.equation().values(density, temperature), true};
+  Solution s = stateAt(model, point, point.values.pressure);
+  // The equation's pressure there: not positive or not finite past its fold (beyond the fluid
+  // where the density is), or too small to solve back from.
+  const double pressure = s.pressure;
+  if (!(pressure > 0.0) || !std::isfinite(pressure)) {
+    if (const std::optional<double> densest = densestBelow(model, density, temperature)) {
+      s.upperLimit = *densest;
+      return refused(s, Outcome::beyondFluid);
+    }
+    return refused(s, Outcome::nonPositivePressure);
+  }
+  if (withinLimit(pressure, lowestComputablePressure, infinity) < lowestComputablePressure) {
+    return refused(s, Outcome::tooDilute);
+  }
+  return densityVerdict(model, s);
+}
+
+// The equation's liquid below its saturation pressure (superheated, and the coefficient file's
+// equation there has no vapour of that density) is no fluid in equilibrium.
+std::optional<double> otherBranchDensity(const models::FluidModel& model, double pressure,
+                                         double density, double temperature) {
+  if (solvers::instabilityOf(model.equation().values(density, temperature)) !=
+      solvers::Instability::none) {
+    return std::nullopt;
+  }
+  const solvers::FluidPoint own = model.pointAt(pressure, temperature);
+  if (own.found && std::abs(own.density / density - 1.0) <= 1e-9) return std::nullopt;
+  return own.found ? own.density : nan;
+}
+
+std::optional<std::pair<double, double>> domeTemperatures(const models::FluidModel& model,
+                                                          double density) {
+  const solvers::SaturationCurve& curve = model.saturation();
+  if (!curve.ok()) return std::nullopt;
+  const auto inside = [&](double t) {
+    const solvers::SaturationPoint s = curve.at(t);
+    return density > s.vapourDensity && density < s.liquidDensity;
+  };
+  // The vapour's density rises with T and the liquid's falls, so the temperatures are one
+  // interval, its ends found by bisection (a little inside them).
+  const auto edge = [&](double in, double out) {
+    for (int i = 0; i < 80 && std::abs(out - in) > 1e-13 * in; ++i) {
+      const double middle = 0.5 * (in + out);
+      (inside(middle) ? in : out) = middle;
+    }
+    return in;
+  };
+  double lo = curve.lowestTemperature(), hi = curve.highestTemperature();
+  if (!inside(lo)) {
+    // Dilute: inside from where the vapour's density reaches it, if it does.
+    if (density >= curve.at(lo).liquidDensity || !inside(hi)) return std::nullopt;
+    lo = edge(hi, lo);
+  }
+  if (!inside(hi)) hi = edge(lo, hi);
+  return std::pair{lo, hi};
+}
+
+namespace {
+
+Solution pressureDensitySolution(const models::FluidModel& model, double pressure, double density) {
+  const coefficients::FluidConstants& range = model.range();
+  const auto found = [&](double temperature) {
+    const solvers::FluidPoint point{density, temperature,
+                                    model.equation().values(density, temperature), true};
+    return stateAt(model, point, pressure);
+  };
+  const auto none = [&](double lowest, double highest) {
+    Solution s = failure(Outcome::noTemperature, pressure, nan);
+    s.lowerLimit = lowest;
+    s.upperLimit = highest;
+    return s;
+  };
+  const std::optional<double> ts = mixtureTemperature(model, pressure);
+  if (const std::optional<models::DensityTemperature> own =
+          model.ownPressureDensityTemperature(pressure, density)) {
+    if (own->outsideMixtures) {
+      return failure(Outcome::mixtureOutOfRange, pressure, own->temperature);
+    }
+    // The mixture at the saturation temperature of the pressure itself, where the model's own
+    // solve finds the density two-phase.
+    if (own->twoPhase && ts) {
+      if (auto mixture = densityMixture(model, density, *ts, pressure)) return *mixture;
+    }
+    if (!own->found) return none(range.lowestTemperature, range.highestTemperature);
+    return found(own->temperature);
+  }
+  double low = range.lowestTemperature, high = range.highestTemperature;
+  if (ts) {
+    if (auto mixture = densityMixture(model, density, *ts, pressure)) return *mixture;
+    (density >= model.saturation().at(*ts).liquidDensity ? high : low) = *ts;
+  } else if (const std::optional<std::pair<double, double>> dome =
+                 domeTemperatures(model, density)) {
+    // Above the saturation pressures a density the dome holds at some temperature is a fluid
+    // state only above the dome: below, the equation's value there is no state.
+    low = std::max(low, dome->second >= model.saturation().highestTemperature()
+                            ? model.criticalTemperature()
+                            : dome->second);
+  }
+  // A computed temperature counts as in range up to 1e-9 beyond a limit.
+  solvers::FluidPoint point = solvers::temperatureOnIsochoreAtPressure(
+      model.equation(), pressure, density, low * (1.0 - 1e-9), high * (1.0 + 1e-9));
+  const auto residual = [&](double t) {
+    return model.equation().values(density, t, eos::Need::pressure).pressure - pressure;
+  };
+  if (!point.found) {
+    // Near the lambda point the liquid's pressure on an isochore may fall and rise again (its
+    // density peaks below 2.2 K), so the interval may hold two roots: the warmer one, found
+    // from the top in steps of 1/128 of the interval in log T.
+    constexpr int steps = 128;
+    double upper = high, upperResidual = residual(high);
+    for (int i = steps - 1; i >= 0 && !point.found; --i) {
+      const double t = low * std::pow(high / low, static_cast<double>(i) / steps);
+      const double r = residual(t);
+      if (r <= 0.0 && upperResidual >= 0.0) {
+        point =
+            solvers::temperatureOnIsochoreAtPressure(model.equation(), pressure, density, t, upper);
+      }
+      upper = t;
+      upperResidual = r;
+    }
+  }
+  if (!point.found) {
+    // Where the pressure falls with T at the cold end (a liquid denser than at its density
+    // peak), the isochore's lowest pressure may lie between two of those steps: found where
+    // (dp/dT)_rho changes sign, the warmer root lies above it.
+    const auto slope = [&](double t) {
+      return model.equation().values(density, t, eos::Need::pressure).pressureByTemperature;
+    };
+    if (slope(low) < 0.0 && slope(high) > 0.0) {
+      double falling = low, rising = high;
+      for (int i = 0; i < 200 && std::nextafter(falling, rising) < rising; ++i) {
+        const double middle = std::sqrt(falling * rising);
+        if (!(middle > falling && middle < rising)) break;
+        (slope(middle) < 0.0 ? falling : rising) = middle;
+      }
+      if (residual(rising) <= 0.0) {
+        point = solvers::temperatureOnIsochoreAtPressure(model.equation(), pressure, density,
+                                                         rising, high);
+      }
+    }
+  }
+  if (!point.found) return none(low, high);
+  return found(point.temperature);
+}
+
+}  // namespace
+
+Solution stateFromPressureDensity(const models::FluidModel& model, double pressure,
+                                  double density) {
+  return densityVerdict(model, pressureDensitySolution(model, pressure, density));
+}
+
+namespace {
+
+Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
+                               solvers::CaloricQuantity quantity, double value,
+                               double lowestTemperature) {
+  const coefficients::FluidConstants& range = model.range();
+  const auto point = [&](double t, double start = 0.0) {
+    if (start > 0.0) {
+      const solvers::FluidPoint p =
+          solvers::densityFromPressure(model.equation(), pressure, t, start);
+      if (p.found) return p;
+    }
+    return model.pointAt(pressure, t);
+  };
+  const auto valueOf = [&](const solvers::FluidPoint& p) {
+    return solvers::caloricValue(p.values, quantity);
+  };
+  const solvers::FluidPoint high = point(range.highestTemperature);
+  if (!high.found) return failure(Outcome::noDensity, pressure, range.highestTemperature);
+  const auto lowest = [&]() {
+    solvers::FluidPoint low = point(lowestTemperature);
+    // Where the internal energy falls with T in the compressed liquid (p (dv/dT)_p > cp), the
+    // isobar's lowest value lies at the end of that fall: the branch from there up is taken.
+    if (low.found && quantity == solvers::CaloricQuantity::internalEnergy &&
+        solvers::isobaricSlope(low.values, quantity) < 0.0) {
+      const solvers::FluidPoint lowestValue =
+          lowestValueOnIsobar(model, pressure, quantity, low, high);
+      if (lowestValue.found) low = point(lowestValue.temperature, lowestValue.density);
+    }
+    return low;
+  };
+  // A (p, T) state at an end of the range gives its value to within the last digits of its
+  // density: that is the end itself.
+  const auto atEnd = [&](const solvers::FluidPoint& end) {
+    return solvers::reachesTarget(valueOf(end), value, end.temperature);
+  };
+  if (value > valueOf(high)) {
+    if (atEnd(high)) return isobarSolution(model, pressure, quantity, valueOf(high), high);
+    return outsideIsobar(Outcome::aboveRange, pressure, lowest(), high);
+  }
+  // Where the carried density of a solve is lost, the model's own root starts it again.
+  const solvers::DensitySeed seed = [&model](double p, double t) {
+    return model.pointAt(p, t).density;
+  };
+  const auto solve = [&](const solvers::FluidPoint& a, const solvers::FluidPoint& b) {
+    Solution s = isobarSolution(
+        model, pressure, quantity, value,
+        solvers::temperatureOnIsobar(model.equation(), pressure, quantity, value, a, b, seed));
+    if (s.found()) return s;
+    // A density carried across the range may settle on a metastable root of another branch
+    // (a supersaturated vapour below the critical temperature, say), whose values then close
+    // the bracket beside the answer: solved again on the model's own (p, T) states alone.
+    const auto at = [&](double t) {
+      const solvers::FluidPoint p = model.pointAt(pressure, t);
+      return solvers::RootSample<solvers::FluidPoint>{
+          t, p.found ? valueOf(p) - value : 0.0,
+          p.found ? solvers::isobaricSlope(p.values, quantity) : 0.0, p.found, p};
+    };
+    const solvers::RootSample<solvers::FluidPoint> root = solvers::safeguardedRoot(
+        at,
+        solvers::RootSample<solvers::FluidPoint>{a.temperature, valueOf(a) - value, 0.0, true, a},
+        solvers::RootSample<solvers::FluidPoint>{b.temperature, valueOf(b) - value, 0.0, true, b},
+        true);
+    if (root.found && solvers::reachesTarget(valueOf(root.state), value, root.x)) {
+      const Solution again = isobarSolution(model, pressure, quantity, value, root.state);
+      if (again.found()) return again;
+    }
+    return s;
+  };
+  // Above the equation's jump the isobar's values start again lower than they ended beneath
+  // it: a value below the lowest state may lie there.
+  const std::optional<double> jump = model.conventions().jumpTemperature;
+  const auto aboveJump = [&](const solvers::FluidPoint& low) -> std::optional<solvers::FluidPoint> {
+    if (!jump || !(low.temperature < *jump && *jump < high.temperature)) return std::nullopt;
+    const solvers::FluidPoint start = point(*jump * (1.0 + 1e-12));
+    if (start.found && value >= valueOf(start)) return start;
+    return std::nullopt;
+  };
+  const auto belowLowest = [&](const solvers::FluidPoint& low) -> std::optional<Solution> {
+    if (!(value < valueOf(low))) return std::nullopt;
+    if (atEnd(low)) return isobarSolution(model, pressure, quantity, valueOf(low), low);
+    if (const std::optional<solvers::FluidPoint> start = aboveJump(low)) return solve(*start, high);
+    return outsideIsobar(Outcome::belowRange, pressure, low, high);
+  };
+  if (const std::optional<double> ts = mixtureTemperature(model, pressure)) {
+    // The liquid and the vapour on the curve itself, each on its own side's root, started from
+    // the tabulated saturated densities.
+    const solvers::SaturationPoint saturated = model.saturation().at(*ts);
+    const solvers::FluidPoint vapourEdge = point(*ts, saturated.vapourDensity);
+    if (vapourEdge.found && value >= valueOf(vapourEdge)) return solve(vapourEdge, high);
+    const solvers::FluidPoint liquidEdge = point(*ts, saturated.liquidDensity);
+    if (vapourEdge.found && liquidEdge.found && value > valueOf(liquidEdge)) {
+      // Between the curve's own states the mixture of the saturated entries, which lie 1e-5 atm
+      // off the curve: a value between an entry's and the curve's state of its side is neither.
+      Solution mixture = mixtureAt(model, *ts, 0.0, pressure);
+      if (mixture.outcome != Outcome::mixture) return mixture;
+      const double liquid = endValue(mixture.liquid, quantity);
+      const double vapour = endValue(mixture.vapour, quantity);
+      double x = solvers::qualityFrom(value, liquid, vapour);
+      if (x < 0.0 && solvers::reachesTarget(liquid, value, *ts)) x = 0.0;
+      if (x > 1.0 && solvers::reachesTarget(vapour, value, *ts)) x = 1.0;
+      if (!(x >= 0.0 && x <= 1.0)) {
+        Solution gap = failure(Outcome::gap, pressure, *ts);
+        const double entry = x < 0.0 ? liquid : vapour;
+        const double curve = valueOf(x < 0.0 ? liquidEdge : vapourEdge);
+        gap.lowerLimit = std::min(entry, curve);
+        gap.upperLimit = std::max(entry, curve);
+        return gap;
+      }
+      mixture.quality = x;
+      return mixture;
+    }
+    const solvers::FluidPoint low = lowest();
+    if (!low.found) return failure(Outcome::noDensity, pressure, low.temperature);
+    if (auto refused = belowLowest(low)) return *refused;
+    if (liquidEdge.found) return solve(low, liquidEdge);
+  }
+  const solvers::FluidPoint low = lowest();
+  if (!low.found) return failure(Outcome::noDensity, pressure, low.temperature);
+  if (auto refused = belowLowest(low)) return *refused;
+  // Where the values beneath the jump give only an unstable state, the same value above it.
+  const Solution below = solve(low, high);
+  if (below.outcome == Outcome::state &&
+      solvers::instabilityOf(below.point.values) != solvers::Instability::none && jump &&
+      below.point.temperature < *jump) {
+    if (const std::optional<solvers::FluidPoint> start = aboveJump(low)) {
+      const Solution above = solve(*start, high);
+      if (above.outcome == Outcome::state) return above;
+    }
+  }
+  return below;
+}
+
+}  // namespace
+
+Solution stateFromPressureCaloric(const models::FluidModel& model, double pressure,
+                                  solvers::CaloricQuantity quantity, double value) {
+  return checkedStability(isobarCaloricSolution(
+      model, pressure, quantity, value, limits::lowestFluidTemperature(pressure, model.range())));
+}
+
+Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double density,
+                                        double energy) {
+  const coefficients::FluidConstants& range = model.range();
+  const double lowest = range.lowestTemperature, highest = range.highestTemperature;
+  const auto energyOf = [&](const Solution& s) {
+    return solutionValue(model, s, solvers::CaloricQuantity::internalEnergy);
+  };
+  // The single phase on the isochore first: where the (rho, T) entry gives that state back, it
+  // is the answer (the internal energy rises with T through the mixtures too, cv > 0).
+  const solvers::FluidPoint single =
+      solvers::temperatureOnIsochore(model.equation(), density, energy, lowest, highest);
+  const auto singleAt = [&](const solvers::FluidPoint& found) -> std::optional<Solution> {
+    if (!found.found) return std::nullopt;
+    const Solution s = stateFromDensityTemperature(model, density, found.temperature);
+    if (s.outcome == Outcome::state &&
+        solvers::reachesTarget(energyOf(s), energy, found.temperature)) {
+      return s;
+    }
+    return std::nullopt;
+  };
+  if (const std::optional<Solution> s = singleAt(single)) return *s;
+  // Where the density lies inside the dome, only its mixtures: no state of the equation between
+  // them is asked for (next to the top of the dome some are not stable).
+  const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
+  // Above the equation's jump the isochore's energies start again lower: where no mixture can
+  // have the density, or the solve over the whole range found nothing or an unstable state
+  // beneath the jump, the state there.
+  if (const std::optional<double> jump = model.conventions().jumpTemperature;
+      jump && *jump < highest &&
+      (!dome || !single.found ||
+       (single.temperature < *jump &&
+        solvers::instabilityOf(single.values) != solvers::Instability::none))) {
+    const double above = *jump * (1.0 + 1e-12);
+    if (const std::optional<Solution> s = singleAt(
+            solvers::temperatureOnIsochore(model.equation(), density, energy, above, highest))) {
+      return *s;
+    }
+  }
+  // Otherwise a mixture, at a saturation temperature: the states of the (rho, T) entry itself
+  // up to the highest one, mixtures included, bisected in T.
+  const auto at = [&](double t) {
+    Solution s = stateFromDensityTemperature(model, density, t);
+    const bool ok = s.found();
+    return solvers::RootSample<Solution>{t, ok ? energyOf(s) - energy : 0.0, 0.0, ok, s};
+  };
+  // The dome's ends from the expansions, a little inside them: where the saturated densities
+  // on the curve itself (a few 1e-12 off the expansions) still hold the density.
+  const auto inside = [&](double edge, double other) {
+    solvers::RootSample<Solution> s = at(edge);
+    for (double step = 1e-10; !s.found && step < 1e-3; step *= 10.0) {
+      s = at(edge + step * (other - edge));
+    }
+    return s;
+  };
+  const solvers::RootSample<Solution> low = dome ? inside(dome->first, dome->second) : at(lowest);
+  const solvers::RootSample<Solution> high =
+      dome ? inside(dome->second, dome->first) : at(range.highestSaturationTemperature);
+  if (!high.found) return high.state;
+  if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
+    Solution s = failure(high.residual < 0.0 ? Outcome::aboveRange : Outcome::belowRange, nan, nan);
+    s.lowerLimit = low.found ? low.residual + energy : nan;
+    s.upperLimit = high.residual + energy;
+    return s;
+  }
+  solvers::RootSample<Solution> a = low;
+  if (!a.found) {
+    a.residual = -infinity;
+    a.found = true;
+  }
+  const solvers::RootSample<Solution> root = solvers::safeguardedRoot(at, a, high, true);
+  if (root.found && root.state.found() &&
+      solvers::reachesTarget(energyOf(root.state), energy, root.x)) {
+    return root.state;
+  }
+  return failure(Outcome::noState, nan, root.x);
+}
+
+Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthalpy,
+                                  double entropy) {
+  const double lowestPressure = lowestComputablePressure;
+  const coefficients::FluidConstants& range = model.range();
+  // R in J/(mol K).
+  const double r = 1000.0 * model.gasConstant();
+  const auto enthalpyOf = [&](const Solution& s) {
+    return solutionValue(model, s, solvers::CaloricQuantity::enthalpy);
+  };
+  // On an isentrope the enthalpy rises with the pressure, (dh/dp)_s = v: a solve in log p
+  // whose every step is a (p, s) state. Where s lies below the isobar's states the pressure
+  // is too low for it, above them too high.
+  const double lowLog = std::log(lowestPressure);
+  const double highLog = std::log(range.highestPressure);
+  const auto at = [&](double logPressure) {
+    // The range's own ends exactly, not their logarithms' round trips.
+    const double p = logPressure == highLog  ? range.highestPressure
+                     : logPressure == lowLog ? lowestPressure
+                                             : std::exp(logPressure);
+    // A state the search meets counts where the entry that gives it would: in range, stable.
+    const double lowest = limits::lowestFluidTemperature(p, range);
+    const Solution s =
+        rangeChecked(model,
+                     checkedStability(isobarCaloricSolution(
+                         model, p, solvers::CaloricQuantity::entropy, entropy, lowest)),
+                     false);
+    solvers::RootSample<Solution> sample{logPressure, 0.0, 0.0, true, s};
+    if (s.found()) {
+      sample.residual = enthalpyOf(s) - enthalpy;
+      // J/mol per unit of log p: p v, with v in L/mol and p in MPa (1000 J per MPa L).
+      sample.slope = 1000.0 * p / columnsOf(model, s).density;
+    } else if (s.outcome == Outcome::belowRange || s.outcome == Outcome::aboveRange) {
+      // Below the isobar's states: the isentrope lies below 2 K there (too low a pressure) or,
+      // where the isobar starts at the melting line, in the solid (too high a pressure).
+      const bool melting = lowest > range.lowestTemperature;
+      sample.residual = (s.outcome == Outcome::belowRange && !melting ? -1.0 : 1.0) * infinity;
+    } else {
+      sample.found = false;
+    }
+    return sample;
+  };
+  const auto atEnd = [&](const solvers::RootSample<Solution>& end) {
+    return end.state.found() &&
+           solvers::reachesTarget(enthalpyOf(end.state), enthalpy, end.state.point.temperature);
+  };
+  const auto outside = [&](Outcome outcome, double pressure, double limit) {
+    Solution s = failure(outcome, pressure, nan);
+    (outcome == Outcome::belowIsentrope ? s.lowerLimit : s.upperLimit) = limit;
+    return s;
+  };
+  const solvers::RootSample<Solution> high = at(highLog);
+  if (!high.found || atEnd(high)) return high.state;
+  if (high.residual < 0.0) {
+    return outside(Outcome::aboveIsentrope, range.highestPressure, enthalpy + high.residual);
+  }
+  const solvers::RootSample<Solution> low = at(lowLog);
+  if (atEnd(low)) return low.state;
+  if (low.found && low.residual > 0.0) {
+    return outside(Outcome::belowIsentrope, lowestPressure, enthalpy + low.residual);
+  }
+  solvers::RootSample<Solution> a = low;
+  if (!a.found) {
+    a.found = true;
+    a.residual = -infinity;
+  }
+  // The first pressure from the ideal gas through a nearly ideal state at 300 K: T from h with
+  // cp = 5/2 R, then p from s.
+  const double referenceDensity = 1e-6, referenceTemperature = 300.0;
+  const eos::StateValues reference =
+      model.equation().values(referenceDensity, referenceTemperature);
+  const double t = std::clamp(referenceTemperature + (enthalpy - reference.enthalpy) / (2.5 * r),
+                              range.lowestTemperature, range.highestTemperature);
+  const double start =
+      std::log(reference.pressure) +
+      (2.5 * r * std::log(t / referenceTemperature) - (entropy - reference.entropy)) / r;
+  const double startLog = std::clamp(start, lowLog + 1.0, highLog - 1e-9);
+  // First Newton's steps in (rho, T) on both targets from that state; a state they reach is the
+  // answer where the (p, T) entry gives it back with both values (the same branch).
+  const solvers::FluidPoint newton = solvers::enthalpyEntropyNewton(
+      model.equation(), enthalpy, entropy, model.pointAt(std::exp(startLog), t),
+      range.lowestTemperature, range.highestTemperature);
+  if (newton.found && newton.values.pressure > 0.0 &&
+      newton.values.pressure <= range.highestPressure) {
+    const Solution s = rangeChecked(
+        model, stateFromPressureTemperature(model, newton.values.pressure, newton.temperature),
+        false);
+    if (s.found() &&
+        solvers::reachesTarget(s.point.values.enthalpy, enthalpy, s.point.temperature) &&
+        std::abs(s.point.values.entropy - entropy) <= 1e-10 * r) {
+      return s;
+    }
+  }
+  const solvers::RootSample<Solution> root = solvers::safeguardedRoot(at, a, high, false, startLog);
+  if (root.state.found() &&
+      solvers::reachesTarget(enthalpyOf(root.state), enthalpy, root.state.point.temperature)) {
+    return root.state;
+  }
+  // A (p, s) solve that failed there says why; otherwise nothing has both.
+  if (!root.state.found()) return root.state;
+  return failure(Outcome::noState, nan, nan);
+}
+
+}  // namespace helium::drivers

@@ -1,0 +1,30 @@
+#include "models/model.hpp"
+
+namespace helium::models {
+
+double FluidModel::entryPressure(double temperature, Saturated) const {
+  return saturationPressure(temperature);
+}
+
+bool FluidModel::mayBeTwoPhase(double, double temperature) const {
+  return temperature < criticalTemperature_;
+}
+
+std::optional<DensityTemperature> FluidModel::ownPressureDensityTemperature(double, double) const {
+  return std::nullopt;
+}
+
+double FluidModel::internalEnergy(const eos::StateValues& v, double reportPressure,
+                                  double density) const {
+  if (!conventions_.joulesPerUnitLitre) return v.internalEnergy;
+  return v.enthalpy -
+         *conventions_.joulesPerUnitLitre * (reportPressure / conventions_.pressureUnit) / density;
+}
+
+double FluidModel::compressibilityFactor(double reportPressure, double density,
+                                         double temperature) const {
+  return (reportPressure / conventions_.pressureUnit) /
+         (density * conventions_.gasConstant * temperature);
+}
+
+}  // namespace helium::models
