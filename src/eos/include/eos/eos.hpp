@@ -63,12 +63,6 @@ inline constexpr double upperBlendTemperature = 15.0;  // K
 inline constexpr double lowerBlendTemperature = 10.0;  // K
 inline constexpr double blendWidth = upperBlendTemperature - lowerBlendTemperature;
 
-// Whether (dP/drho)_T, quantity code 2, is the density derivative of the composed pressure
-// itself: everywhere but above the boundary density below 15 K, where the dense correction
-// takes its value at the anchor density and so leaves out how that moves with the density.
-inline bool densityDerivativeIsPressureSlope(double density, double temperature) {
-  return temperature >= upperBlendTemperature || density <= boundaryDensity;
-}
 // The anchor density: the saturated liquid's below the critical temperature, the boundary
 // density from there up.
 double anchorDensity(double temperature);
