@@ -4,6 +4,7 @@
 // states at the set's saturation temperatures and pressures; and the making of each model.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 
 #include "bench_support.hpp"
@@ -16,13 +17,16 @@ namespace {
 const char* const coefficientFile = HELIUM_SOURCE_DIR "/data/HELIUM.COF";
 
 // Model 0: the coefficient file; 1: the reference equation (with that file's range).
+ModelKind kindOf(int which) {
+  return which == 0 ? ModelKind::file : ModelKind::reference;
+}
 const Model& model(int which) {
-  static const Model file = *Model::fromFile(coefficientFile);
-  static const Model reference = *Model::reference(coefficientFile);
-  return which == 0 ? file : reference;
+  static const std::array<Model, 2> models{*Model::ofKind(ModelKind::file, coefficientFile),
+                                           *Model::ofKind(ModelKind::reference, coefficientFile)};
+  return models[static_cast<std::size_t>(kindOf(which))];
 }
 const char* modelName(int which) {
-  return which == 0 ? "file" : "reference";
+  return kindOf(which) == ModelKind::file ? "file" : "reference";
 }
 
 // The two inputs of each state of `region` for `pair`, in the fields of PressureTemperature.
@@ -89,11 +93,8 @@ BENCHMARK(pairEntry)->ArgsProduct(
 // Making a model: the file read and checked, or the reference equation set up, and the
 // saturation expansions tabulated.
 void modelCreation(benchmark::State& state) {
-  const bool reference = state.range(0) == 1;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(reference ? Model::reference(coefficientFile)
-                                       : Model::fromFile(coefficientFile));
-  }
+  const ModelKind kind = kindOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(Model::ofKind(kind, coefficientFile));
   state.SetLabel(modelName(static_cast<int>(state.range(0))));
 }
 BENCHMARK(modelCreation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
