@@ -1,4 +1,4 @@
-// Text made safe for where it is written (see helium/present.hpp).
+// Text made safe for where it is written (see present/present.hpp).
 
 #include "present/present.hpp"
 

@@ -1,4 +1,4 @@
-// The page's bindings: the presentation layer (helium/present.hpp) over the public interface,
+// The page's bindings: the presentation layer (present/present.hpp) over the public interface,
 // and the console panel, as embind functions that take and give plain JavaScript values. The
 // page's unit systems, pairs, columns, conversions, CSV rows and error texts are all the
 // presentation layer's, so its numbers and files are those of helium-props and the Python
