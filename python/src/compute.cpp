@@ -29,7 +29,7 @@ void computeRange(const Model& model, const Entry& entry, UnitSystem units,
         present::inputsOf(pair, first[i], second.empty() ? 0.0 : second[i], units);
     const double a = known[index(pair.first)];
     const double b = pair.second ? known[index(*pair.second)] : 0.0;
-    storeRow(pair.solve(model, a, b, side), i, units, out, known, errors);
+    storeRow(pair.entry(model, a, b, side), i, units, out, known, errors);
   }
 }
 
@@ -39,10 +39,10 @@ const std::vector<Entry>& entries() {
   static const std::vector<Entry> all = [] {
     std::vector<Entry> list;
     for (const present::Pair& pair : present::pairs) {
-      const char* first = present::infoOf(pair.first).keyword;
+      const char* first = present::infoOf(pair.first).keyword();
       if (!pair.saturation()) {
         list.push_back(
-            {&pair, std::nullopt, first, present::infoOf(*pair.second).keyword, nullptr});
+            {&pair, std::nullopt, first, present::infoOf(*pair.second).keyword(), nullptr});
         continue;
       }
       list.push_back({&pair, Saturated::liquid, first, nullptr, "liquid"});
@@ -58,7 +58,7 @@ std::optional<Quantity> quantityNamed(std::string_view name) {
     if (name == c.key) return c.quantity;
   }
   for (const present::InputInfo& i : present::inputs) {
-    if (name == i.keyword) return i.quantity;
+    if (name == i.keyword()) return i.quantity();
   }
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The ways of giving a state, and the loop that computes many of them (no Python in here, so
-// that it runs without the interpreter's lock). Units, columns and pairs are the presentation
-// layer's (helium/present.hpp).
+// that it runs without the interpreter's lock). Columns and pairs are the interface's tables,
+// units and names the presentation layer's (present/present.hpp).
 
 #include <array>
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "helium/present.hpp"
 #include "helium/properties.hpp"
+#include "present/present.hpp"
 
 namespace helium::python {
 
@@ -21,7 +21,7 @@ using present::UnitSystem;
 inline constexpr std::size_t fieldCount = present::columnCount;
 using Values = present::Values;
 
-// One entry of helium.state: a pair of the presentation layer, with its saturated side for a
+// One entry of helium.state: a pair of the interface's table, with its saturated side for a
 // saturation entry (each side is an entry of its own, chosen by saturated=).
 struct Entry {
   const present::Pair* pair;
@@ -30,7 +30,7 @@ struct Entry {
   const char* second;     // nullptr for a one-value entry
   const char* saturated;  // "liquid", "vapour", or nullptr
 };
-// Every pair of the presentation layer, in its order.
+// Every pair of the interface's table, in its order.
 const std::vector<Entry>& entries();
 
 // The quantity of a keyword (p, T, rho, h, s, e, x) or of a column key (pressure, ...).

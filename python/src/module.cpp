@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "compute.hpp"
-#include "helium/present.hpp"
 #include "helium/properties.hpp"
+#include "present/present.hpp"
 
 namespace py = pybind11;
 
@@ -154,8 +154,7 @@ PyModel modelFrom(const ModelSource& source, UnitSystem units) {
       standardOrRaise(package);
       file = *standardFile(package);
     }
-    return PyModel{loadedOrRaise(present::modelOf(present::ModelKind::reference, file), file),
-                   units, source};
+    return PyModel{loadedOrRaise(Model::ofKind(ModelKind::reference, file), file), units, source};
   }
   throw py::value_error("no model of kind '" + source.kind +
                         "' in this version of helium (it makes 'file', 'standard' and "
@@ -189,47 +188,57 @@ std::string stateRepr(const PyState& s) {
          "')";
 }
 
-// Every number of a State, in the order its pickle holds them; a member added to State must be
-// added here (the size check below fails until it is).
-constexpr std::array<double State::*, 20> stateNumbers{
-    &State::pressureMPa,
-    &State::temperatureK,
-    &State::densityMolPerL,
-    &State::internalEnergyJPerMol,
-    &State::enthalpyJPerMol,
-    &State::entropyJPerMolK,
-    &State::isochoricHeatCapacityJPerMolK,
-    &State::isobaricHeatCapacityJPerMolK,
-    &State::soundSpeedMPerS,
-    &State::viscosityPaS,
-    &State::thermalConductivityWPerMK,
-    &State::dielectricConstant,
-    &State::quality,
-    &State::compressibilityFactor,
-    &State::jouleThomsonKPerMPa,
-    &State::isothermalCompressibilityPerMPa,
-    &State::volumeExpansivityPerK,
-    &State::thermalDiffusivityM2PerS,
-    &State::prandtlNumber,
-    &State::latentHeatJPerMol,
-};
-static_assert(sizeof(State) == (stateNumbers.size() + 1) * sizeof(double),
-              "State has a member that its pickle does not hold");
+// `text` with its lines filled to at most `width` characters, broken at blanks.
+std::string filled(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line;
+}
 
-// A State's pickle: its numbers in the library's units, its phase and unit system by name.
+// The State class's documentation, its attributes and what a mixture lacks from the column table.
+std::string stateDocumentation() {
+  std::string all, notForMixture;
+  for (const Column& c : columns) {
+    all += std::string(all.empty() ? "" : ", ") + c.key;
+    if (!c.givenForMixture) notForMixture += std::string(notForMixture.empty() ? "" : ", ") + c.key;
+  }
+  return filled(
+      "One state: its properties (helium.PROPERTIES), its phase and the unit system its numbers "
+      "are in (see helium.unit_labels). Attributes: " +
+          all +
+          " (the first twelve the columns of helium-props; quality is the vapour mass fraction, z "
+          "the compressibility factor; quality and latent_heat are NaN for a single phase); phase "
+          "(\"liquid\", \"vapour\", \"supercritical\", \"gas\", \"saturated liquid\", "
+          "\"saturated vapour\" or \"mixture\", equal to helium.Phase members), units. A mixture "
+          "has NaN where the library gives no value for one: " +
+          notForMixture + ".",
+      96);
+}
+
+// A State's pickle: its numbers in the library's units, in the order of the column table (which
+// holds every number of a State), its phase and unit system by name.
 py::tuple stateData(const PyState& s) {
   py::list numbers;
-  for (const auto member : stateNumbers) numbers.append(s.state.*member);
+  for (const Column& c : columns) numbers.append(s.state.*c.member);
   return py::make_tuple(py::tuple(numbers), phaseName(s.state.phase), unitSystemName(s.units));
 }
 
 PyState stateFromData(const py::tuple& data) {
   if (data.size() != 3) throw py::value_error("not the pickle of a helium.State");
   const auto numbers = data[0].cast<std::vector<double>>();
-  if (numbers.size() != stateNumbers.size())
-    throw py::value_error("not the pickle of a helium.State");
+  if (numbers.size() != columnCount) throw py::value_error("not the pickle of a helium.State");
   State state;
-  for (std::size_t i = 0; i < stateNumbers.size(); ++i) state.*stateNumbers[i] = numbers[i];
+  for (std::size_t i = 0; i < columnCount; ++i) state.*columns[i].member = numbers[i];
   const auto phase = data[1].cast<std::string>();
   const auto named =
       std::find_if(phases.begin(), phases.end(), [&](Phase p) { return phase == phaseName(p); });
@@ -265,10 +274,10 @@ py::tuple columnsResult(std::size_t rows, auto&& fill) {
   return py::make_tuple(values, phase, error, Failures{std::move(failed)});
 }
 
-using Input = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using Numbers = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // Real numbers (a number or an array of them) as doubles, or this module's TypeError.
-Input numbersOf(const py::object& given, const char* what) {
+Numbers numbersOf(const py::object& given, const char* what) {
   const py::object numpy = py::module_::import("numpy");
   const py::array array = numpy.attr("asarray")(given);
   const char kind = array.dtype().kind();
@@ -276,11 +285,11 @@ Input numbersOf(const py::object& given, const char* what) {
     throw py::type_error(std::string(what) + " must be real numbers, not " +
                          std::string(py::str(array.dtype())));
   }
-  return Input::ensure(array);
+  return Numbers::ensure(array);
 }
 
-py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Input& first,
-                    const std::optional<Input>& second, const py::object& unitsName,
+py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Numbers& first,
+                    const std::optional<Numbers>& second, const py::object& unitsName,
                     unsigned threads) {
   const Entry& entry = entryAt(entryIndex);
   if (static_cast<std::size_t>(first.size()) > maxRowsPerCall) {
@@ -405,7 +414,7 @@ evaluated at this equation's density and temperature; h and s are on that file's
 the dilute gas at 300 K and 0.101325 MPa). A file that cannot be loaded raises
 helium.CoefficientFileError.)")
       .def_property_readonly(
-          "is_reference", [](const PyModel& s) { return s.model.isReference(); },
+          "is_reference", [](const PyModel& s) { return s.model.kind() == ModelKind::reference; },
           "Whether the model is the reference equation's (Model.reference()).")
       .def_property_readonly(
           "source",
@@ -491,16 +500,8 @@ and Model.reference() without a path look for their file again).)")
                ", density_mol_per_l=" + shortest(f.densityMolPerL) + ")";
       });
 
-  auto state = py::class_<PyState>(m, "State", R"(One state: its properties (helium.PROPERTIES),
-its phase and the unit system its numbers are in (see helium.unit_labels). Attributes: pressure,
-temperature, density, internal_energy, enthalpy, entropy, isochoric_heat_capacity,
-isobaric_heat_capacity, sound_speed, viscosity, thermal_conductivity, dielectric_constant (the
-columns of helium-props), then quality (vapour mass fraction; NaN for a single phase), z
-(compressibility factor), joule_thomson, isothermal_compressibility, volume_expansivity,
-thermal_diffusivity, prandtl_number and latent_heat (NaN for a single phase); phase ("liquid",
-"vapour", "supercritical", "gas", "saturated liquid", "saturated vapour" or "mixture", equal to
-helium.Phase members), units. A mixture has NaN where the library gives no value for one: cv,
-cp, sound speed, viscosity, conductivity, dielectric constant and the derived columns but z.)");
+  static const std::string stateDoc = stateDocumentation();
+  auto state = py::class_<PyState>(m, "State", stateDoc.c_str());
   for (std::size_t i = 0; i < fieldCount; ++i) {
     state.def_property_readonly(present::columns[i].key,
                                 [i](const PyState& s) { return s.values[i]; });
@@ -628,7 +629,7 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
         for (const present::Column& c : present::columns)
           labels[c.key] = unitLabel(c.quantity, units);
         for (const present::InputInfo& i : present::inputs)
-          labels[i.keyword] = unitLabel(i.quantity, units);
+          labels[i.keyword()] = unitLabel(i.quantity(), units);
         return labels;
       },
       py::arg("units") = "metric",
@@ -639,7 +640,7 @@ cp, sound speed, viscosity, conductivity, dielectric constant and the derived co
          const py::object& to) {
         const Quantity quantity =
             quantityOf(textOf(property, "property must be a name of helium.PROPERTIES"));
-        const Input values = numbersOf(given, "values");
+        const Numbers values = numbersOf(given, "values");
         const UnitSystem source = unitsNamed(from);
         const UnitSystem target = unitsNamed(to);
         py::array_t<double> result(values.request().shape);

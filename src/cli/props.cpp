@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "cli/output.hpp"
-#include "helium/present.hpp"
 #include "helium/properties.hpp"
+#include "present/present.hpp"
 #include "recordio/numbers.hpp"
 
 namespace helium::cli {
@@ -33,13 +33,15 @@ constexpr const char* programName = "helium-props";
 // A batch line longer than this is refused as a row; its rest is skipped, not stored.
 constexpr std::size_t maxBatchLineLength = 4096;
 
-constexpr const char* helpText =
+// The help around its list of pairs, which is the pair table's.
+constexpr const char* helpBeforePairs =
     R"(Usage: helium-props [OPTION]...
 Thermodynamic and transport properties of helium-4 (2-1500 K, up to 100 MPa).
 Inputs are in the units of --units, like the output: metric MPa, K, mol/L, J/mol,
 J/(mol K); engineering psia, F, lb/ft3, BTU/lb, BTU/(lb F); si Pa, K, kg/m3, J/kg, J/(kg K).
 
-One state, from a pair of: p,T  p,d  d,T  p,H  p,S  p,E  d,E  H,S  p,x  T,x
+One state, from a pair of: )";
+constexpr const char* helpAfterPairs = R"(
   -p, --pressure=P          pressure
   -d, --density=D           density
   -T, --temperature=T       temperature; START:STOP:STEP with -p gives an isobar (STEP is
@@ -97,7 +99,7 @@ double numberOption(std::string_view option, std::string_view text) {
 std::optional<std::string> unconvertible(
     Input input, std::string_view text, double value, UnitSystem units,
     present::PressureEntry entry = present::PressureEntry::singleState) {
-  const present::Quantity quantity = present::infoOf(input).quantity;
+  const present::Quantity quantity = present::infoOf(input).quantity();
   if (std::isfinite(present::toLibrary(quantity, value, units, entry))) return std::nullopt;
   return std::string(text) + " " + present::unitLabel(quantity, units) +
          " is too large to compute with";
@@ -144,16 +146,20 @@ std::size_t indexOf(Input input) {
   return static_cast<std::size_t>(input);
 }
 
-// "p,T p,d ...": the two-input pairs, by their --in names.
-std::string pairList() {
+// "p,T p,d ...": the two-input pairs, by their --in names, `separator` between them.
+std::string pairList(std::string_view separator = " ") {
   std::string text;
   for (const present::Pair& pair : present::pairs) {
     if (pair.saturation()) continue;
-    if (!text.empty()) text += ' ';
+    if (!text.empty()) text += separator;
     text += std::string(present::infoOf(pair.first).letter) + ',' +
             present::infoOf(*pair.second).letter;
   }
   return text;
+}
+
+std::string helpText() {
+  return helpBeforePairs + pairList("  ") + helpAfterPairs;
 }
 
 // The two quantities of --in, in the order of the batch's numbers, and their pair.
@@ -219,6 +225,14 @@ std::optional<std::string> ambiguousCandidates(std::string_view given, const opt
   return names;
 }
 
+// The input whose option letter getopt gave.
+std::optional<Input> inputOfLetter(int c) {
+  for (const present::InputInfo& info : present::inputs) {
+    if (c == static_cast<unsigned char>(info.letter[0])) return info.input;
+  }
+  return std::nullopt;
+}
+
 Options parseOptions(int argc, char** argv) {
   enum LongOnly { satT = 256, satP, liquid, vapour, batch, in, units, format, model, cof };
   static const option longOptions[] = {
@@ -244,6 +258,11 @@ Options parseOptions(int argc, char** argv) {
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
+  // Each input's letter takes a value, as do its long options above.
+  std::string shortOptions = ":";
+  for (const present::InputInfo& info : present::inputs)
+    shortOptions += info.letter + std::string(":");
+  shortOptions += "hV";
   Options o;
   bool unitsGiven = false;
   bool formatGiven = false;
@@ -252,31 +271,14 @@ Options parseOptions(int argc, char** argv) {
   optind = 0;  // a full restart of getopt, so that the command can run more than once
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
-    const int c = getopt_long(argc, argv, ":p:d:T:H:S:E:x:hV", longOptions, nullptr);
+    const int c = getopt_long(argc, argv, shortOptions.c_str(), longOptions, nullptr);
     if (c == -1) break;
     const std::string given = previous < argc ? argv[previous] : "";
+    if (const auto input = inputOfLetter(c)) {
+      setOnce(o.state[indexOf(*input)], std::string("-") + present::infoOf(*input).letter, optarg);
+      continue;
+    }
     switch (c) {
-      case 'p':
-        setOnce(o.state[indexOf(Input::pressure)], "-p", optarg);
-        break;
-      case 'd':
-        setOnce(o.state[indexOf(Input::density)], "-d", optarg);
-        break;
-      case 'T':
-        setOnce(o.state[indexOf(Input::temperature)], "-T", optarg);
-        break;
-      case 'H':
-        setOnce(o.state[indexOf(Input::enthalpy)], "-H", optarg);
-        break;
-      case 'S':
-        setOnce(o.state[indexOf(Input::entropy)], "-S", optarg);
-        break;
-      case 'E':
-        setOnce(o.state[indexOf(Input::internalEnergy)], "-E", optarg);
-        break;
-      case 'x':
-        setOnce(o.state[indexOf(Input::quality)], "-x", optarg);
-        break;
       case satT:
         setOnce(o.saturationT, "--sat-T", optarg);
         break;
@@ -407,7 +409,7 @@ Result<Model> loadModel(const Options& o) {
   Result<Model> fileModel = choice.standardPlaces ? Model::standard(buildTreeCoefficientFile())
                                                   : Model::fromFile(*choice.file);
   if (!fileModel || o.model == present::ModelKind::file) return fileModel;
-  return present::modelOf(o.model, *choice.file);
+  return Model::ofKind(o.model, *choice.file);
 }
 
 // The output stream refused a write (a full disk, a closed pipe or descriptor); `error` is the
@@ -539,7 +541,7 @@ Request requestFrom(const Options& o) {
   r.pair = present::pairOf(stateInputs[0], stateInputs[1]);
   if (r.pair == nullptr) {
     throw UsageError{"no state from " + option(stateInputs[0]) + " and " + option(stateInputs[1]) +
-                     " (pairs: p,T p,d d,T p,H p,S p,E d,E H,S p,x T,x)"};
+                     " (pairs: " + pairList() + ")"};
   }
   r.first = inputOption(r.pair->first, option(r.pair->first), given(r.pair->first), o.units);
   r.second = inputOption(*r.pair->second, option(*r.pair->second), given(*r.pair->second), o.units);
@@ -570,13 +572,13 @@ void batchRow(const Model& model, const Request& request, const std::string& lin
   for (std::size_t i = 0; i < tokens.size() && i < request.columns.size(); ++i) {
     const Input input = request.columns[i];
     const auto value = numberFrom(tokens[i]);
-    const auto why =
-        value ? unconvertible(input, tokens[i], *value, writer.units, pair.pressureEntry())
-              : std::nullopt;
+    const auto why = value ? unconvertible(input, tokens[i], *value, writer.units,
+                                           present::pressureEntryOf(pair))
+                           : std::nullopt;
     if (value && !why) {
       given[indexOf(input)] = *value;
-      known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity, *value,
-                                                 writer.units, pair.pressureEntry());
+      known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity(), *value,
+                                                 writer.units, present::pressureEntryOf(pair));
     } else if (bad.empty()) {
       if (why) {
         bad = *why;
@@ -633,7 +635,7 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
   try {
     options = parseOptions(argc, argv);
     if (options.help) {
-      writeOrStop(out, helpText);
+      writeOrStop(out, helpText());
       return exitAllComputed;
     }
     if (options.version) {

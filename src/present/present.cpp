@@ -1,4 +1,4 @@
-#include "helium/present.hpp"
+#include "present/present.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -206,9 +206,6 @@ double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry en
 const char* unitLabel(Quantity quantity, UnitSystem units) {
   constexpr std::size_t count = static_cast<std::size_t>(Quantity::diffusivity) + 1;
   // Indexed by Quantity.
-  static constexpr std::array<const char*, count> metric{
-      "MPa",   "K",        "K", "mol/L", "J/mol", "J/(mol K)", "m/s",
-      "uPa s", "mW/(m K)", "-", "K/MPa", "1/MPa", "1/K",       "m2/s"};
   static constexpr std::array<const char*, count> engineering{
       "psia",          "F", "F",     "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s", "1e-5 lb/(ft s)",
       "BTU/(ft hr F)", "-", "F/psi", "1/psi",  "1/F",    "ft2/s"};
@@ -218,7 +215,10 @@ const char* unitLabel(Quantity quantity, UnitSystem units) {
   const auto i = static_cast<std::size_t>(quantity);
   switch (units) {
     case UnitSystem::metric:
-      return metric[i];
+      // The library's units, but for the transport properties' (see fromLibrary).
+      if (quantity == Quantity::viscosity) return "uPa s";
+      if (quantity == Quantity::thermalConductivity) return "mW/(m K)";
+      return libraryUnit(quantity);
     case UnitSystem::engineering:
       return engineering[i];
     case UnitSystem::si:
@@ -228,38 +228,6 @@ const char* unitLabel(Quantity quantity, UnitSystem units) {
 }
 
 // --- Columns ---------------------------------------------------------------------------------
-
-const std::array<Column, columnCount> columns{{
-    {"P", "pressure", "pressure", Quantity::pressure, &State::pressureMPa},
-    {"T", "temperature", "temperature", Quantity::temperature, &State::temperatureK},
-    {"DEN", "density", "density", Quantity::density, &State::densityMolPerL},
-    {"E", "internal_energy", "internal energy", Quantity::molarEnergy,
-     &State::internalEnergyJPerMol},
-    {"H", "enthalpy", "enthalpy", Quantity::molarEnergy, &State::enthalpyJPerMol},
-    {"S", "entropy", "entropy", Quantity::molarEntropy, &State::entropyJPerMolK},
-    {"CV", "isochoric_heat_capacity", "isochoric heat capacity", Quantity::molarEntropy,
-     &State::isochoricHeatCapacityJPerMolK},
-    {"CP", "isobaric_heat_capacity", "isobaric heat capacity", Quantity::molarEntropy,
-     &State::isobaricHeatCapacityJPerMolK},
-    {"SOUND", "sound_speed", "speed of sound", Quantity::soundSpeed, &State::soundSpeedMPerS},
-    {"VISC", "viscosity", "viscosity", Quantity::viscosity, &State::viscosityPaS},
-    {"COND", "thermal_conductivity", "thermal conductivity", Quantity::thermalConductivity,
-     &State::thermalConductivityWPerMK},
-    {"DIEL", "dielectric_constant", "dielectric constant", Quantity::dimensionless,
-     &State::dielectricConstant},
-    {"Q", "quality", "quality (vapour mass fraction)", Quantity::dimensionless, &State::quality},
-    {"Z", "z", "compressibility factor", Quantity::dimensionless, &State::compressibilityFactor},
-    {"JT", "joule_thomson", "Joule-Thomson coefficient", Quantity::temperaturePerPressure,
-     &State::jouleThomsonKPerMPa},
-    {"KT", "isothermal_compressibility", "isothermal compressibility", Quantity::perPressure,
-     &State::isothermalCompressibilityPerMPa},
-    {"BETA", "volume_expansivity", "volume expansivity", Quantity::perTemperature,
-     &State::volumeExpansivityPerK},
-    {"ALPHA", "thermal_diffusivity", "thermal diffusivity", Quantity::diffusivity,
-     &State::thermalDiffusivityM2PerS},
-    {"PR", "prandtl_number", "Prandtl number", Quantity::dimensionless, &State::prandtlNumber},
-    {"LATENT", "latent_heat", "latent heat", Quantity::molarEnergy, &State::latentHeatJPerMol},
-}};
 
 Values valuesOf(const State& state, UnitSystem units) {
   Values values;
@@ -277,13 +245,13 @@ std::string headingOf(std::size_t column, UnitSystem units) {
 // --- Inputs and pairs ------------------------------------------------------------------------
 
 const std::array<InputInfo, inputCount> inputs{{
-    {Input::pressure, "p", "p", "pressure", Quantity::pressure, 0},
-    {Input::density, "rho", "d", "density", Quantity::density, 2},
-    {Input::temperature, "T", "T", "temperature", Quantity::temperature, 1},
-    {Input::internalEnergy, "e", "E", "internal energy", Quantity::molarEnergy, 3},
-    {Input::enthalpy, "h", "H", "enthalpy", Quantity::molarEnergy, 4},
-    {Input::entropy, "s", "S", "entropy", Quantity::molarEntropy, 5},
-    {Input::quality, "x", "x", "quality", Quantity::dimensionless, 12},
+    {Input::pressure, "p"},
+    {Input::density, "d"},
+    {Input::temperature, "T"},
+    {Input::internalEnergy, "E"},
+    {Input::enthalpy, "H"},
+    {Input::entropy, "S"},
+    {Input::quality, "x"},
 }};
 
 const InputInfo& infoOf(Input input) {
@@ -292,7 +260,7 @@ const InputInfo& infoOf(Input input) {
 
 std::optional<Input> inputNamed(std::string_view name) {
   for (const InputInfo& info : inputs) {
-    if (sameWithoutCase(name, info.keyword) || sameWithoutCase(name, info.letter)) {
+    if (sameWithoutCase(name, info.keyword()) || sameWithoutCase(name, info.letter)) {
       return info.input;
     }
   }
@@ -305,58 +273,8 @@ Inputs noInputs() {
   return known;
 }
 
-const std::array<Pair, 12> pairs{{
-    {"pT", "pressure, temperature", Input::pressure, Input::temperature,
-     [](const Model& m, double p, double t, Saturated) {
-       return fromPressureTemperature(m, p, t);
-     }},
-    {"pd", "pressure, density", Input::pressure, Input::density,
-     [](const Model& m, double p, double d, Saturated) { return fromPressureDensity(m, p, d); }},
-    {"dT", "density, temperature", Input::density, Input::temperature,
-     [](const Model& m, double d, double t, Saturated) { return fromDensityTemperature(m, d, t); }},
-    {"ph", "pressure, enthalpy", Input::pressure, Input::enthalpy,
-     [](const Model& m, double p, double h, Saturated) { return fromPressureEnthalpy(m, p, h); }},
-    {"ps", "pressure, entropy", Input::pressure, Input::entropy,
-     [](const Model& m, double p, double s, Saturated) { return fromPressureEntropy(m, p, s); }},
-    {"pe", "pressure, internal energy", Input::pressure, Input::internalEnergy,
-     [](const Model& m, double p, double e, Saturated) {
-       return fromPressureInternalEnergy(m, p, e);
-     }},
-    {"de", "density, internal energy", Input::density, Input::internalEnergy,
-     [](const Model& m, double d, double e, Saturated) {
-       return fromDensityInternalEnergy(m, d, e);
-     }},
-    {"hs", "enthalpy, entropy", Input::enthalpy, Input::entropy,
-     [](const Model& m, double h, double s, Saturated) { return fromEnthalpyEntropy(m, h, s); }},
-    {"px", "pressure, quality", Input::pressure, Input::quality,
-     [](const Model& m, double p, double x, Saturated) { return fromPressureQuality(m, p, x); }},
-    {"Tx", "temperature, quality", Input::temperature, Input::quality,
-     [](const Model& m, double t, double x, Saturated) { return fromTemperatureQuality(m, t, x); }},
-    {"satT", "saturation at a temperature", Input::temperature, std::nullopt,
-     [](const Model& m, double t, double, Saturated side) {
-       return saturatedAtTemperature(m, t, side);
-     }},
-    {"satp", "saturation at a pressure", Input::pressure, std::nullopt,
-     [](const Model& m, double p, double, Saturated side) {
-       return saturatedAtPressure(m, p, side);
-     }},
-}};
-
-const Pair* pairNamed(std::string_view id) {
-  for (const Pair& pair : pairs) {
-    if (sameWithoutCase(id, pair.id)) return &pair;
-  }
-  return nullptr;
-}
-
-const Pair* pairOf(Input a, Input b) {
-  for (const Pair& pair : pairs) {
-    if (!pair.second) continue;
-    if ((pair.first == a && *pair.second == b) || (pair.first == b && *pair.second == a)) {
-      return &pair;
-    }
-  }
-  return nullptr;
+PressureEntry pressureEntryOf(const Pair& pair) {
+  return pair.saturation() ? PressureEntry::saturationOrTable : PressureEntry::singleState;
 }
 
 Result<State> stateOf(const Model& model, const Pair& pair, double first, double second,
@@ -364,17 +282,17 @@ Result<State> stateOf(const Model& model, const Pair& pair, double first, double
   const Inputs known = inputsOf(pair, first, second, units);
   const double a = known[static_cast<std::size_t>(pair.first)];
   const double b = pair.second ? known[static_cast<std::size_t>(*pair.second)] : 0.0;
-  return pair.solve(model, a, b, side);
+  return pair.entry(model, a, b, side);
 }
 
 Inputs inputsOf(const Pair& pair, double first, double second, UnitSystem units) {
   Inputs known = noInputs();
-  const PressureEntry entry = pair.pressureEntry();
+  const PressureEntry entry = pressureEntryOf(pair);
   known[static_cast<std::size_t>(pair.first)] =
-      toLibrary(infoOf(pair.first).quantity, first, units, entry);
+      toLibrary(infoOf(pair.first).quantity(), first, units, entry);
   if (pair.second) {
     known[static_cast<std::size_t>(*pair.second)] =
-        toLibrary(infoOf(*pair.second).quantity, second, units, entry);
+        toLibrary(infoOf(*pair.second).quantity(), second, units, entry);
   }
   return known;
 }
@@ -394,10 +312,6 @@ std::optional<ModelKind> modelKindNamed(std::string_view name) {
     if (sameWithoutCase(name, modelKindName(kind))) return kind;
   }
   return std::nullopt;
-}
-
-Result<Model> modelOf(ModelKind kind, const std::filesystem::path& coefficientFile) {
-  return Model::ofKind(kind, coefficientFile);
 }
 
 // --- Tables ----------------------------------------------------------------------------------
@@ -501,7 +415,7 @@ Row failedRow(std::string message, const Inputs& known, UnitSystem units) {
   row.values.fill(std::nan(""));
   for (const InputInfo& info : inputs) {
     const double x = known[static_cast<std::size_t>(info.input)];
-    if (!std::isnan(x)) row.values[info.column] = fromLibrary(info.quantity, x, units);
+    if (!std::isnan(x)) row.values[info.column()] = fromLibrary(info.quantity(), x, units);
   }
   row.error = std::move(message);
   return row;
@@ -529,7 +443,7 @@ std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& reque
 std::optional<ShownLimits> limitsOf(const Error& error, UnitSystem units) {
   const std::optional<Input> input = limitedInput(error.kind);
   if (!input || (std::isnan(error.lowerLimit) && std::isnan(error.upperLimit))) return std::nullopt;
-  const Quantity quantity = infoOf(*input).quantity;
+  const Quantity quantity = infoOf(*input).quantity();
   return ShownLimits{fromLibrary(quantity, error.lowerLimit, units),
                      fromLibrary(quantity, error.upperLimit, units), unitLabel(quantity, units)};
 }

@@ -1,6 +1,6 @@
-// Text made safe for where it is written (see helium/present.hpp).
+// Text made safe for where it is written (see present/present.hpp).
 
-#include "helium/present.hpp"
+#include "present/present.hpp"
 
 #include <cstddef>
 #include <cstdio>

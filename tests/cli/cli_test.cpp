@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -871,6 +872,25 @@ TEST(HeliumProps, HelpAndVersion) {
   for (const char* option :
        {"--sat-T", "--enthalpy", "--entropy", "--energy", "--quality", "--model"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  // Every input's option, and every two-input pair of the table among --in's (any case).
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  const std::size_t in = help.out.find("--in=COLUMNS");
+  ASSERT_NE(in, std::string::npos);
+  const std::string inHelp = lower(help.out.substr(in, help.out.find("Output:") - in));
+  for (const present::InputInfo& input : present::inputs) {
+    EXPECT_NE(help.out.find(std::string("  -") + input.letter + ", --"), std::string::npos)
+        << input.name();
+  }
+  for (const present::Pair& pair : present::pairs) {
+    if (pair.saturation()) continue;
+    const std::string names = lower(std::string(present::infoOf(pair.first).letter) + ',' +
+                                    present::infoOf(*pair.second).letter);
+    EXPECT_NE(inHelp.find(names), std::string::npos) << pair.id << " is not among --in's";
   }
   const Outcome version = props({"--version"});
   EXPECT_EQ(version.status, 0);

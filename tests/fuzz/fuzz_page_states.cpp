@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "helium/present.hpp"
 #include "page_requests.hpp"
+#include "present/present.hpp"
 #include "state_properties.hpp"
 #include "support/text_checks.hpp"
 

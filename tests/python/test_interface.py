@@ -6,6 +6,7 @@ import concurrent.futures
 import inspect
 import math
 import pickle
+import re
 import shutil
 from pathlib import Path
 
@@ -175,3 +176,26 @@ def test_the_type_stubs_declare_every_public_name_as_it_is(module):
             assert all(stub_parameters(a) == actual for a in functions[name]), name
     if module is helium:
         assert classes["Phase"] == {p.name for p in helium.Phase}
+
+
+def test_the_stubs_and_the_state_docstring_follow_the_interfaces_tables():
+    # The columns: State's properties and States' arrays in the stub, in the column table's order.
+    tree = ast.parse(Path(helium.__file__).with_suffix(".pyi").read_text())
+    body = {node.name: node.body for node in tree.body if isinstance(node, ast.ClassDef)}
+    state_properties = [item.name for item in body["State"] if isinstance(item, ast.FunctionDef)
+                        and any(getattr(d, "id", None) == "property" for d in item.decorator_list)]
+    assert [n for n in state_properties if n not in ("phase", "units")] == list(helium.PROPERTIES)
+    states_arrays = [item.target.id for item in body["States"] if isinstance(item, ast.AnnAssign)]
+    assert [n for n in states_arrays if n not in ("shape", "units")] == list(helium.PROPERTIES)
+    # The pairs: helium.state's docstring shows one call of each entry (a saturation entry once,
+    # for either side), and no other.
+    shown = set()
+    for call in re.findall(r"helium\.state\(model, ([^)]*)\)", helium.state.__doc__):
+        names = {part.split("=")[0].strip() for part in call.split(",")}
+        saturated = "saturated" in names
+        shown.add((frozenset(names - {"saturated"}), saturated))
+    entries = {(frozenset(n for n in (first, second) if n is not None), saturated is not None)
+               for first, second, saturated in helium._core._entries}
+    assert shown == entries
+    # The State class's own documentation names every property.
+    assert all(name in helium.State.__doc__ for name in helium.PROPERTIES)

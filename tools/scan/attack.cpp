@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -102,18 +103,43 @@ bool reproduces(const AttackPair& pair, const State& back, double a, double b) {
   return close(a, a2) && close(b, b2);
 }
 
-// The column of a pair's second input that places a state along its isobar or isochore.
+// Whether the attack's pair is the table's pair of these inputs, in this order.
+bool takes(const AttackPair& pair, Input first, Input second) {
+  return pair.row != nullptr && pair.row->first == first && pair.row->second == second;
+}
+
+bool isCaloric(Input input) {
+  return input == Input::enthalpy || input == Input::entropy || input == Input::internalEnergy;
+}
+
+// The kind of error that refuses a caloric input outside what the range holds.
+std::optional<ErrorKind> outOfRangeKind(Input input) {
+  switch (input) {
+    case Input::enthalpy:
+      return ErrorKind::enthalpyOutOfRange;
+    case Input::entropy:
+      return ErrorKind::entropyOutOfRange;
+    case Input::internalEnergy:
+      return ErrorKind::internalEnergyOutOfRange;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The column that places a state along its pair's isobar (the caloric input of a pressure
+// pair, the enthalpy of (h, s)) or else its isochore (the density).
 double placingColumn(const AttackPair& pair, const State& s) {
-  if (pair.name == "(p, h)" || pair.name == "(h, s)") return s.enthalpyJPerMol;
-  if (pair.name == "(p, s)") return s.entropyJPerMolK;
-  if (pair.name == "(p, e)") return s.internalEnergyJPerMol;
+  if (takes(pair, Input::enthalpy, Input::entropy)) return s.enthalpyJPerMol;
+  if (pair.row != nullptr && pair.row->first == Input::pressure && isCaloric(*pair.row->second)) {
+    return s.*inputQuantityOf(*pair.row->second).member;
+  }
   return s.densityMolPerL;
 }
 
 // The coefficient file's saturated entries lie 1e-5 atm off its curve, so a mixture next to
 // one of them may lie beyond the curve's own state of that side (where a single phase is).
 bool beyondTheCurvesState(const Model& model, const State& from, const AttackPair& pair) {
-  if (model.isReference() || from.phase != Phase::mixture) return false;
+  if (model.kind() == ModelKind::reference || from.phase != Phase::mixture) return false;
   const double t = from.temperatureK;
   const Result<double> ps = saturationPressure(model, t);
   const bool vapourEnd = from.quality > 0.5;
@@ -127,7 +153,7 @@ bool beyondTheCurvesState(const Model& model, const State& from, const AttackPai
     return (mix - curve) * (curve - otherEnd) > 0.0;
   };
   // (h, s) is placed by either of its inputs.
-  if (pair.name == "(h, s)" &&
+  if (takes(pair, Input::enthalpy, Input::entropy) &&
       beyond(from.entropyJPerMolK, edge->entropyJPerMolK, other->entropyJPerMolK)) {
     return true;
   }
@@ -143,7 +169,8 @@ const char* documentedWrongAnswer(const Model& model, const State& from, const A
   // The coefficient file's dense states jump at 5.2014 K, where h, s and e start again below
   // what they reached beneath it: a state on the other side with the same inputs.
   constexpr double jumpK = 5.2014;
-  if (!model.isReference() && (from.temperatureK - jumpK) * (back.temperatureK - jumpK) < 0.0 &&
+  if (model.kind() == ModelKind::file &&
+      (from.temperatureK - jumpK) * (back.temperatureK - jumpK) < 0.0 &&
       reproduces(pair, back, a, b)) {
     return "the same inputs on the other side of the jump at 5.2014 K";
   }
@@ -155,7 +182,7 @@ const char* documentedWrongAnswer(const Model& model, const State& from, const A
       std::abs(back.temperatureK / from.temperatureK - 1.0) <= tolerance) {
     return "on the saturation curve itself a vapour is a state beside the liquid";
   }
-  if (model.isReference() && pair.name == "(p, rho)" &&
+  if (model.kind() == ModelKind::reference && takes(pair, Input::pressure, Input::density) &&
       from.temperatureK < referenceDoubleLiquidBelowK && back.temperatureK > from.temperatureK &&
       std::abs(back.pressureMPa / a - 1.0) <= tolerance &&
       std::abs(back.densityMolPerL / b - 1.0) <= tolerance) {
@@ -172,11 +199,10 @@ const char* documentedRefusal(const Model& model, const State& from, const Attac
   }
   // The coefficient file's saturated entries lie 1e-5 atm off its curve: a value between a
   // saturated entry's and the curve's state is refused with those two as its limits.
-  const bool caloricPair =
-      (pair.name == "(p, h)" && error.kind == ErrorKind::enthalpyOutOfRange) ||
-      (pair.name == "(p, s)" && error.kind == ErrorKind::entropyOutOfRange) ||
-      (pair.name == "(p, e)" && error.kind == ErrorKind::internalEnergyOutOfRange);
-  if (!model.isReference() && caloricPair && error.lowerLimit <= b && b <= error.upperLimit) {
+  const bool caloricPair = pair.row != nullptr && pair.row->first == Input::pressure &&
+                           outOfRangeKind(*pair.row->second) == error.kind;
+  if (model.kind() == ModelKind::file && caloricPair && error.lowerLimit <= b &&
+      b <= error.upperLimit) {
     return "between a saturated entry's value and the curve's";
   }
   if (beyondTheCurvesState(model, from, pair)) {
@@ -300,6 +326,8 @@ std::vector<Start> drawStarts(const Model& model, const AttackOptions& options,
     starts.push_back({*s, p, t, false});
     ++report.states;
   }
+  // The mixtures come from the table's (T, x) entry.
+  const Pair* drawnBy = pairOf(Input::temperature, Input::quality);
   for (std::size_t draws = 0; report.mixtures < options.mixtures && draws < 100 * options.mixtures;
        ++draws) {
     const double t =
@@ -307,7 +335,7 @@ std::vector<Start> drawStarts(const Model& model, const AttackOptions& options,
         unit(random) * (limits.highestSaturationTemperatureK - limits.lowestTemperatureK);
     const double x = unit(random);
     if (x == 0.0) continue;  // the quality is drawn in (0, 1)
-    const Result<State> s = fromTemperatureQuality(model, t, x);
+    const Result<State> s = drawnBy->entry(model, t, x, Saturated::liquid);
     if (!s) {
       countSkipped(report, std::string("(T, x) ") + errorKindName(s.error().kind));
       continue;
@@ -346,62 +374,34 @@ const std::vector<NotSingleValued>& notSingleValuedStates() {
 const char* notSingleValuedReason(const Model& model, double pressureMPa, double temperatureK,
                                   const std::string& pair) {
   for (const NotSingleValued& region : notSingleValuedStates()) {
-    if (region.coefficientFileOnly && model.isReference()) continue;
+    if (region.coefficientFileOnly && model.kind() != ModelKind::file) continue;
     if (region.applies(pressureMPa, temperatureK, pair)) return region.reason;
   }
   return nullptr;
 }
 
 const std::vector<AttackPair>& attackPairs() {
-  using Inputs = std::pair<double, double>;
-  static const std::vector<AttackPair> pairs{
-      {"(p, rho)", false,
-       [](const State& s) {
-         return Inputs{s.pressureMPa, s.densityMolPerL};
-       },
-       fromPressureDensity},
-      {"(rho, T)", false,
-       [](const State& s) {
-         return Inputs{s.densityMolPerL, s.temperatureK};
-       },
-       fromDensityTemperature},
-      {"(p, h)", false,
-       [](const State& s) {
-         return Inputs{s.pressureMPa, s.enthalpyJPerMol};
-       },
-       fromPressureEnthalpy},
-      {"(p, s)", false,
-       [](const State& s) {
-         return Inputs{s.pressureMPa, s.entropyJPerMolK};
-       },
-       fromPressureEntropy},
-      {"(p, e)", false,
-       [](const State& s) {
-         return Inputs{s.pressureMPa, s.internalEnergyJPerMol};
-       },
-       fromPressureInternalEnergy},
-      {"(rho, e)", false,
-       [](const State& s) {
-         return Inputs{s.densityMolPerL, s.internalEnergyJPerMol};
-       },
-       fromDensityInternalEnergy},
-      {"(h, s)", false,
-       [](const State& s) {
-         return Inputs{s.enthalpyJPerMol, s.entropyJPerMolK};
-       },
-       fromEnthalpyEntropy},
-      {"(p, x)", true,
-       [](const State& s) {
-         return Inputs{s.pressureMPa, s.quality};
-       },
-       fromPressureQuality},
-      {"(T, x)", true,
-       [](const State& s) {
-         return Inputs{s.temperatureK, s.quality};
-       },
-       fromTemperatureQuality},
-  };
-  return pairs;
+  static const std::vector<AttackPair> all = [] {
+    std::vector<AttackPair> list;
+    // The starting states' own pair gives them back by construction.
+    const Pair* drawnBy = pairOf(Input::pressure, Input::temperature);
+    for (const Pair& pair : pairs) {
+      if (pair.saturation() || &pair == drawnBy) continue;
+      const InputQuantity& a = inputQuantityOf(pair.first);
+      const InputQuantity& b = inputQuantityOf(*pair.second);
+      list.push_back({std::string("(") + a.symbol + ", " + b.symbol + ")",
+                      pair.first == Input::quality || *pair.second == Input::quality,
+                      [a = a.member, b = b.member](const State& s) {
+                        return std::pair{s.*a, s.*b};
+                      },
+                      [entry = pair.entry](const Model& m, double x, double y) {
+                        return entry(m, x, y, Saturated::liquid);
+                      },
+                      &pair});
+    }
+    return list;
+  }();
+  return all;
 }
 
 std::size_t OutcomeCount::documentedCount() const {

@@ -15,11 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "helium/properties.hpp"
+#include "present/present.hpp"
 #include "scan.hpp"
 
 using namespace helium;
@@ -54,6 +57,14 @@ bool parseGrid(const std::string& text, scan::Grid& grid) {
          grid.second.high > 0.0 && grid.first.count > 0 && grid.second.count > 0;
 }
 
+// The kind of --model's value, its name exactly as present names it.
+std::optional<ModelKind> exactModelKind(const char* name) {
+  for (const ModelKind kind : present::modelKinds) {
+    if (name == std::string_view(present::modelKindName(kind))) return kind;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +73,8 @@ int main(int argc, char** argv) {
   scan::ScanRules rules;
   std::vector<scan::Grid> grids;
   scan::AttackOptions attack;
-  bool attacking = false, reference = false;
+  bool attacking = false;
+  ModelKind kind = ModelKind::file;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -82,9 +94,8 @@ int main(int argc, char** argv) {
       attack.examples = std::strtoul(argv[++i], nullptr, 10);
     } else if (arg == "--seed" && hasValue) {
       attack.seed = std::strtoull(argv[++i], nullptr, 10);
-    } else if (arg == "--model" && hasValue &&
-               (argv[i + 1] == std::string("file") || argv[i + 1] == std::string("reference"))) {
-      reference = argv[++i] == std::string("reference");
+    } else if (arg == "--model" && hasValue && exactModelKind(argv[i + 1])) {
+      kind = *exactModelKind(argv[++i]);
     } else if (parseGrid(arg, grid)) {
       grids.push_back(grid);
     } else {
@@ -99,7 +110,7 @@ int main(int argc, char** argv) {
   }
   if (grids.empty()) grids = scan::standardGrids();
   // The reference model takes its range and transport from the file Model::standard() finds.
-  if (reference && cof.empty()) {
+  if (kind == ModelKind::reference && cof.empty()) {
     for (const CoefficientFileCandidate& c : standardCoefficientFileCandidates()) {
       if (std::filesystem::exists(c.path)) {
         cof = c.path.string();
@@ -107,9 +118,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const Result<Model> model = reference     ? Model::reference(cof)
-                              : cof.empty() ? Model::standard()
-                                            : Model::fromFile(cof);
+  const Result<Model> model = Model::ofKind(kind, cof);
   if (!model) {
     std::fprintf(stderr, "helium-scan: %s\n", model.error().message.c_str());
     return 2;
@@ -117,7 +126,7 @@ int main(int argc, char** argv) {
   if (attacking) {
     attack.threads = threads;
     std::printf("attack on the %s model, seed %llu:\n",
-                model->isReference() ? "reference" : "coefficient file's",
+                model->kind() == ModelKind::reference ? "reference" : "coefficient file's",
                 static_cast<unsigned long long>(attack.seed));
     const scan::AttackReport report = scan::attack(*model, attack);
     std::printf("%s", scan::formatAttackReport(report).c_str());

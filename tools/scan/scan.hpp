@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "helium/pairs.hpp"
 #include "helium/properties.hpp"
 
 namespace helium::scan {
@@ -92,7 +93,9 @@ struct AttackPair {
   bool usesQuality = false;  // only for states with a quality (mixtures)
   std::function<std::pair<double, double>(const State&)> inputs;
   std::function<Result<State>(const Model&, double, double)> entry;
+  const Pair* row = nullptr;  // the table's pair it is, if any (a test's own entry is none)
 };
+// Every two-input pair of the table but (p, T), in its order, named by the inputs' symbols:
 // (p, rho), (rho, T), (p, h), (p, s), (p, e), (rho, e), (h, s), (p, x), (T, x).
 const std::vector<AttackPair>& attackPairs();
 

@@ -1,4 +1,4 @@
-// The page's bindings: the presentation layer (helium/present.hpp) over the public interface,
+// The page's bindings: the presentation layer (present/present.hpp) over the public interface,
 // and the console panel, as embind functions that take and give plain JavaScript values. The
 // page's unit systems, pairs, columns, conversions, CSV rows and error texts are all the
 // presentation layer's, so its numbers and files are those of helium-props and the Python
@@ -7,15 +7,16 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console_panel.hpp"
-#include "helium/present.hpp"
 #include "helium/properties.hpp"
 #include "page_requests.hpp"
+#include "present/present.hpp"
 
 namespace {
 
@@ -27,16 +28,14 @@ UnitSystem unitSystemOf(const std::string& name) {
   return present::unitSystemNamed(name).value_or(UnitSystem::metric);
 }
 
-// The page's two models over the shipped file embedded at /HELIUM.COF, each made when first
-// asked for and kept for the page's whole life.
-const helium::Model& model(present::ModelKind kind) {
+// The page's models over the shipped file embedded at /HELIUM.COF, one per kind, each made when
+// first asked for and kept for the page's whole life (the module runs on one thread).
+const helium::Model& model(helium::ModelKind kind) {
   constexpr const char* shipped = "/HELIUM.COF";
-  if (kind == present::ModelKind::reference) {
-    static const helium::Model reference = *present::modelOf(kind, shipped);
-    return reference;
-  }
-  static const helium::Model file = *present::modelOf(present::ModelKind::file, shipped);
-  return file;
+  static std::array<std::optional<helium::Model>, present::modelKinds.size()> made;
+  std::optional<helium::Model>& slot = made[static_cast<std::size_t>(kind)];
+  if (!slot) slot = *helium::Model::ofKind(kind, shipped);
+  return *slot;
 }
 
 const helium::Model& modelNamed(const std::string& name) {
@@ -73,14 +72,14 @@ val describe() {
   val inputs = val::array();
   for (const present::InputInfo& i : present::inputs) {
     val input = val::object();
-    input.set("keyword", std::string(i.keyword));
-    input.set("name", std::string(i.name));
-    input.set("column", i.column);
-    input.set("units", labelsOf(i.quantity));
+    input.set("keyword", std::string(i.keyword()));
+    input.set("name", std::string(i.name()));
+    input.set("column", i.column());
+    input.set("units", labelsOf(i.quantity()));
     inputs.call<void>("push", input);
   }
   const auto keyword = [](present::Input input) {
-    return std::string(present::infoOf(input).keyword);
+    return std::string(present::infoOf(input).keyword());
   };
   val pairs = val::array();
   for (const present::Pair& p : present::pairs) {
@@ -133,7 +132,7 @@ double convert(const std::string& keyword, double value, const std::string& from
   if (keyword != "dT") {
     const auto input = present::inputNamed(keyword);
     if (!input) return std::nan("");
-    quantity = present::infoOf(*input).quantity;
+    quantity = present::infoOf(*input).quantity();
   }
   const double library = present::toLibrary(quantity, value, unitSystemOf(from));
   return present::fromLibrary(quantity, library, unitSystemOf(to));
@@ -181,8 +180,8 @@ val state(const std::string& pairId, double a, double b, const std::string& side
 
 // A table, kind "isobar" (fixed = pressure), "isotherm" (fixed = temperature; start, stop and
 // step pressures) or "saturation" (side), in the page's units: {ok, rows, columns: Float64Array
-// rows x 20 (a failed row holds its inputs, NaN elsewhere), phases, errors (null or the row's
-// text), csv} or {ok: false, error} where the table is refused. modelName as for state().
+// rows x columnCount (a failed row holds its inputs, NaN elsewhere), phases, errors (null or the
+// row's text), csv} or {ok: false, error} where the table is refused. modelName as for state().
 val table(const std::string& kind, double fixed, double start, double stop, double step,
           const std::string& side, const std::string& unitName, const std::string& modelName) {
   const UnitSystem units = unitSystemOf(unitName);
@@ -229,7 +228,7 @@ val number(const std::string& text) {
 
 val limits() {
   // The range is the coefficient file's for either model.
-  const helium::FluidLimits l = model(present::ModelKind::file).limits();
+  const helium::FluidLimits l = model(helium::ModelKind::file).limits();
   val out = val::object();
   out.set("highestTemperatureK", l.highestTemperatureK);
   out.set("lowestTemperatureK", l.lowestTemperatureK);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "helium/present.hpp"
 #include "helium/properties.hpp"
+#include "present/present.hpp"
 
 namespace helium::web {
 

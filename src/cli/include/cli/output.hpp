@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "helium/present.hpp"
+#include "present/present.hpp"
 
 namespace helium::cli {
 

@@ -1,19 +1,21 @@
 #pragma once
 // What every front end shows of the library's states, written once: the unit systems and each
-// quantity's conversion and label, the table of columns, the table of input pairs, the tables
-// a request can ask for, and the text of rows (CSV, JSON) and of errors. helium-props, the
-// Python module and the web page take all of it from here and keep none of their own, so that
-// they write the same numbers and the same text for the same request. Built on the
-// programming interface alone.
+// quantity's conversion and label, the names of the inputs, the tables a request can ask for,
+// and the text of rows (CSV, JSON) and of errors, over the interface's tables of columns and
+// pairs. helium-props, the Python module and the web page take all of it from here and keep
+// none of their own, so that they write the same numbers and the same text for the same
+// request. Built on the programming interface alone; internal to this build (front ends
+// elsewhere use the installed interface), hence not under the helium/ include name.
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "helium/columns.hpp"
+#include "helium/pairs.hpp"
 #include "helium/properties.hpp"
 
 namespace helium::present {
@@ -31,8 +33,6 @@ const char* modelKindName(ModelKind kind);
 const char* modelKindTitle(ModelKind kind);
 // The kind of a name, without regard to case.
 std::optional<ModelKind> modelKindNamed(std::string_view name);
-// The model of a kind over a coefficient file (empty: Model::standard()'s file).
-Result<Model> modelOf(ModelKind kind, const std::filesystem::path& coefficientFile = {});
 
 // --- Unit systems and quantities -------------------------------------------------------------
 
@@ -48,23 +48,8 @@ const char* unitSystemName(UnitSystem units);
 // The system of a name, without regard to case.
 std::optional<UnitSystem> unitSystemNamed(std::string_view name);
 
-// What a number measures, for its conversion and its unit label.
-enum class Quantity {
-  pressure,
-  temperature,
-  temperatureDifference,  // a table's temperature step
-  density,
-  molarEnergy,   // internal energy, enthalpy, latent heat
-  molarEntropy,  // entropy, heat capacities
-  soundSpeed,
-  viscosity,
-  thermalConductivity,
-  dimensionless,
-  temperaturePerPressure,  // the Joule-Thomson coefficient
-  perPressure,             // the isothermal compressibility
-  perTemperature,          // the volume expansivity
-  diffusivity,             // the thermal diffusivity
-};
+// What a number measures, for its conversion and its unit label: the interface's.
+using helium::Quantity;
 
 // How an engineering pressure is taken in: a single state converts it with the
 // single-precision MPa factor, a saturation entry and the tables with the double one, as the
@@ -83,17 +68,11 @@ const char* unitLabel(Quantity quantity, UnitSystem units);
 
 // --- Columns ---------------------------------------------------------------------------------
 
-struct Column {
-  const char* name;   // "P": the CSV and table heading
-  const char* key;    // "pressure": the Python attribute
-  const char* title;  // "pressure": for people
-  Quantity quantity;
-  double State::*member;
-};
-inline constexpr std::size_t columnCount = 20;
-// The console's twelve first (P, T, DEN, E, H, S, CV, CP, SOUND, VISC, COND, DIEL), then Q
-// (quality), Z, JT, KT, BETA, ALPHA, PR and LATENT. A column added here is in every front end.
-extern const std::array<Column, columnCount> columns;
+// The interface's columns: the console's twelve first, then the derived ones. A column added
+// there is in every front end.
+using helium::Column;
+using helium::columnCount;
+using helium::columns;
 inline constexpr std::size_t consoleColumnCount = 12;
 using Values = std::array<double, columnCount>;
 
@@ -104,16 +83,19 @@ std::string headingOf(std::size_t column, UnitSystem units);
 
 // --- Inputs and pairs ------------------------------------------------------------------------
 
-enum class Input { pressure, density, temperature, internalEnergy, enthalpy, entropy, quality };
+// The interface's inputs, with what helium-props and the Python module call them.
+using helium::Input;
+using helium::inputCount;
 struct InputInfo {
   Input input;
-  const char* keyword;  // "rho": the Python keyword
-  const char* letter;   // "d": helium-props' option (-d) and its --in name
-  const char* name;     // "density"
-  Quantity quantity;
-  std::size_t column;  // its column in `columns`
+  const char* letter;  // "d": helium-props' option (-d) and its --in name
+  // "rho": the Python keyword and the page's, the interface's symbol.
+  const char* keyword() const { return inputQuantityOf(input).symbol; }
+  const char* name() const { return inputQuantityOf(input).name; }  // "density"
+  Quantity quantity() const { return inputQuantityOf(input).quantity; }
+  std::size_t column() const { return columnOf(inputQuantityOf(input).member); }
 };
-inline constexpr std::size_t inputCount = 7;
+// Indexed by Input.
 extern const std::array<InputInfo, inputCount> inputs;
 const InputInfo& infoOf(Input input);
 // The input of a keyword or letter ("p", "rho", "d", "T", "h", "H", ...), without regard to case.
@@ -122,24 +104,13 @@ std::optional<Input> inputNamed(std::string_view name);
 using Inputs = std::array<double, inputCount>;
 Inputs noInputs();
 
-// One way of giving a state: two inputs, or one input and a saturated side.
-struct Pair {
-  const char* id;     // "pT", "satT": the page's and the Python module's name
-  const char* label;  // "pressure, temperature"
-  Input first;
-  std::optional<Input> second;  // none for a saturation entry
-  // Inputs in the library's units; `side` is read by the saturation entries only.
-  Result<State> (*solve)(const Model& model, double first, double second, Saturated side);
-  bool saturation() const { return !second.has_value(); }
-  PressureEntry pressureEntry() const {
-    return saturation() ? PressureEntry::saturationOrTable : PressureEntry::singleState;
-  }
-};
-// Every entry of the programming interface: an entry added to it is one line here.
-extern const std::array<Pair, 12> pairs;
-const Pair* pairNamed(std::string_view id);
-// The two-input pair of these inputs, in either order.
-const Pair* pairOf(Input a, Input b);
+// The interface's pairs: every state entry, an entry added to it is a pair of every front end.
+using helium::Pair;
+using helium::pairNamed;
+using helium::pairOf;
+using helium::pairs;
+// How a pair's engineering pressure is taken in.
+PressureEntry pressureEntryOf(const Pair& pair);
 
 // The state of a pair from inputs in `units` (for a saturation entry `second` is not read).
 Result<State> stateOf(const Model& model, const Pair& pair, double first, double second,
