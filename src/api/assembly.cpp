@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "helium/columns.hpp"
 #include "helium/units.hpp"
 #include "solvers/single_phase.hpp"
 #include "transport/state_properties.hpp"
@@ -77,23 +78,21 @@ State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mi
   }
   const double temperature = mixture.point.temperature;
   const solvers::LeverColumns m = drivers::mixtureColumns(mixture);
-  const double notGiven = std::numeric_limits<double>::quiet_NaN();
   State s;
+  // What a mixture has no single value for is not given (the column table says which).
+  for (const Column& column : columns) {
+    if (!column.givenForMixture) s.*column.member = std::numeric_limits<double>::quiet_NaN();
+  }
   s.pressureMPa = mixture.pressure;
   s.temperatureK = temperature;
   s.densityMolPerL = drivers::mixtureDensity(mixture, m);
   s.internalEnergyJPerMol = m.internalEnergy;
   s.enthalpyJPerMol = m.enthalpy;
   s.entropyJPerMolK = m.entropy;
-  s.isochoricHeatCapacityJPerMolK = s.isobaricHeatCapacityJPerMolK = notGiven;
-  s.soundSpeedMPerS = s.viscosityPaS = s.thermalConductivityWPerMK = notGiven;
-  s.dielectricConstant = notGiven;
   s.phase = Phase::mixture;
   s.quality = mixture.quality;
   s.compressibilityFactor =
       fluid.model->compressibilityFactor(mixture.pressure, m.density, temperature);
-  s.jouleThomsonKPerMPa = s.isothermalCompressibilityPerMPa = s.volumeExpansivityPerK = notGiven;
-  s.thermalDiffusivityM2PerS = s.prandtlNumber = notGiven;
   s.latentHeatJPerMol = mixture.vapour.point.values.enthalpy - mixture.liquid.point.values.enthalpy;
   return s;
 }
