@@ -41,10 +41,9 @@ std::optional<Quantity> quantityNamed(std::string_view name);
 inline constexpr std::array<Phase, 7> phases{
     Phase::liquid,          Phase::vapour, Phase::supercritical, Phase::saturatedLiquid,
     Phase::saturatedVapour, Phase::gas,    Phase::mixture};
-inline constexpr std::array<ErrorKind, 16> errorKinds{ErrorKind::pressureOutOfRange,
+inline constexpr std::array<ErrorKind, 15> errorKinds{ErrorKind::pressureOutOfRange,
                                                       ErrorKind::temperatureOutOfRange,
                                                       ErrorKind::solid,
-                                                      ErrorKind::twoPhase,
                                                       ErrorKind::noConvergence,
                                                       ErrorKind::nonPositiveDensity,
                                                       ErrorKind::invalidTable,

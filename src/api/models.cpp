@@ -34,8 +34,6 @@ const char* errorKindName(ErrorKind kind) {
       return "temperature out of range";
     case ErrorKind::solid:
       return "solid";
-    case ErrorKind::twoPhase:
-      return "two-phase";
     case ErrorKind::noConvergence:
       return "no convergence";
     case ErrorKind::nonPositiveDensity:

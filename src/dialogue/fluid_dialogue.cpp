@@ -16,7 +16,7 @@ void printCoexistence(recordio::Console& console, std::string_view format,
                       const phase::Coexistence& coexistence, double inputDensity) {
   if (!coexistence.twoPhase) return;
   recordio::writeFormatted(console, format,
-                           {coexistence.vaporDensity, coexistence.liquidDensity, inputDensity});
+                           {coexistence.vapourDensity, coexistence.liquidDensity, inputDensity});
 }
 
 void report(DialogueState& s, const DialogueContext& context) {

@@ -122,14 +122,14 @@ TemperatureSolution temperatureFromPressureDensity(const CoeffTable& table, doub
     solution.saturation = saturation;
     temperature = saturation.temperature;
     Coexistence& coexistence = solution.coexistence;
-    coexistence.vaporDensity =
+    coexistence.vapourDensity =
         densityFromPressureTemperature(table, pressure - vapourOffsetForPressureInput, temperature);
     coexistence.liquidDensity =
         densityFromPressureTemperature(table, pressure + liquidOffsetForPressureInput, temperature);
     coexistence.twoPhase =
-        coexistence.vaporDensity < density && density < coexistence.liquidDensity;
+        coexistence.vapourDensity < density && density < coexistence.liquidDensity;
     if (coexistence.twoPhase) {
-      solution.density = coexistence.vaporDensity;
+      solution.density = coexistence.vapourDensity;
       solution.temperature = temperature;
       solution.converged = saturation.converged;
       return solution;
@@ -174,16 +174,16 @@ PressureSolution pressureFromDensityTemperature(const CoeffTable& table, double 
   }
   const double saturation = curves::saturationPressure(temperature);
   Coexistence& coexistence = solution.coexistence;
-  coexistence.vaporDensity =
+  coexistence.vapourDensity =
       densityFromPressureTemperature(table, saturation - offsetForTemperatureInput, temperature);
   coexistence.liquidDensity =
       densityFromPressureTemperature(table, saturation + offsetForTemperatureInput, temperature);
-  coexistence.twoPhase = coexistence.vaporDensity < density && density < coexistence.liquidDensity;
+  coexistence.twoPhase = coexistence.vapourDensity < density && density < coexistence.liquidDensity;
   if (!coexistence.twoPhase) {
     solution.pressure = eos::equationOfState(table, density, temperature, eos::Pressure);
     return solution;
   }
-  solution.density = coexistence.vaporDensity;
+  solution.density = coexistence.vapourDensity;
   solution.pressure = eos::equationOfState(table, solution.density, temperature, eos::Pressure);
   return solution;
 }

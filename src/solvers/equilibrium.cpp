@@ -41,8 +41,8 @@ struct Residuals {
   double gibbs;     // (gL - gV) / (pV / rhoV)
   double largest() const { return std::max(std::abs(pressure), std::abs(gibbs)); }
 };
-Residuals residualsOf(const Phase& liquid, const Phase& vapour, double vaporDensity) {
-  const double energy = joulePerMegapascalLitre * vapour.values.pressure / vaporDensity;
+Residuals residualsOf(const Phase& liquid, const Phase& vapour, double vapourDensity) {
+  const double energy = joulePerMegapascalLitre * vapour.values.pressure / vapourDensity;
   return {liquid.values.pressure / vapour.values.pressure - 1.0,
           (liquid.gibbs - vapour.gibbs) / energy};
 }
@@ -50,16 +50,16 @@ Residuals residualsOf(const Phase& liquid, const Phase& vapour, double vaporDens
 }  // namespace
 
 PhaseEquilibrium phaseEquilibrium(const eos::Equation& equation, double temperature,
-                                  double liquidDensityStart, double vaporDensityStart) {
+                                  double liquidDensityStart, double vapourDensityStart) {
   PhaseEquilibrium result;
-  const auto onSides = [](double liquidDensity, double vaporDensity) {
-    return vaporDensity > 0.0 && liquidDensity > vaporDensity;
+  const auto onSides = [](double liquidDensity, double vapourDensity) {
+    return vapourDensity > 0.0 && liquidDensity > vapourDensity;
   };
-  if (!onSides(liquidDensityStart, vaporDensityStart)) return result;
+  if (!onSides(liquidDensityStart, vapourDensityStart)) return result;
   eos::PreparedTemperature prepared;
   equation.prepare(temperature, prepared);
 
-  double rhoL = liquidDensityStart, rhoV = vaporDensityStart;
+  double rhoL = liquidDensityStart, rhoV = vapourDensityStart;
   Phase liquid = phaseAt(equation, prepared, rhoL);
   Phase vapour = phaseAt(equation, prepared, rhoV);
   if (!onBranch(liquid) || !onBranch(vapour)) return result;
@@ -117,7 +117,7 @@ PhaseEquilibrium phaseEquilibrium(const eos::Equation& equation, double temperat
   residuals = best.residuals;
   result.pressure = vapour.values.pressure;
   result.liquidDensity = rhoL;
-  result.vaporDensity = rhoV;
+  result.vapourDensity = rhoV;
   result.pressureResidual = residuals.pressure;
   result.gibbsDifference = liquid.gibbs - vapour.gibbs;
   result.iterations = iteration;

@@ -51,7 +51,7 @@ TEST(ImpossibleStates, DensitiesBeyondTheFluidAreRefusedWithTheDensestFluidDensi
   // Through the (p, rho) entry: 1000 mol/L gave 6.46 K with cv = -4.3e7.
   const Result<State> s = fromPressureDensity(model, 0.1, 1000.0);
   ASSERT_FALSE(s) << s->temperatureK;
-  EXPECT_NE(s.error().kind, ErrorKind::twoPhase);
+  EXPECT_EQ(s.error().kind, ErrorKind::densityBeyondFluid);
 }
 
 TEST(ImpossibleStates, AComputedPressureThatIsNotPositiveOrFiniteIsNamed) {

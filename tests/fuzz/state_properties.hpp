@@ -289,7 +289,6 @@ inline bool documentedKind(Entry entry, ErrorKind kind) {
       return entry == Entry::px || entry == Entry::Tx;
     case ErrorKind::mixtureOutOfRange:
       return twoPhaseCapable;
-    case ErrorKind::twoPhase:
     case ErrorKind::invalidTable:
     case ErrorKind::coefficientFile:
       return false;

@@ -211,19 +211,19 @@ TEST(TemperatureFromPressureDensity, InsideTheCoexistenceRegionGivesTheSaturated
   EXPECT_EQ(result.saturation->temperature, ts.temperature);
   EXPECT_TRUE(result.saturation->converged);
   // The saturated densities are taken 1e-05 atm below and 0.0001 atm above the pressure.
-  EXPECT_NEAR(result.coexistence.vaporDensity,
+  EXPECT_NEAR(result.coexistence.vapourDensity,
               rootByBisection(table, pressure - 1e-5, ts.temperature, 0, 8), 1e-6);
   EXPECT_NEAR(result.coexistence.liquidDensity,
               rootByBisection(table, pressure + 1e-4, ts.temperature, 15, 30), 1e-5);
   // The state assumed is the saturated vapour.
-  EXPECT_EQ(result.density, result.coexistence.vaporDensity);
+  EXPECT_EQ(result.density, result.coexistence.vapourDensity);
 }
 
 TEST(TemperatureFromPressureDensity, SaturatedDensitiesThemselvesAreSinglePhase) {
   const CoeffTable table = liquidVapourLoop();
   const double pressure = 0.5;
   const Coexistence limits = temperatureFromPressureDensity(table, pressure, 10.0).coexistence;
-  for (double boundary : {limits.vaporDensity, limits.liquidDensity}) {
+  for (double boundary : {limits.vapourDensity, limits.liquidDensity}) {
     const TemperatureSolution result = temperatureFromPressureDensity(table, pressure, boundary);
     EXPECT_FALSE(result.coexistence.twoPhase);
     EXPECT_EQ(result.density, boundary);
@@ -267,7 +267,7 @@ TEST(TemperatureFromPressureDensity, AtThePressureLimitTheCoexistenceTestIsSkipp
   const CoeffTable table = liquidVapourLoop();
   const TemperatureSolution justBelow =
       temperatureFromPressureDensity(table, std::nextafter(CoexistencePressureLimit, 0.0), 10.0);
-  EXPECT_GT(justBelow.coexistence.vaporDensity, 0.0);
+  EXPECT_GT(justBelow.coexistence.vapourDensity, 0.0);
   EXPECT_GT(justBelow.coexistence.liquidDensity, 0.0);
   EXPECT_TRUE(justBelow.saturation.has_value());
 
@@ -275,7 +275,7 @@ TEST(TemperatureFromPressureDensity, AtThePressureLimitTheCoexistenceTestIsSkipp
       temperatureFromPressureDensity(table, CoexistencePressureLimit, 10.0);
   EXPECT_FALSE(atLimit.coexistence.twoPhase);
   EXPECT_FALSE(atLimit.saturation.has_value());
-  EXPECT_EQ(atLimit.coexistence.vaporDensity, 0.0);
+  EXPECT_EQ(atLimit.coexistence.vapourDensity, 0.0);
   EXPECT_EQ(atLimit.coexistence.liquidDensity, 0.0);
   EXPECT_EQ(atLimit.density, 10.0);
   EXPECT_TRUE(atLimit.converged);
@@ -323,9 +323,9 @@ TEST(PressureFromDensityTemperature, InsideTheCoexistenceRegionGivesTheSaturated
 
   EXPECT_TRUE(result.coexistence.twoPhase);
   // 0.0001 atm on both sides of the vapour pressure.
-  EXPECT_NEAR(result.coexistence.vaporDensity, rootByBisection(table, ps - 1e-4, t, 0, 8), 1e-6);
+  EXPECT_NEAR(result.coexistence.vapourDensity, rootByBisection(table, ps - 1e-4, t, 0, 8), 1e-6);
   EXPECT_NEAR(result.coexistence.liquidDensity, rootByBisection(table, ps + 1e-4, t, 15, 30), 1e-5);
-  EXPECT_EQ(result.density, result.coexistence.vaporDensity);
+  EXPECT_EQ(result.density, result.coexistence.vapourDensity);
   // The pressure is that of the saturated vapour, not of the input density.
   EXPECT_EQ(result.pressure, pressureOf(table, result.density, t));
   EXPECT_NEAR(result.pressure, ps - 1e-4, 1e-7);
@@ -335,7 +335,7 @@ TEST(PressureFromDensityTemperature, OutsideTheRegionThePressureIsThatOfTheInput
   const CoeffTable table = liquidVapourLoop();
   const double t = 4.0;
   const Coexistence limits = pressureFromDensityTemperature(table, 10.0, t).coexistence;
-  for (double given : {1.0, limits.vaporDensity, limits.liquidDensity, 25.0}) {
+  for (double given : {1.0, limits.vapourDensity, limits.liquidDensity, 25.0}) {
     const PressureSolution result = pressureFromDensityTemperature(table, given, t);
     EXPECT_FALSE(result.coexistence.twoPhase) << "D = " << given;
     EXPECT_EQ(result.density, given);
@@ -347,13 +347,13 @@ TEST(PressureFromDensityTemperature, AtTheTemperatureLimitNoTestIsMade) {
   const CoeffTable table = liquidVapourLoop();
   const PressureSolution justBelow =
       pressureFromDensityTemperature(table, 10.0, std::nextafter(CoexistenceTemperatureLimit, 0.0));
-  EXPECT_GT(justBelow.coexistence.vaporDensity, 0.0);
+  EXPECT_GT(justBelow.coexistence.vapourDensity, 0.0);
   EXPECT_GT(justBelow.coexistence.liquidDensity, 0.0);
 
   const PressureSolution atLimit =
       pressureFromDensityTemperature(table, 10.0, CoexistenceTemperatureLimit);
   EXPECT_FALSE(atLimit.coexistence.twoPhase);
-  EXPECT_EQ(atLimit.coexistence.vaporDensity, 0.0);
+  EXPECT_EQ(atLimit.coexistence.vapourDensity, 0.0);
   EXPECT_EQ(atLimit.coexistence.liquidDensity, 0.0);
   EXPECT_EQ(atLimit.density, 10.0);
   EXPECT_EQ(atLimit.pressure, pressureOf(table, 10.0, CoexistenceTemperatureLimit));
@@ -367,7 +367,7 @@ TEST(PressureFromDensityTemperature, AFailedVapourSolveCountsAsZeroDensity) {
   for (auto& set : table.sets) set.a[14] = -0.0015;  // a_15 rho^3
   const PressureSolution result = pressureFromDensityTemperature(table, 5.0, 4.0);
   EXPECT_TRUE(result.coexistence.twoPhase);
-  EXPECT_EQ(result.coexistence.vaporDensity, 0.0);
+  EXPECT_EQ(result.coexistence.vapourDensity, 0.0);
   EXPECT_GT(result.coexistence.liquidDensity, 20.0);
   EXPECT_EQ(result.density, 0.0);
   EXPECT_EQ(result.pressure, 0.0);

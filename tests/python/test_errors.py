@@ -27,7 +27,8 @@ def test_state_errors_are_value_errors_with_kind_and_limits(model):
 
 
 def test_error_kinds_and_phases_are_the_interfaces_every_one():
-    assert len(set(helium.ERROR_KINDS)) == len(helium.ERROR_KINDS) == 16
+    assert len(set(helium.ERROR_KINDS)) == len(helium.ERROR_KINDS) == 15
+    assert "two-phase" not in helium.ERROR_KINDS  # a two-phase input is a mixture state
     assert {"enthalpy out of range", "quality out of range", "mixture out of range"} <= set(helium.ERROR_KINDS)
     assert [str(p) for p in helium.Phase] == ["liquid", "vapour", "supercritical", "saturated liquid",
                                               "saturated vapour", "gas", "mixture"]

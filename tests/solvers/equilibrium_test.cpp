@@ -50,7 +50,7 @@ TEST(ReferencePhaseEquilibrium, ReproducesTheSaturationTableToItsRounding) {
     ASSERT_TRUE(solved.back().converged) << "T = " << t;
     for (const auto& [rho, h, s] :
          {std::tuple{solved.back().liquidDensity, "hL_J_per_mol", "sL_J_per_mol_K"},
-          std::tuple{solved.back().vaporDensity, "hV_J_per_mol", "sV_J_per_mol_K"}}) {
+          std::tuple{solved.back().vapourDensity, "hV_J_per_mol", "sV_J_per_mol_K"}}) {
       const auto v = plain.values(rho, t);
       enthalpyShift.push_back(table.number(row, h) - v.enthalpy);
       entropyShift.push_back(table.number(row, s) - v.entropy);
@@ -71,9 +71,9 @@ TEST(ReferencePhaseEquilibrium, ReproducesTheSaturationTableToItsRounding) {
     const PhaseEquilibrium& e = solved[row];
     expectRounded(e.pressure, table.number(row, "Psat_MPa"), false, "Psat", t);
     expectRounded(e.liquidDensity, table.number(row, "rhoL_mol_per_L"), false, "rhoL", t);
-    expectRounded(e.vaporDensity, table.number(row, "rhoV_mol_per_L"), false, "rhoV", t);
+    expectRounded(e.vapourDensity, table.number(row, "rhoV_mol_per_L"), false, "rhoV", t);
     const auto liquid = equation.values(e.liquidDensity, t);
-    const auto vapour = equation.values(e.vaporDensity, t);
+    const auto vapour = equation.values(e.vapourDensity, t);
     expectRounded(liquid.enthalpy, table.number(row, "hL_J_per_mol"), true, "hL", t);
     expectRounded(vapour.enthalpy, table.number(row, "hV_J_per_mol"), true, "hV", t);
     expectRounded(liquid.entropy, table.number(row, "sL_J_per_mol_K"), true, "sL", t);
@@ -128,7 +128,7 @@ TEST(ReferencePhaseEquilibrium, MeetsItsConditionsFromTwoKelvinToTheCriticalPoin
     ASSERT_TRUE(e.converged);
     EXPECT_LE(e.iterations, 20);
     const auto liquid = equation.values(e.liquidDensity, t);
-    const auto vapour = equation.values(e.vaporDensity, t);
+    const auto vapour = equation.values(e.vapourDensity, t);
     const double rt = reference::gasConstant * t;
     const double liquidCondition = e.liquidDensity * rt * 1e-3 / liquid.pressure;
     EXPECT_NEAR(liquid.pressure / vapour.pressure, 1.0, 1e-14 * liquidCondition);
@@ -139,13 +139,13 @@ TEST(ReferencePhaseEquilibrium, MeetsItsConditionsFromTwoKelvinToTheCriticalPoin
     EXPECT_GT(liquid.pressureByDensity, 0.0);
     EXPECT_GT(vapour.pressureByDensity, 0.0);
     EXPECT_GT(e.liquidDensity, critical.density);
-    EXPECT_LT(e.vaporDensity, critical.density);
+    EXPECT_LT(e.vapourDensity, critical.density);
 
     const double h = 1e-5;
     if (t < 5.19) {
       const double slope = (solve(t + h).pressure - solve(t - h).pressure) / (2.0 * h);
       const double clapeyron = (vapour.enthalpy - liquid.enthalpy) /
-                               (t * (1.0 / e.vaporDensity - 1.0 / e.liquidDensity)) /
+                               (t * (1.0 / e.vapourDensity - 1.0 / e.liquidDensity)) /
                                joulePerMegapascalLitre;
       EXPECT_NEAR(slope / clapeyron, 1.0, 1e-7);
     }
@@ -166,7 +166,7 @@ TEST(ReferencePhaseEquilibrium, RecoversFromPoorStartsAndRefusesCrossedOnes) {
     ASSERT_TRUE(poor.converged) << "T = " << t;
     EXPECT_NEAR(poor.pressure / good.pressure, 1.0, 1e-12) << "T = " << t;
     EXPECT_NEAR(poor.liquidDensity / good.liquidDensity, 1.0, 1e-12) << "T = " << t;
-    EXPECT_NEAR(poor.vaporDensity / good.vaporDensity, 1.0, 1e-12) << "T = " << t;
+    EXPECT_NEAR(poor.vapourDensity / good.vapourDensity, 1.0, 1e-12) << "T = " << t;
   }
   EXPECT_FALSE(phaseEquilibrium(equation, 4.0, 1.0, 30.0).converged);
   const auto collapsed = fromAncillaries(equation, 5.19525);
@@ -252,7 +252,7 @@ TEST(GenericSolvers, FindTheVanDerWaalsCriticalPointAndEqualAreas) {
     const double t = reduced * tc;
     const auto e = phaseEquilibrium(fluid, t, liquidStart * rhoc, vapourStart * rhoc);
     ASSERT_TRUE(e.converged) << "T/Tc = " << reduced;
-    const double vL = 1.0 / e.liquidDensity, vV = 1.0 / e.vaporDensity;
+    const double vL = 1.0 / e.liquidDensity, vV = 1.0 / e.vapourDensity;
     const double area =
         F::rPressure * t * std::log((vV - F::b) / (vL - F::b)) + F::a * (1.0 / vV - 1.0 / vL);
     EXPECT_NEAR(area / (e.pressure * (vV - vL)), 1.0, 1e-12) << "T/Tc = " << reduced;

@@ -137,7 +137,7 @@ void measureSaturation(const coefficients::CoeffTable& table, const MeasurementI
           std::abs(percentDeviation(eos::soundSpeed(table, rho, t), wRef)));
     };
     record(liquid, pair.liquid, s.liquidDensity, s.liquidIsobaricHeatCapacity, s.liquidSoundSpeed);
-    record(vapor, pair.vapor, s.vaporDensity, s.vaporIsobaricHeatCapacity, s.vaporSoundSpeed);
+    record(vapor, pair.vapor, s.vapourDensity, s.vaporIsobaricHeatCapacity, s.vaporSoundSpeed);
   }
 }
 
@@ -155,7 +155,7 @@ bool saturatedPairIsRight(const coefficients::CoeffTable& table, const Measureme
   ReferenceSaturation ref;
   if (interpolateSaturation(in.saturationFull, t - temperatureOffset(in.temperatureMap, t), ref)) {
     if (std::abs(percentDeviation(pair.liquid, ref.liquidDensity)) > wrongRootPercent ||
-        std::abs(percentDeviation(pair.vapor, ref.vaporDensity)) > wrongRootPercent) {
+        std::abs(percentDeviation(pair.vapor, ref.vapourDensity)) > wrongRootPercent) {
       return false;
     }
   }

@@ -79,7 +79,7 @@ py::dict saturation(const std::string& cof, const std::vector<std::string>& tabl
       const acc::SaturatedDensities pair = acc::saturatedDensitiesAt(file.table, t);
       programT.push_back(t);
       liquid.push_back(pair.liquid > 0.0 ? percent(pair.liquid, s.liquidDensity) : std::nan(""));
-      vapour.push_back(pair.vapor > 0.0 ? percent(pair.vapor, s.vaporDensity) : std::nan(""));
+      vapour.push_back(pair.vapor > 0.0 ? percent(pair.vapor, s.vapourDensity) : std::nan(""));
     }
   }
   py::dict result;

@@ -169,7 +169,7 @@ void measureSaturation(const Model& model, const MeasurementInputs& in, Measurem
     };
     record(liquid, Saturated::liquid, s.liquidDensity, s.liquidIsobaricHeatCapacity,
            s.liquidSoundSpeed);
-    record(vapor, Saturated::vapour, s.vaporDensity, s.vaporIsobaricHeatCapacity,
+    record(vapor, Saturated::vapour, s.vapourDensity, s.vaporIsobaricHeatCapacity,
            s.vaporSoundSpeed);
   }
 }
@@ -194,7 +194,7 @@ bool saturatedPairIsRight(const Model& model, const MeasurementInputs& in, doubl
   ReferenceSaturation ref;
   if (interpolateSaturation(in.saturationFull, t, ref)) {
     if (std::abs(percentDeviation(rhoL, ref.liquidDensity)) > wrongRootPercent ||
-        std::abs(percentDeviation(rhoV, ref.vaporDensity)) > wrongRootPercent) {
+        std::abs(percentDeviation(rhoV, ref.vapourDensity)) > wrongRootPercent) {
       return false;
     }
   }

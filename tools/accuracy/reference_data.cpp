@@ -84,7 +84,7 @@ std::vector<ReferenceSaturation> readReferenceSaturation(const std::filesystem::
     s.temperature = parseNumber(f[0], path, n);
     s.pressure = parseNumber(f[1], path, n);
     s.liquidDensity = parseNumber(f[2], path, n);
-    s.vaporDensity = parseNumber(f[3], path, n);
+    s.vapourDensity = parseNumber(f[3], path, n);
     s.liquidEnthalpy = parseNumber(f[4], path, n);
     s.vaporEnthalpy = parseNumber(f[5], path, n);
     s.liquidIsobaricHeatCapacity = parseNumber(f[8], path, n);
@@ -154,7 +154,7 @@ bool interpolateSaturation(const std::vector<ReferenceSaturation>& table,
   result.temperature = referenceTemperature;
   result.pressure = mix(a.pressure, b.pressure);
   result.liquidDensity = mix(a.liquidDensity, b.liquidDensity);
-  result.vaporDensity = mix(a.vaporDensity, b.vaporDensity);
+  result.vapourDensity = mix(a.vapourDensity, b.vapourDensity);
   result.liquidEnthalpy = mix(a.liquidEnthalpy, b.liquidEnthalpy);
   result.vaporEnthalpy = mix(a.vaporEnthalpy, b.vaporEnthalpy);
   result.liquidIsobaricHeatCapacity =

@@ -31,7 +31,7 @@ struct ReferenceSaturation {
   double temperature = 0.0;  // reference scale
   double pressure = 0.0;     // MPa
   double liquidDensity = 0.0;
-  double vaporDensity = 0.0;
+  double vapourDensity = 0.0;
   double liquidEnthalpy = 0.0;
   double vaporEnthalpy = 0.0;
   double liquidIsobaricHeatCapacity = 0.0;

@@ -161,7 +161,7 @@ FitData prepareFitData(const std::vector<accuracy::ReferenceState>& states,
       p.kind = liquid ? PointKind::SaturatedLiquid : PointKind::SaturatedVapor;
       p.referenceTemperature = s.temperature;
       p.temperature = accuracy::programTemperature(map, s.temperature);
-      p.density = liquid ? s.liquidDensity : s.vaporDensity;
+      p.density = liquid ? s.liquidDensity : s.vapourDensity;
       p.liquid = liquid;
       const auto r = referencePressure(reference, p.density, s.temperature);
       p.pressure = s.pressure / accuracy::megapascalPerAtm;

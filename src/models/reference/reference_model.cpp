@@ -112,9 +112,9 @@ class ReferenceModel final : public FluidModel {
     // terms are a few hundred times the pressure), so the equal pressures hold to that there.
     const bool atRoundingFloor = std::abs(e.pressureResidual) <= 1e-10 &&
                                  std::abs(e.gibbsDifference) <= 1e-11 * temperature &&
-                                 e.liquidDensity > e.vaporDensity;
+                                 e.liquidDensity > e.vapourDensity;
     if (!e.converged && !atRoundingFloor) return {temperature, nan, nan, nan};
-    return {temperature, e.pressure, e.liquidDensity, e.vaporDensity};
+    return {temperature, e.pressure, e.liquidDensity, e.vapourDensity};
   }
 
   eos::ReferenceEquation equation_;

@@ -22,7 +22,6 @@ enum class ErrorKind {
   pressureOutOfRange,     // limits: lowest and highest pressure, MPa (from 1e-300 MPa)
   temperatureOutOfRange,  // limits: lowest and highest temperature, K
   solid,                  // limits: lower = the melting temperature the state must exceed, K
-  twoPhase,            // returned by no state entry any more: a two-phase input is a mixture state
   noConvergence,       // a solver found no state; limits as the request's range, if any
   nonPositiveDensity,  // a density of zero or below, or below 1e-305 mol/L, was given
   invalidTable,        // increment not finite and positive, or too many rows
@@ -52,7 +51,7 @@ enum class ErrorKind {
   mixtureOutOfRange,
 };
 
-// "pressure out of range", "two-phase", ...: a short name of the kind.
+// "pressure out of range", "solid", ...: a short name of the kind.
 const char* errorKindName(ErrorKind kind);
 
 struct Error {

@@ -13,7 +13,7 @@ struct PhaseEquilibrium {
   static constexpr double unset = std::numeric_limits<double>::quiet_NaN();
   double pressure = unset;          // MPa, the vapour's
   double liquidDensity = unset;     // mol/L
-  double vaporDensity = unset;      // mol/L
+  double vapourDensity = unset;      // mol/L
   double pressureResidual = unset;  // p_liquid / p_vapour - 1
   double gibbsDifference = unset;   // g_liquid - g_vapour, J/mol
   int iterations = 0;
@@ -32,7 +32,7 @@ struct PhaseEquilibrium {
 // reference equation's critical temperature its ancillary densities are not (they are reduced
 // by a rounded critical density); starts from the critical point by the scaling law are.
 PhaseEquilibrium phaseEquilibrium(const eos::Equation& equation, double temperature,
-                                  double liquidDensityStart, double vaporDensityStart);
+                                  double liquidDensityStart, double vapourDensityStart);
 
 // Where (dp/drho)_T = (d2p/drho2)_T = 0.
 struct CriticalPoint {
