@@ -72,7 +72,7 @@ void referencePhaseEquilibrium(benchmark::State& state) {
     const double t = temperatures[i];
     benchmark::DoNotOptimize(
         solvers::phaseEquilibrium(equation, t, eos::reference::ancillarySaturatedLiquidDensity(t),
-                                eos::reference::ancillarySaturatedVapourDensity(t)));
+                                  eos::reference::ancillarySaturatedVapourDensity(t)));
     i = (i + 1) % temperatures.size();
   }
 }

@@ -41,8 +41,8 @@ TEST(ApiStates, EqualTheInternalFunctionsExactly) {
     ASSERT_TRUE(s) << s.error().message;
     const double atm = p / mpaPerAtm;
     // The console's density, polished until the equation gives back the pressure.
-    const double polished =
-        models::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
+    const double polished = models::polishedDensity(
+        table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
     // The same root to its last digits, and every column exactly the functions' there.
     EXPECT_NEAR(s->densityMolPerL, polished, 4e-16 * polished);
     const double d = s->densityMolPerL;
@@ -70,8 +70,8 @@ TEST(ApiStates, SaturatedStatesSitOnTheShiftedSaturationPressure) {
     const Result<State> s = saturatedAtTemperature(model, t, phase);
     ASSERT_TRUE(s) << s.error().message;
     const double atm = curves::saturationPressure(t) + shift;
-    const double polished =
-        models::polishedDensity(table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
+    const double polished = models::polishedDensity(
+        table, atm, t, phase::densityFromPressureTemperature(table, atm, t));
     EXPECT_NEAR(s->densityMolPerL, polished, 4e-16 * polished);
     EXPECT_EQ(s->pressureMPa, (mpaPerAtm * atm) / mpaPerAtm * mpaPerAtm);
     EXPECT_EQ(s->phase,

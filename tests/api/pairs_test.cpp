@@ -219,7 +219,7 @@ TEST(Mixtures, ValuesBetweenTheCurveAndASaturatedEntryAreRefusedNotClamped) {
   const auto column = [](const State& s, solvers::CaloricQuantity q) {
     return q == solvers::CaloricQuantity::enthalpy  ? s.enthalpyJPerMol
            : q == solvers::CaloricQuantity::entropy ? s.entropyJPerMolK
-                                                  : s.internalEnergyJPerMol;
+                                                    : s.internalEnergyJPerMol;
   };
   int gaps = 0;
   for (const double p : {0.006, 0.02, 0.05, 0.1, 0.15, 0.2}) {

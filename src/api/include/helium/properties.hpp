@@ -22,10 +22,10 @@ enum class ErrorKind {
   pressureOutOfRange,     // limits: lowest and highest pressure, MPa (from 1e-300 MPa)
   temperatureOutOfRange,  // limits: lowest and highest temperature, K
   solid,                  // limits: lower = the melting temperature the state must exceed, K
-  noConvergence,       // a solver found no state; limits as the request's range, if any
-  nonPositiveDensity,  // a density of zero or below, or below 1e-305 mol/L, was given
-  invalidTable,        // increment not finite and positive, or too many rows
-  coefficientFile,     // the coefficient file could not be loaded
+  noConvergence,          // a solver found no state; limits as the request's range, if any
+  nonPositiveDensity,     // a density of zero or below, or below 1e-305 mol/L, was given
+  invalidTable,           // increment not finite and positive, or too many rows
+  coefficientFile,        // the coefficient file could not be loaded
   // The equation gives a pressure that is not positive, or none that is finite, at the density
   // and temperature: no fluid state. Limits: 0 and the highest pressure, MPa.
   nonPositivePressure,
@@ -91,7 +91,6 @@ class Result {
 // (5.2014 K, 2.2449 atm) for the coefficient file, by its own for the reference model.
 // "liquid", "vapour", "supercritical", "saturated liquid", "saturated vapour", "gas", "mixture".
 const char* phaseName(Phase phase);
-
 
 // Every column of the property report, in SI-based units, and the quantities derived from
 // the same equation.

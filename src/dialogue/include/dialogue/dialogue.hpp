@@ -7,8 +7,8 @@
 
 #include "coefficients/coefficients.hpp"
 #include "curves/saturation.hpp"
-#include "limits/range.hpp"
 #include "domain/saturation_entry.hpp"
+#include "limits/range.hpp"
 #include "recordio/console.hpp"
 
 namespace helium::dialogue {

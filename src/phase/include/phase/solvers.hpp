@@ -22,7 +22,7 @@ double densityFromPressureTemperature(const CoeffTable& table, double pressure, 
 // Outcome of a coexistence test.
 struct Coexistence {
   bool twoPhase = false;
-  double vapourDensity = 0.0;   // saturated vapour (0.0 when its solve failed)
+  double vapourDensity = 0.0;  // saturated vapour (0.0 when its solve failed)
   double liquidDensity = 0.0;  // saturated liquid (0.0 when its solve failed)
 };
 

@@ -13,7 +13,7 @@ struct PhaseEquilibrium {
   static constexpr double unset = std::numeric_limits<double>::quiet_NaN();
   double pressure = unset;          // MPa, the vapour's
   double liquidDensity = unset;     // mol/L
-  double vapourDensity = unset;      // mol/L
+  double vapourDensity = unset;     // mol/L
   double pressureResidual = unset;  // p_liquid / p_vapour - 1
   double gibbsDifference = unset;   // g_liquid - g_vapour, J/mol
   int iterations = 0;
