@@ -464,8 +464,21 @@ Solution pressureDensitySolution(const models::FluidModel& model, double pressur
                             : dome->second);
   }
   // A computed temperature counts as in range up to 1e-9 beyond a limit.
-  solvers::FluidPoint point = solvers::temperatureOnIsochoreAtPressure(
-      model.equation(), pressure, density, low * (1.0 - 1e-9), high * (1.0 + 1e-9));
+  solvers::FluidPoint point;
+  if (ts && high == *ts) {
+    // A liquid colder than the saturation temperature of its pressure is first looked for
+    // where its density is no longer inside the dome: below there the isochore's states next
+    // to the critical point are the equation's unstable ones, whose pressure may be the same.
+    if (const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
+        dome && dome->second > low && dome->second < high) {
+      point = solvers::temperatureOnIsochoreAtPressure(model.equation(), pressure, density,
+                                                       dome->second, high * (1.0 + 1e-9));
+    }
+  }
+  if (!point.found) {
+    point = solvers::temperatureOnIsochoreAtPressure(model.equation(), pressure, density,
+                                                     low * (1.0 - 1e-9), high * (1.0 + 1e-9));
+  }
   const auto residual = [&](double t) {
     return model.equation().values(density, t, eos::Need::pressure).pressure - pressure;
   };
@@ -696,6 +709,17 @@ Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double 
       return *s;
     }
   }
+  // Outside the dome's temperatures the single phase (next to the critical point the isochore
+  // through the dome holds unstable states, so the whole range may not bracket it).
+  if (dome) {
+    for (const auto& [low, high] :
+         {std::pair{lowest, dome->first}, std::pair{dome->second, highest}}) {
+      if (const std::optional<Solution> s = singleAt(
+              solvers::temperatureOnIsochore(model.equation(), density, energy, low, high))) {
+        return *s;
+      }
+    }
+  }
   // Otherwise a mixture, at a saturation temperature: the states of the (rho, T) entry itself
   // up to the highest one, mixtures included, bisected in T.
   const auto at = [&](double t) {
@@ -716,6 +740,12 @@ Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double 
   const solvers::RootSample<Solution> high =
       dome ? inside(dome->second, dome->first) : at(range.highestSaturationTemperature);
   if (!high.found) return high.state;
+  // A state at an end of the dome gives its energy to within its last digits: that end itself.
+  for (const solvers::RootSample<Solution>* end : {&high, &low}) {
+    if (end->found && solvers::reachesTarget(end->residual + energy, energy, end->x)) {
+      return end->state;
+    }
+  }
   if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
     Solution s = failure(high.residual < 0.0 ? Outcome::aboveRange : Outcome::belowRange, nan, nan);
     s.lowerLimit = low.found ? low.residual + energy : nan;

@@ -100,14 +100,16 @@ FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, doubl
   eos::PreparedTemperature prepared;
   equation.prepare(temperature, prepared);
   FluidPoint p = densityFromPressure(equation, prepared, pressure, start);
-  const bool onBranch = p.found && (!liquidSide || p.density >= branch.liquidDensity) &&
-                        (!vapourSide || p.density <= branch.vapourDensity);
+  const double liquidEnd = branch.liquidDensity * (1.0 - branchEndTolerance);
+  const double vapourEnd = branch.vapourDensity * (1.0 + branchEndTolerance);
+  const bool onBranch = p.found && (!liquidSide || p.density >= liquidEnd) &&
+                        (!vapourSide || p.density <= vapourEnd);
   if (onBranch) return p;
   // Bracketed: from the branch's end (or nearly no density) to a density dense enough.
   double low = vapourSide   ? std::min(ideal, branch.vapourDensity) * 1e-3
-               : liquidSide ? branch.liquidDensity
+               : liquidSide ? liquidEnd
                             : std::min(ideal, 1.0) * 1e-3;
-  double high = vapourSide ? branch.vapourDensity : std::max(2.0 * low, 40.0);
+  double high = vapourSide ? vapourEnd : std::max(2.0 * low, 40.0);
   for (int i = 0; i < 8 && !vapourSide; ++i) {
     const eos::StateValues v = equation.valuesAt(prepared, high, eos::Need::pressure);
     if (v.pressure >= pressure) break;

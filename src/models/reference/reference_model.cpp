@@ -52,11 +52,21 @@ class ReferenceModel final : public FluidModel {
   solvers::FluidPoint pointAt(double pressure, double temperature) const override {
     solvers::BranchStart branch;
     if (temperature < criticalTemperature_) {
-      branch.saturationPressure = saturationPressure(temperature);
-      if (const std::optional<solvers::SaturationPoint> sat = tabulated(temperature)) {
+      // Above the tabulated range, up to the critical point, the equilibrium itself: the
+      // ancillary densities there are too far off the curve to tell the sides apart.
+      std::optional<solvers::SaturationPoint> sat = tabulated(temperature);
+      if (sat) {
+        sat->pressure = saturationPressure(temperature);
+      } else if (const solvers::SaturationPoint e = equilibrium(temperature);
+                 e.liquidDensity > e.vapourDensity) {
+        sat = e;
+      }
+      if (sat) {
+        branch.saturationPressure = sat->pressure;
         branch.liquidDensity = sat->liquidDensity;
         branch.vapourDensity = sat->vapourDensity;
       } else {
+        branch.saturationPressure = saturationPressure(temperature);
         branch.liquidDensity = eos::reference::ancillarySaturatedLiquidDensity(temperature);
         branch.vapourDensity = eos::reference::ancillarySaturatedVapourDensity(temperature);
       }
@@ -68,10 +78,9 @@ class ReferenceModel final : public FluidModel {
   double saturationPressure(double temperature) const override {
     if (tabulated(temperature)) return saturation_.pressureAt(temperature);
     if (temperature >= criticalTemperature_) return criticalPressure_;
-    const solvers::PhaseEquilibrium e = solvers::phaseEquilibrium(
-        equation_, temperature, eos::reference::ancillarySaturatedLiquidDensity(temperature),
-        eos::reference::ancillarySaturatedVapourDensity(temperature));
-    return e.converged ? e.pressure : eos::reference::ancillaryVapourPressure(temperature);
+    const solvers::SaturationPoint e = equilibrium(temperature);
+    return e.liquidDensity > e.vapourDensity ? e.pressure
+                                             : eos::reference::ancillaryVapourPressure(temperature);
   }
   std::optional<solvers::SaturatedDensities> densitiesOnCurve(double temperature) const override {
     if (const std::optional<solvers::SaturationPoint> sat = tabulated(temperature)) {
@@ -103,11 +112,33 @@ class ReferenceModel final : public FluidModel {
     return std::nullopt;
   }
 
-  // The liquid and vapour in equilibrium, from the ancillary densities.
+  // The liquid and vapour in equilibrium, from the ancillary densities; next to the critical
+  // point, where those lie on the wrong side of the spinodal, from the classical law of an
+  // analytic equation's dome, rho - rho_c ~ (1 - T/Tc)^(1/2), through the highest tabulated
+  // state. Within the last digits of Tc, where no equilibrium can be told from one state twice,
+  // that law itself.
   solvers::SaturationPoint equilibrium(double temperature) const {
-    const solvers::PhaseEquilibrium e = solvers::phaseEquilibrium(
-        equation_, temperature, eos::reference::ancillarySaturatedLiquidDensity(temperature),
+    const solvers::SaturationPoint e = equilibriumFrom(
+        temperature, eos::reference::ancillarySaturatedLiquidDensity(temperature),
         eos::reference::ancillarySaturatedVapourDensity(temperature));
+    if (e.liquidDensity > e.vapourDensity || !saturation_.ok() ||
+        !(temperature > saturation_.highestTemperature() && temperature < criticalTemperature_)) {
+      return e;
+    }
+    const solvers::SaturationPoint top = saturation_.at(saturation_.highestTemperature());
+    const double share = std::sqrt((1.0 - temperature / criticalTemperature_) /
+                                   (1.0 - top.temperature / criticalTemperature_));
+    const double liquid = criticalDensity_ + share * (top.liquidDensity - criticalDensity_);
+    const double vapour = criticalDensity_ - share * (criticalDensity_ - top.vapourDensity);
+    const solvers::SaturationPoint near = equilibriumFrom(temperature, liquid, vapour);
+    if (near.liquidDensity > near.vapourDensity) return near;
+    return {temperature, criticalPressure_, liquid, vapour};
+  }
+
+  solvers::SaturationPoint equilibriumFrom(double temperature, double liquid,
+                                           double vapour) const {
+    const solvers::PhaseEquilibrium e =
+        solvers::phaseEquilibrium(equation_, temperature, liquid, vapour);
     // In the stiff liquid near 2 K the liquid's pressure rounds to about 1e-12 of itself (its
     // terms are a few hundred times the pressure), so the equal pressures hold to that there.
     const bool atRoundingFloor = std::abs(e.pressureResidual) <= 1e-10 &&

@@ -44,7 +44,11 @@ FluidPoint bracketedDensity(const eos::Equation& equation, double pressure, doub
 // below `criticalTemperature` on the liquid side of `saturationPressure` (MPa, at T) between the
 // saturated liquid's density and the densest states, on the vapour side below the saturated
 // vapour's; above it over every density. Newton from the ideal gas or the saturated density,
-// then bracketed. Not found where no density of the branch has the pressure.
+// then bracketed. The branch's end is taken within `branchEndTolerance` of the saturated
+// density given (a tabulated one, a few units of its last digits off the curve's own), so that
+// on the curve itself and next to it the side's root is found whatever the rounding of p. Not
+// found where no density of the branch has the pressure.
+inline constexpr double branchEndTolerance = 1e-9;
 struct BranchStart {
   double saturationPressure = 0.0;  // MPa; 0 above the critical temperature
   double liquidDensity = 0.0;       // the saturated liquid's, mol/L
