@@ -765,6 +765,66 @@ Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double 
   return failure(Outcome::noState, nan, root.x);
 }
 
+namespace {
+
+// The mixture with an enthalpy and an entropy, where there is one: at its temperature the lever
+// rule at the quality of s, (s - s_L) / (s_V - s_L) within 0..1, gives h. The residual h_L - T s_L
+// - (h - T s) rises with T by s - s_L up to where the saturated liquid's entropy is s, and falls
+// beyond: the mixture's temperature lies below there. Solved on the tabulated ends, as the quality
+// entries take them.
+std::optional<Solution> enthalpyEntropyMixture(const models::FluidModel& model, double enthalpy,
+                                               double entropy) {
+  const coefficients::FluidConstants& range = model.range();
+  const auto at = [&](double t) {
+    Solution m = mixtureAt(model, t, 0.0, model.saturationPressure(t), MixtureEnds::tabulated);
+    solvers::RootSample<Solution> sample{t, 0.0, 0.0, m.outcome == Outcome::mixture, m};
+    if (!sample.found) return sample;
+    const eos::StateValues &l = m.liquid.point.values, &v = m.vapour.point.values;
+    // The lever rule's enthalpy at the quality of s, less h: for an equation whose saturated
+    // states have equal Gibbs energies, h_L - T s_L - (h - T s).
+    sample.residual = l.enthalpy +
+                      (entropy - l.entropy) * (v.enthalpy - l.enthalpy) / (v.entropy - l.entropy) -
+                      enthalpy;
+    sample.slope = entropy - l.entropy;
+    return sample;
+  };
+  // Where the saturated liquid's entropy reaches s: the residual's slope changes sign there.
+  const auto liquidEntropy = [&](double t) {
+    solvers::RootSample<Solution> sample = at(t);
+    sample.residual = -sample.slope;
+    sample.slope = 0.0;
+    return sample;
+  };
+  const solvers::RootSample<Solution> low = at(range.lowestTemperature);
+  solvers::RootSample<Solution> top = at(range.highestSaturationTemperature);
+  if (!low.found || !top.found || !(low.slope > 0.0)) return std::nullopt;
+  if (top.slope < 0.0) {
+    top = at(
+        solvers::safeguardedRoot(liquidEntropy, liquidEntropy(low.x), liquidEntropy(top.x), false)
+            .x);
+    if (!top.found) return std::nullopt;
+  }
+  const auto mixtureOf =
+      [&](const solvers::RootSample<Solution>& sample) -> std::optional<Solution> {
+    Solution m = sample.state;
+    const eos::StateValues &l = m.liquid.point.values, &v = m.vapour.point.values;
+    m.quality = std::clamp(solvers::qualityFrom(entropy, l.entropy, v.entropy), 0.0, 1.0);
+    if (!solvers::reachesTarget(solutionValue(model, m, solvers::CaloricQuantity::enthalpy),
+                                enthalpy, sample.x) ||
+        !solvers::reachesTarget(solutionValue(model, m, solvers::CaloricQuantity::entropy), entropy,
+                                sample.x)) {
+      return std::nullopt;
+    }
+    return checkedStability(m);
+  };
+  if (low.residual > 0.0) return std::nullopt;
+  // Next to the saturated liquid the residual's highest value is within its rounding of 0.
+  if (top.residual < 0.0) return mixtureOf(top);
+  return mixtureOf(solvers::safeguardedRoot(at, low, top, false));
+}
+
+}  // namespace
+
 Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthalpy,
                                   double entropy) {
   const double lowestPressure = lowestComputablePressure;
@@ -861,6 +921,13 @@ Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthal
   if (root.state.found() &&
       solvers::reachesTarget(enthalpyOf(root.state), enthalpy, root.state.point.temperature)) {
     return root.state;
+  }
+  // Else between the saturated liquid and vapour the mixture (next to the saturated liquid of
+  // the superfluid range the isentrope's states dip below 2 K, so the search in log p cannot
+  // bracket it).
+  if (const std::optional<Solution> mixture = enthalpyEntropyMixture(model, enthalpy, entropy);
+      mixture && mixture->found()) {
+    return *mixture;
   }
   // A (p, s) solve that failed there says why; otherwise nothing has both.
   if (!root.state.found()) return root.state;
