@@ -392,6 +392,12 @@ std::optional<double> otherBranchDensity(const models::FluidModel& model, double
   }
   const solvers::FluidPoint own = model.pointAt(pressure, temperature);
   if (own.found && std::abs(own.density / density - 1.0) <= 1e-9) return std::nullopt;
+  // On the saturation curve itself both roots are states of the fluid, whichever side of it
+  // the rounding of p falls on.
+  if (temperature < model.criticalTemperature() &&
+      std::abs(pressure / model.saturationPressure(temperature) - 1.0) <= onCurveTolerance) {
+    return std::nullopt;
+  }
   return own.found ? own.density : nan;
 }
 
@@ -454,6 +460,16 @@ Solution pressureDensitySolution(const models::FluidModel& model, double pressur
   double low = range.lowestTemperature, high = range.highestTemperature;
   if (ts) {
     if (auto mixture = densityMixture(model, density, *ts, pressure)) return *mixture;
+    // A saturated state on the curve itself: its temperature is the pressure's own, within
+    // what the curve's scatter leaves.
+    const double curveResidual =
+        model.equation().values(density, *ts, eos::Need::pressure).pressure - pressure;
+    if (std::abs(curveResidual) <= onCurveTolerance * pressure) {
+      const solvers::FluidPoint near = solvers::temperatureOnIsochoreAtPressure(
+          model.equation(), pressure, density, *ts * (1.0 - onCurveTolerance),
+          *ts * (1.0 + onCurveTolerance));
+      return found(near.found ? near.temperature : *ts);
+    }
     (density >= model.saturation().at(*ts).liquidDensity ? high : low) = *ts;
   } else if (const std::optional<std::pair<double, double>> dome =
                  domeTemperatures(model, density)) {
@@ -531,6 +547,20 @@ Solution stateFromPressureDensity(const models::FluidModel& model, double pressu
 }
 
 namespace {
+
+// The highest temperature within the curve's scatter of `near` at which the model's saturation
+// pressure does not exceed p: where the (p, T) entry's liquid side ends.
+double curveCrossing(const models::FluidModel& model, double pressure, double near) {
+  double below = near * (1.0 - onCurveTolerance), above = near * (1.0 + onCurveTolerance);
+  if (model.saturationPressure(below) > pressure) return below;
+  if (model.saturationPressure(above) <= pressure) return above;
+  for (int i = 0; i < 64; ++i) {
+    const double middle = 0.5 * (below + above);
+    if (!(middle > below && middle < above)) break;
+    (model.saturationPressure(middle) <= pressure ? below : above) = middle;
+  }
+  return below;
+}
 
 Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
                                solvers::CaloricQuantity quantity, double value,
@@ -621,6 +651,11 @@ Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
     const solvers::FluidPoint vapourEdge = point(*ts, saturated.vapourDensity);
     if (vapourEdge.found && value >= valueOf(vapourEdge)) return solve(vapourEdge, high);
     const solvers::FluidPoint liquidEdge = point(*ts, saturated.liquidDensity);
+    // A value within its last digits above the liquid's on the curve is that state.
+    if (liquidEdge.found && value > valueOf(liquidEdge) &&
+        solvers::reachesTarget(valueOf(liquidEdge), value, *ts)) {
+      return isobarSolution(model, pressure, quantity, valueOf(liquidEdge), liquidEdge);
+    }
     if (vapourEdge.found && liquidEdge.found && value > valueOf(liquidEdge)) {
       // Between the curve's own states the mixture of the saturated entries, which lie 1e-5 atm
       // off the curve: a value between an entry's and the curve's state of its side is neither.
@@ -632,6 +667,19 @@ Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
       if (x < 0.0 && solvers::reachesTarget(liquid, value, *ts)) x = 0.0;
       if (x > 1.0 && solvers::reachesTarget(vapour, value, *ts)) x = 1.0;
       if (!(x >= 0.0 && x <= 1.0)) {
+        // The (p, T) entry's own side of the curve ends where the model's saturation pressure
+        // crosses p, which the tabulated curve's inverse gives within its scatter: a state of
+        // the side between the two has the value.
+        const double crossing = curveCrossing(model, pressure, *ts);
+        const bool liquidSide = x < 0.0;
+        if (liquidSide ? crossing > *ts : crossing < *ts) {
+          const solvers::FluidPoint end =
+              model.pointAt(pressure, liquidSide ? crossing : std::nextafter(crossing, infinity));
+          if (end.found && (liquidSide ? valueOf(end) >= value : valueOf(end) <= value)) {
+            const Solution s = liquidSide ? solve(liquidEdge, end) : solve(end, vapourEdge);
+            if (s.found()) return s;
+          }
+        }
         Solution gap = failure(Outcome::gap, pressure, *ts);
         const double entry = x < 0.0 ? liquid : vapour;
         const double curve = valueOf(x < 0.0 ? liquidEdge : vapourEdge);
@@ -691,10 +739,88 @@ Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double 
     }
     return std::nullopt;
   };
-  if (const std::optional<Solution> s = singleAt(single)) return *s;
   // Where the density lies inside the dome, only its mixtures: no state of the equation between
   // them is asked for (next to the top of the dome some are not stable).
   const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
+  // A mixture, at a saturation temperature: the states of the (rho, T) entry itself up to the
+  // highest one, mixtures included, bisected in T.
+  const auto mixtureSearch = [&]() -> Solution {
+    const auto at = [&](double t) {
+      Solution s = stateFromDensityTemperature(model, density, t);
+      const bool ok = s.found();
+      return solvers::RootSample<Solution>{t, ok ? energyOf(s) - energy : 0.0, 0.0, ok, s};
+    };
+    // The dome's ends from the expansions, a little inside them: where the saturated densities
+    // on the curve itself (a few 1e-12 off the expansions) still hold the density.
+    const auto inside = [&](double edge, double other) {
+      solvers::RootSample<Solution> s = at(edge);
+      for (double step = 1e-10; !s.found && step < 1e-3; step *= 10.0) {
+        s = at(edge + step * (other - edge));
+      }
+      return s;
+    };
+    const solvers::RootSample<Solution> low = dome ? inside(dome->first, dome->second) : at(lowest);
+    const solvers::RootSample<Solution> high =
+        dome ? inside(dome->second, dome->first) : at(range.highestSaturationTemperature);
+    if (!high.found) return high.state;
+    // A state at an end of the dome gives its energy to within its last digits: that end itself.
+    for (const solvers::RootSample<Solution>* end : {&high, &low}) {
+      if (end->found && solvers::reachesTarget(end->residual + energy, energy, end->x)) {
+        return end->state;
+      }
+    }
+    if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
+      Solution s =
+          failure(high.residual < 0.0 ? Outcome::aboveRange : Outcome::belowRange, nan, nan);
+      s.lowerLimit = low.found ? low.residual + energy : nan;
+      s.upperLimit = high.residual + energy;
+      return s;
+    }
+    solvers::RootSample<Solution> a = low;
+    if (!a.found) {
+      a.residual = -infinity;
+      a.found = true;
+    }
+    const solvers::RootSample<Solution> root = solvers::safeguardedRoot(at, a, high, true);
+    if (root.found && root.state.found() &&
+        solvers::reachesTarget(energyOf(root.state), energy, root.x)) {
+      return root.state;
+    }
+    return failure(Outcome::noState, nan, root.x);
+  };
+  // Beneath the equation's jump first (above the dome): the colder of two states with the
+  // energy.
+  if (const std::optional<double> jump = model.conventions().jumpTemperature;
+      jump && lowest < *jump && *jump < highest && !(single.found && single.temperature < *jump)) {
+    // The tabulated dome's edge may lie a little above the (rho, T) entry's, whose densities
+    // are the curve's own (the coefficient file's saturated entries lie 1e-5 atm off it): the
+    // isochore is searched from a little below it, and the entry says what is a state.
+    // Beneath the jump the isochore's energy may rise and fall again (where the equation is
+    // not stable): its first crossing of the value, from steps of 1/64 of the interval.
+    const double low = dome && dome->second < *jump ? dome->second * (1.0 - 1e-4) : lowest;
+    constexpr int steps = 64;
+    double previous = low;
+    for (int i = 1; i <= steps; ++i) {
+      const double t = i == steps ? *jump : low + (*jump - low) * i / steps;
+      if (model.equation().values(density, t, eos::Need::all).internalEnergy >= energy) {
+        if (const std::optional<Solution> s = singleAt(
+                solvers::temperatureOnIsochore(model.equation(), density, energy, previous, t))) {
+          return *s;
+        }
+        break;
+      }
+      previous = t;
+    }
+  }
+  // Above the jump a mixture of the density, where there is one with the energy, is the colder
+  // state.
+  if (const std::optional<double> jump = model.conventions().jumpTemperature;
+      jump && dome && single.found && single.temperature > *jump) {
+    if (const Solution mixture = mixtureSearch(); mixture.outcome == Outcome::mixture) {
+      return mixture;
+    }
+  }
+  if (const std::optional<Solution> s = singleAt(single)) return *s;
   // Above the equation's jump the isochore's energies start again lower: where no mixture can
   // have the density, or the solve over the whole range found nothing or an unstable state
   // beneath the jump, the state there.
@@ -720,49 +846,7 @@ Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double 
       }
     }
   }
-  // Otherwise a mixture, at a saturation temperature: the states of the (rho, T) entry itself
-  // up to the highest one, mixtures included, bisected in T.
-  const auto at = [&](double t) {
-    Solution s = stateFromDensityTemperature(model, density, t);
-    const bool ok = s.found();
-    return solvers::RootSample<Solution>{t, ok ? energyOf(s) - energy : 0.0, 0.0, ok, s};
-  };
-  // The dome's ends from the expansions, a little inside them: where the saturated densities
-  // on the curve itself (a few 1e-12 off the expansions) still hold the density.
-  const auto inside = [&](double edge, double other) {
-    solvers::RootSample<Solution> s = at(edge);
-    for (double step = 1e-10; !s.found && step < 1e-3; step *= 10.0) {
-      s = at(edge + step * (other - edge));
-    }
-    return s;
-  };
-  const solvers::RootSample<Solution> low = dome ? inside(dome->first, dome->second) : at(lowest);
-  const solvers::RootSample<Solution> high =
-      dome ? inside(dome->second, dome->first) : at(range.highestSaturationTemperature);
-  if (!high.found) return high.state;
-  // A state at an end of the dome gives its energy to within its last digits: that end itself.
-  for (const solvers::RootSample<Solution>* end : {&high, &low}) {
-    if (end->found && solvers::reachesTarget(end->residual + energy, energy, end->x)) {
-      return end->state;
-    }
-  }
-  if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
-    Solution s = failure(high.residual < 0.0 ? Outcome::aboveRange : Outcome::belowRange, nan, nan);
-    s.lowerLimit = low.found ? low.residual + energy : nan;
-    s.upperLimit = high.residual + energy;
-    return s;
-  }
-  solvers::RootSample<Solution> a = low;
-  if (!a.found) {
-    a.residual = -infinity;
-    a.found = true;
-  }
-  const solvers::RootSample<Solution> root = solvers::safeguardedRoot(at, a, high, true);
-  if (root.found && root.state.found() &&
-      solvers::reachesTarget(energyOf(root.state), energy, root.x)) {
-    return root.state;
-  }
-  return failure(Outcome::noState, nan, root.x);
+  return mixtureSearch();
 }
 
 namespace {

@@ -203,7 +203,7 @@ TEST(ImpossibleStates, EntropyFallingWithTemperatureIsRefused) {
 
 // A density that no fluid has at its pressure and temperature (the equation's superheated
 // liquid below the saturation pressure) is no state of the (p, rho), (rho, T) or (rho, e)
-// entries, which once called it vapour.
+// entries, which once called it vapour; on the curve itself the liquid is one.
 TEST(ImpossibleStates, LiquidDensitiesBelowTheSaturationPressureAreRefused) {
   const Model model = loadedModel(shippedFile);
   const struct {
@@ -230,11 +230,15 @@ TEST(ImpossibleStates, LiquidDensitiesBelowTheSaturationPressureAreRefused) {
                   1e-12 * c.result->pressureMPa);
       continue;
     }
-    const Result<State> own =
-        fromPressureTemperature(model, c.result->pressureMPa, c.result->temperatureK);
+    // On the saturation curve itself (within 1e-9 of its pressure) both roots are states of
+    // the fluid: the liquid is the one a pressure a little above the curve gives.
+    const double p = c.result->pressureMPa, t = c.result->temperatureK;
+    const bool onCurve = std::abs(p / *saturationPressure(model, t) - 1.0) <= 1e-9;
+    const Result<State> own = fromPressureTemperature(model, onCurve ? p * (1.0 + 2e-9) : p, t);
     ASSERT_TRUE(own) << own.error().message;
     EXPECT_EQ(own->phase, c.result->phase);
-    EXPECT_NEAR(own->densityMolPerL, c.result->densityMolPerL, 1e-9 * own->densityMolPerL);
+    EXPECT_NEAR(own->densityMolPerL, c.result->densityMolPerL,
+                (onCurve ? 1e-6 : 1e-9) * own->densityMolPerL);
   }
 }
 
