@@ -543,7 +543,17 @@ Solution pressureDensitySolution(const models::FluidModel& model, double pressur
 
 Solution stateFromPressureDensity(const models::FluidModel& model, double pressure,
                                   double density) {
-  return densityVerdict(model, pressureDensitySolution(model, pressure, density));
+  const Solution s = densityVerdict(model, pressureDensitySolution(model, pressure, density));
+  // Where the isochore's state beneath the equation's jump is unstable, the one above it with
+  // the same pressure.
+  const std::optional<double> jump = model.conventions().jumpTemperature;
+  if (s.outcome != Outcome::unstable || !jump || !(s.point.temperature < *jump)) return s;
+  const solvers::FluidPoint above = solvers::temperatureOnIsochoreAtPressure(
+      model.equation(), pressure, density, *jump * (1.0 + 1e-12),
+      model.range().highestTemperature * (1.0 + computedLimitTolerance));
+  if (!above.found) return s;
+  const Solution again = densityVerdict(model, stateAt(model, above, pressure));
+  return again.found() ? again : s;
 }
 
 namespace {

@@ -76,14 +76,48 @@ std::string impossibility(const Model& model, const State& s) {
   return sameCaloric(s, lever) ? "" : "not the lever rule of its saturated states within 1e-9";
 }
 
+// The side of the saturation curve a state lies on where it is one of its saturated states: a
+// saturated state, a mixture within `tolerance`'s 1e-8 of an end (the pairs test's tolerance for
+// a quality), or a single phase of that side. These name one state where their temperatures
+// agree.
+enum class End { none, liquid, vapour };
+End endOf(const State& s) {
+  constexpr double qualityTolerance = 1e-8;
+  switch (s.phase) {
+    case Phase::liquid:
+    case Phase::saturatedLiquid:
+      return End::liquid;
+    case Phase::vapour:
+    case Phase::saturatedVapour:
+      return End::vapour;
+    case Phase::mixture:
+      return s.quality <= qualityTolerance         ? End::liquid
+             : s.quality >= 1.0 - qualityTolerance ? End::vapour
+                                                   : End::none;
+    default:
+      return End::none;
+  }
+}
+
+bool sameEnd(const State& a, const State& b) {
+  const bool saturatedOrMixture = a.phase == Phase::saturatedLiquid ||
+                                  a.phase == Phase::saturatedVapour || a.phase == Phase::mixture ||
+                                  b.phase == Phase::saturatedLiquid ||
+                                  b.phase == Phase::saturatedVapour || b.phase == Phase::mixture;
+  return saturatedOrMixture && endOf(a) != End::none && endOf(a) == endOf(b);
+}
+
 // Why a possible state is not the one the inputs came from; empty when it is.
 std::string difference(const State& from, const State& back) {
-  if (back.phase != from.phase) return std::string("phase ") + phaseName(back.phase);
+  if (back.phase != from.phase && !sameEnd(from, back)) {
+    return std::string("phase ") + phaseName(back.phase);
+  }
   if (!(std::abs(back.temperatureK / from.temperatureK - 1.0) <= tolerance)) {
     return "another temperature";
   }
   // The pairs test's tolerance for a quality given back.
-  if (from.phase == Phase::mixture && !(std::abs(back.quality - from.quality) <= 1e-8)) {
+  if (from.phase == Phase::mixture && back.phase == Phase::mixture &&
+      !(std::abs(back.quality - from.quality) <= 1e-8)) {
     return "another quality";
   }
   return {};
@@ -160,6 +194,22 @@ bool beyondTheCurvesState(const Model& model, const State& from, const AttackPai
   return beyond(placingColumn(pair, from), placingColumn(pair, *edge), placingColumn(pair, *other));
 }
 
+// The console's coexistence tests take the saturated densities 1e-4 atm off the coefficient
+// file's curve, and its saturated entries lie 1e-5 atm off it: a single phase that close to the
+// curve may share its inputs with a mixture of quality next to that end, or be taken for
+// two-phase by the (rho, T) entry.
+constexpr double coexistenceShiftMPa = 1e-4 * 0.101325;
+bool nextToFileCurve(const Model& model, const State& from) {
+  if (model.kind() != ModelKind::file || !singlePhase(from.phase)) return false;
+  const Result<double> ps = saturationPressure(model, from.temperatureK);
+  return ps && std::abs(from.pressureMPa - *ps) <= coexistenceShiftMPa;
+}
+
+// From 5.15 K to the jump at 5.2014 K the coefficient file's equation has no stable liquid next
+// to its curve (its own internal energy falls with T along the isochore), so a state there, or a
+// mixture next to its liquid end, is refused as unstable.
+constexpr double unstableLiquidFromK = 5.15;
+
 const char* documentedWrongAnswer(const Model& model, const State& from, const AttackPair& pair,
                                   double a, double b, const State& back) {
   if (const char* reason =
@@ -177,6 +227,12 @@ const char* documentedWrongAnswer(const Model& model, const State& from, const A
   if (beyondTheCurvesState(model, from, pair) && singlePhase(back.phase) &&
       reproduces(pair, back, a, b)) {
     return "a mixture next to a saturated entry beyond the curve's own state (a single phase)";
+  }
+  if (nextToFileCurve(model, from) && back.phase == Phase::mixture &&
+      std::abs(back.quality - (from.phase == Phase::liquid ? 0.0 : 1.0)) <= 1e-4 &&
+      reproduces(pair, back, a, b)) {
+    return "a single phase within 1e-4 atm of the file's curve whose inputs a mixture of quality "
+           "within 1e-4 of that end has";
   }
   if (singlePhase(back.phase) && onSaturationCurve(model, back.pressureMPa, back.temperatureK) &&
       std::abs(back.temperatureK / from.temperatureK - 1.0) <= tolerance) {
@@ -207,6 +263,15 @@ const char* documentedRefusal(const Model& model, const State& from, const Attac
   }
   if (beyondTheCurvesState(model, from, pair)) {
     return "a mixture next to a saturated entry beyond the curve's own state (no state there)";
+  }
+  if (model.kind() == ModelKind::file && error.kind == ErrorKind::mechanicallyUnstable &&
+      from.temperatureK >= unstableLiquidFromK && from.temperatureK < 5.2014) {
+    return "no stable liquid of the file's equation next to its curve from 5.15 to 5.2014 K";
+  }
+  if (nextToFileCurve(model, from) && (takes(pair, Input::density, Input::internalEnergy) ||
+                                       takes(pair, Input::pressure, Input::density))) {
+    return "a single phase within 1e-4 atm of the file's curve, taken for two-phase by the "
+           "console's coexistence test";
   }
   return nullptr;
 }
@@ -303,38 +368,105 @@ void countSkipped(AttackReport& report, const std::string& what) {
   }
 }
 
-// The valid starting states in the order drawn; a draw the entry refuses is counted by kind.
+// Where a (p, T) draw lies: users' states are not spread evenly over the range.
+enum class Draw { range, cold, nearCurve, nearCritical };
+
+// The draw of the i-th state: half over the whole range (log-uniform), a quarter at 2-6 K, 15 %
+// next to the saturation curve (1e-12 to 1e-1 of psat(T) above or below it, psat as the library
+// gives it), 10 % within 2 % of the critical point.
+Draw drawOf(std::size_t i) {
+  switch (i % 20) {
+    case 0:
+    case 1:
+      return Draw::nearCritical;
+    case 2:
+    case 3:
+    case 4:
+      return Draw::nearCurve;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      return Draw::cold;
+    default:
+      return Draw::range;
+  }
+}
+
+// The valid starting states in the order drawn. A draw the entry refuses is counted by kind;
+// near the curve and the critical point, where every draw in the range that is not solid is a
+// state of the fluid, such a refusal is a finding unless the model documents it (the
+// coefficient file's equation has no stable state at some of them).
 // At most 100 draws per state asked for, so a model that refuses everything ends.
 std::vector<Start> drawStarts(const Model& model, const AttackOptions& options,
                               AttackReport& report) {
   const FluidLimits limits = model.limits();
+  const FixedPoint critical = model.criticalPoint();
   std::mt19937_64 random(options.seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const auto logUniform = [&](double low, double high) {
     return low * std::pow(high / low, unit(random));
   };
+  const auto uniform = [&](double low, double high) { return low + unit(random) * (high - low); };
   std::vector<Start> starts;
   for (std::size_t draws = 0; report.states < options.states && draws < 100 * options.states;
        ++draws) {
-    const double p = logUniform(lowestDrawnPressureMPa, limits.highestPressureMPa);
-    const double t = logUniform(limits.lowestTemperatureK, limits.highestTemperatureK);
+    const Draw draw = drawOf(draws);
+    double p = 0.0, t = 0.0;
+    switch (draw) {
+      case Draw::range:
+        p = logUniform(lowestDrawnPressureMPa, limits.highestPressureMPa);
+        t = logUniform(limits.lowestTemperatureK, limits.highestTemperatureK);
+        break;
+      case Draw::cold:
+        p = logUniform(lowestDrawnPressureMPa, limits.highestPressureMPa);
+        t = uniform(limits.lowestTemperatureK, 6.0);
+        break;
+      case Draw::nearCurve: {
+        t = uniform(limits.lowestTemperatureK, limits.highestSaturationTemperatureK);
+        const double offset = (unit(random) < 0.5 ? -1.0 : 1.0) * logUniform(1e-12, 1e-1);
+        p = *saturationPressure(model, t) * (1.0 + offset);
+        break;
+      }
+      case Draw::nearCritical:
+        t = critical.temperatureK * uniform(0.98, 1.02);
+        p = critical.pressureMPa * uniform(0.98, 1.02);
+        break;
+    }
     const Result<State> s = fromPressureTemperature(model, p, t);
     if (!s) {
-      countSkipped(report, std::string("(p, T) ") + errorKindName(s.error().kind));
+      const ErrorKind kind = s.error().kind;
+      countSkipped(report, std::string("(p, T) ") + errorKindName(kind));
+      const bool expected =
+          draw == Draw::range || draw == Draw::cold || kind == ErrorKind::solid ||
+          kind == ErrorKind::pressureOutOfRange || kind == ErrorKind::temperatureOutOfRange ||
+          (model.kind() == ModelKind::file && kind == ErrorKind::mechanicallyUnstable);
+      if (!expected) {
+        ++report.refusedStates;
+        char text[240];
+        std::snprintf(text, sizeof text, "(p, T) = (%.17g, %.17g) refused: ", p, t);
+        if (report.refusedExamples.size() < options.examples) {
+          report.refusedExamples.push_back(text + s.error().message);
+        }
+      }
       continue;
     }
     starts.push_back({*s, p, t, false});
     ++report.states;
   }
-  // The mixtures come from the table's (T, x) entry.
+  // The mixtures come from the table's (T, x) entry: 2/7 of them within 1e-10 of either end
+  // (x from 1e-16 to 1e-10 of it), the others with x uniform in (0, 1).
   const Pair* drawnBy = pairOf(Input::temperature, Input::quality);
   for (std::size_t draws = 0; report.mixtures < options.mixtures && draws < 100 * options.mixtures;
        ++draws) {
-    const double t =
-        limits.lowestTemperatureK +
-        unit(random) * (limits.highestSaturationTemperatureK - limits.lowestTemperatureK);
-    const double x = unit(random);
-    if (x == 0.0) continue;  // the quality is drawn in (0, 1)
+    const double t = uniform(limits.lowestTemperatureK, limits.highestSaturationTemperatureK);
+    double x = unit(random);
+    if (draws % 7 < 2) {
+      const double nearEnd = logUniform(1e-16, 1e-10);
+      x = draws % 7 == 0 ? nearEnd : 1.0 - nearEnd;
+    }
+    if (!(x > 0.0 && x < 1.0)) continue;  // the quality is drawn in (0, 1)
     const Result<State> s = drawnBy->entry(model, t, x, Saturated::liquid);
     if (!s) {
       countSkipped(report, std::string("(T, x) ") + errorKindName(s.error().kind));
@@ -411,7 +543,7 @@ std::size_t OutcomeCount::documentedCount() const {
 }
 
 std::size_t AttackReport::undocumentedCount() const {
-  std::size_t n = 0;
+  std::size_t n = refusedStates;
   for (const PairOutcomes& p : pairs) {
     n += p.impossible.undocumented + p.wrong.undocumented + p.refused.undocumented;
   }
@@ -467,6 +599,11 @@ std::string formatAttackReport(const AttackReport& r) {
     separator = ", ";
   }
   out << "\n";
+  if (r.refusedStates > 0) {
+    out << "  (p, T) refusal of a state next to the curve or the critical point, not documented: "
+        << r.refusedStates << "\n";
+    for (const std::string& e : r.refusedExamples) out << "      " << e << "\n";
+  }
   char line[200];
   std::snprintf(line, sizeof line, "%-9s %9s %9s %20s %20s %20s\n", "pair", "attempts", "right",
                 "impossible (doc/not)", "wrong (doc/not)", "refused (doc/not)");

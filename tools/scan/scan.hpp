@@ -100,8 +100,13 @@ struct AttackPair {
 const std::vector<AttackPair>& attackPairs();
 
 struct AttackOptions {
-  std::size_t states = 0;    // valid (p, T) states: p log-uniform 1e-3..100 MPa, T 2..1500 K
-  std::size_t mixtures = 0;  // (T, x) mixtures: T uniform 2..5.19 K, x uniform in (0, 1)
+  // Valid (p, T) states: half log-uniform over 1e-3..100 MPa and 2..1500 K, a quarter at 2-6 K,
+  // 15 % within 1e-12 to 1e-1 of the saturation pressure, 10 % within 2 % of the critical
+  // point.
+  std::size_t states = 0;
+  // (T, x) mixtures: T uniform 2..5.19 K; x within 1e-10 of 0 or 1 for 2/7 of them, else
+  // uniform in (0, 1).
+  std::size_t mixtures = 0;
   std::uint64_t seed = 1;
   unsigned threads = 1;
   std::size_t examples = 4;  // kept of each kind not documented, the first drawn
@@ -132,6 +137,9 @@ struct PairOutcomes {
 struct AttackReport {
   std::size_t states = 0, mixtures = 0;                      // valid starting states
   std::vector<std::pair<std::string, std::size_t>> skipped;  // refused draws, by error kind
+  // Draws next to the curve or the critical point refused although in range and not solid.
+  std::size_t refusedStates = 0;
+  std::vector<std::string> refusedExamples;
   std::vector<PairOutcomes> pairs;
   std::size_t undocumentedCount() const;
 };

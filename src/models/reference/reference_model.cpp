@@ -141,9 +141,11 @@ class ReferenceModel final : public FluidModel {
         solvers::phaseEquilibrium(equation_, temperature, liquid, vapour);
     // In the stiff liquid near 2 K the liquid's pressure rounds to about 1e-12 of itself (its
     // terms are a few hundred times the pressure), so the equal pressures hold to that there.
+    // Two phases, not one state twice: next to the critical point the steps from a poor start
+    // may end on one density, whose residuals vanish.
     const bool atRoundingFloor = std::abs(e.pressureResidual) <= 1e-10 &&
                                  std::abs(e.gibbsDifference) <= 1e-11 * temperature &&
-                                 e.liquidDensity > e.vapourDensity;
+                                 e.liquidDensity - e.vapourDensity > 1e-9 * e.liquidDensity;
     if (!e.converged && !atRoundingFloor) return {temperature, nan, nan, nan};
     return {temperature, e.pressure, e.liquidDensity, e.vapourDensity};
   }
