@@ -1,6 +1,8 @@
 // The property report: a header and one fixed-column line per state, in metric or
 // engineering units; tables step the temperature and recompute each further state.
 
+#include <limits>
+
 #include "dialogue/dialogue.hpp"
 #include "dialogue/texts.hpp"
 #include "domain/line_columns.hpp"
@@ -18,21 +20,35 @@ namespace {
 
 inline constexpr int reportLineLimit = 500;
 
-void printLine(recordio::Console& console, bool metricUnits, double pressureAtm, double density,
-               double temperature, const transport::StateProperties& p) {
+// The internal energy comes from the enthalpy and the report's own pressure. Below the smallest
+// normal double a density carries too few digits for p / rho, whose limit there is the dilute
+// gas's: taken at that density, as every other column is.
+double reportedInternalEnergy(const coefficients::CoeffTable& table, double enthalpy,
+                              double pressureAtm, double density, double temperature) {
+  constexpr double smallestNormal = std::numeric_limits<double>::min();
+  if (density > 0.0 && density < smallestNormal) {
+    const double dilute = eos::equationOfState(table, smallestNormal, temperature, eos::Pressure);
+    return units::internalEnergy(enthalpy, dilute, smallestNormal);
+  }
+  return units::internalEnergy(enthalpy, pressureAtm, density);
+}
+
+void printLine(recordio::Console& console, const coefficients::CoeffTable& table, bool metricUnits,
+               double pressureAtm, double density, double temperature,
+               const transport::StateProperties& p) {
   const eos::CaloricProperties& c = p.caloric;
-  // The internal energy comes from the enthalpy and the report's own pressure.
-  const domain::LineState state{temperature,
-                                density,
-                                units::internalEnergy(c.enthalpy, pressureAtm, density),
-                                c.enthalpy,
-                                c.entropy,
-                                c.isochoricHeatCapacity,
-                                c.isobaricHeatCapacity,
-                                c.soundSpeed,
-                                p.viscosity,
-                                p.thermalConductivity,
-                                p.dielectricConstant};
+  const domain::LineState state{
+      temperature,
+      density,
+      reportedInternalEnergy(table, c.enthalpy, pressureAtm, density, temperature),
+      c.enthalpy,
+      c.entropy,
+      c.isochoricHeatCapacity,
+      c.isobaricHeatCapacity,
+      c.soundSpeed,
+      p.viscosity,
+      p.thermalConductivity,
+      p.dielectricConstant};
   if (metricUnits) {
     recordio::writeFormatted(
         console, layout::metricLineFormat,
@@ -86,7 +102,7 @@ void printPropertyReport(const DialogueContext& context, double pressure, double
     if (density == 0.0) {
       printFailedLine(console, metricUnits, reportPressureAtm, temperature);
     } else {
-      printLine(console, metricUnits, reportPressureAtm, density, temperature,
+      printLine(console, table, metricUnits, reportPressureAtm, density, temperature,
                 transport::statePropertiesAt(table, density, temperature));
     }
     if (layoutAnswer == 0) break;

@@ -10,6 +10,7 @@
 
 #include "curves/saturation.hpp"
 #include "dialogue/dialogue.hpp"
+#include "eos/eos.hpp"
 #include "phase/solvers.hpp"
 #include "support/fixtures.hpp"
 
@@ -110,6 +111,29 @@ TEST(PropertyReport, SinglePointInBothUnitSystems) {
     EXPECT_EQ(report.finalTemperature, 299.0);
     EXPECT_EQ(report.temperature, 300.0);
     EXPECT_EQ(report.density, 1.0);
+  }
+}
+
+// Below the smallest normal double the density keeps too few digits for p / rho: the internal
+// energy there is the dilute gas's limit, as at 1e-10 and 1e-300 mol/L (a subnormal density
+// once printed 615.2 BTU/lb for 615.5).
+TEST(PropertyReport, ASubnormalDensityReportsTheDiluteGasInternalEnergy) {
+  const coefficients::CoefficientFile file = idealGas();
+  const auto energyField = [&](double density, std::int32_t unitAnswer) {
+    const double temperature = 459.67;  // K: 367.7 F
+    ReportCall call{
+        eos::equationOfState(file.table, density, temperature, eos::Pressure) * mpaPerAtm, density,
+        temperature};
+    call.unitAnswer = unitAnswer;
+    call.layoutAnswer = 0;
+    const Report report = runReport(call, file);
+    return report.lines.at(0).substr(21, 7);  // the E field in either unit system
+  };
+  for (const std::int32_t units : {0, 1}) {
+    const std::string dilute = energyField(1e-10, units);
+    EXPECT_EQ(energyField(1e-300, units), dilute) << units;
+    EXPECT_EQ(energyField(1e-320, units), dilute) << units;
+    EXPECT_EQ(energyField(4e-323, units), dilute) << units;
   }
 }
 
