@@ -475,9 +475,21 @@ Solution pressureDensitySolution(const models::FluidModel& model, double pressur
                  domeTemperatures(model, density)) {
     // Above the saturation pressures a density the dome holds at some temperature is a fluid
     // state only above the dome: below, the equation's value there is no state.
-    low = std::max(low, dome->second >= model.saturation().highestTemperature()
-                            ? model.criticalTemperature()
-                            : dome->second);
+    const double top = model.saturation().highestTemperature();
+    if (dome->second >= top && top < model.criticalTemperature()) {
+      // Between the tabulated curve's top and the critical temperature the dome narrows: a
+      // state there whose density lies outside the saturated densities of its temperature.
+      const solvers::FluidPoint near = solvers::temperatureOnIsochoreAtPressure(
+          model.equation(), pressure, density, top, model.criticalTemperature());
+      if (near.found) {
+        const std::optional<solvers::SaturatedDensities> sides =
+            model.densitiesOnCurve(near.temperature);
+        if (sides && !(density > sides->vapour && density < sides->liquid)) {
+          return found(near.temperature);
+        }
+      }
+    }
+    low = std::max(low, dome->second >= top ? model.criticalTemperature() : dome->second);
   }
   // A computed temperature counts as in range up to 1e-9 beyond a limit.
   solvers::FluidPoint point;

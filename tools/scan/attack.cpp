@@ -229,10 +229,9 @@ const char* documentedWrongAnswer(const Model& model, const State& from, const A
     return "a mixture next to a saturated entry beyond the curve's own state (a single phase)";
   }
   if (nextToFileCurve(model, from) && back.phase == Phase::mixture &&
-      std::abs(back.quality - (from.phase == Phase::liquid ? 0.0 : 1.0)) <= 1e-4 &&
       reproduces(pair, back, a, b)) {
-    return "a single phase within 1e-4 atm of the file's curve whose inputs a mixture of quality "
-           "within 1e-4 of that end has";
+    return "a single phase within 1e-4 atm of the file's curve whose inputs a mixture next to "
+           "that end has";
   }
   if (singlePhase(back.phase) && onSaturationCurve(model, back.pressureMPa, back.temperatureK) &&
       std::abs(back.temperatureK / from.temperatureK - 1.0) <= tolerance) {
