@@ -144,5 +144,39 @@ TEST(Attack, CountsABrokenEntryWhereItBelongs) {
                                             200u + refusing.refused.undocumented);
 }
 
+// The draws go where users are: an entry that refuses only states within 1e-6 of the saturation
+// pressure, or only mixtures within 1e-10 of either end, is caught for its share of them (about
+// 15 % x 6/11 of the states, 2/7 of the mixtures), which a draw over the whole range would miss.
+TEST(Attack, DrawsNextToTheCurveAndTheMixturesEnds) {
+  const Result<Model> model = Model::reference(test_support::shippedCoefficientPath);
+  ASSERT_TRUE(model) << model.error().message;
+  const auto pT = [](const State& s) { return std::pair{s.pressureMPa, s.temperatureK}; };
+  const auto Tx = [](const State& s) { return std::pair{s.temperatureK, s.quality}; };
+  const std::vector<AttackPair> picky{
+      {"next to the curve", false, pT,
+       [](const Model& m, double p, double t) {
+         const Result<double> ps = saturationPressure(m, t);
+         if (ps && std::abs(p / *ps - 1.0) < 1e-6) return Result<State>(Error{});
+         return fromPressureTemperature(m, p, t);
+       }},
+      {"at the ends", true, Tx,
+       [](const Model& m, double t, double x) {
+         if (x < 1e-10 || x > 1.0 - 1e-10) return Result<State>(Error{});
+         return fromTemperatureQuality(m, t, x);
+       }},
+  };
+  AttackOptions options;
+  options.states = 2000;
+  options.mixtures = 700;
+  const AttackReport report = attack(*model, options, picky);
+  EXPECT_EQ(report.refusedStates, 0u) << report.refusedExamples.front();
+  const PairOutcomes &curve = report.pairs[0], &ends = report.pairs[1];
+  // Every mixture lies on the curve itself; of the states about 160.
+  EXPECT_GT(curve.refused.undocumented, 700u + 100u);
+  EXPECT_LT(curve.refused.undocumented, 700u + 300u);
+  EXPECT_GT(ends.refused.undocumented, 150u);
+  EXPECT_LT(ends.refused.undocumented, 250u);
+}
+
 }  // namespace
 }  // namespace helium::scan
