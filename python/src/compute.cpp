@@ -18,7 +18,7 @@ namespace {
 // the threads finish together.
 constexpr std::size_t rowsPerBlock = 512;
 
-void computeRange(const Model& model, const Entry& entry, UnitSystem units,
+void computeRange(const Model& model, const Entry& entry, const present::Units& units,
                   std::span<const double> first, std::span<const double> second, const Columns& out,
                   std::size_t begin, std::size_t end, std::vector<RowError>& errors) {
   const present::Pair& pair = *entry.pair;
@@ -73,8 +73,8 @@ std::int8_t errorCode(ErrorKind kind) {
   return static_cast<std::int8_t>(at - errorKinds.begin());
 }
 
-void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, const Columns& out,
-              const present::Inputs& known, std::vector<RowError>& errors) {
+void storeRow(const Result<State>& result, std::size_t row, const present::Units& units,
+              const Columns& out, const present::Inputs& known, std::vector<RowError>& errors) {
   if (result.ok()) {
     const Values values = present::valuesOf(result.value(), units);
     for (std::size_t j = 0; j < fieldCount; ++j) out.values[j][row] = values[j];
@@ -90,9 +90,10 @@ void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, co
   errors.push_back({row, result.error(), known});
 }
 
-std::vector<RowError> computeRows(const Model& model, const Entry& entry, UnitSystem units,
-                                  std::span<const double> first, std::span<const double> second,
-                                  const Columns& out, unsigned threads) {
+std::vector<RowError> computeRows(const Model& model, const Entry& entry,
+                                  const present::Units& units, std::span<const double> first,
+                                  std::span<const double> second, const Columns& out,
+                                  unsigned threads) {
   const std::size_t rows = first.size();
   const std::size_t blocks = (rows + rowsPerBlock - 1) / rowsPerBlock;
   const std::size_t workerCount = std::clamp<std::size_t>(blocks, 1, std::max(threads, 1u));

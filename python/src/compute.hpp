@@ -78,8 +78,8 @@ struct RowError {
 };
 
 // Stores `result` as row `row` of `out` in `units`; a failed row gets NaN and its error.
-void storeRow(const Result<State>& result, std::size_t row, UnitSystem units, const Columns& out,
-              const present::Inputs& known, std::vector<RowError>& errors);
+void storeRow(const Result<State>& result, std::size_t row, const present::Units& units,
+              const Columns& out, const present::Inputs& known, std::vector<RowError>& errors);
 
 // The most rows one call computes: 1e8 rows of 20 columns and two codes take about 17 GB, so a
 // larger broadcast is refused before anything is allocated and is to be split by the caller.
@@ -89,8 +89,9 @@ inline constexpr std::size_t maxRowsPerCall = 100'000'000;
 // threads when the rows are many. `second` is empty for a one-value entry. Returns the failed
 // rows' errors in row order. A thread the system refuses to start leaves its share to the
 // threads that did start (the calling one always works), so the result is the same.
-std::vector<RowError> computeRows(const Model& model, const Entry& entry, UnitSystem units,
-                                  std::span<const double> first, std::span<const double> second,
-                                  const Columns& out, unsigned threads);
+std::vector<RowError> computeRows(const Model& model, const Entry& entry,
+                                  const present::Units& units, std::span<const double> first,
+                                  std::span<const double> second, const Columns& out,
+                                  unsigned threads);
 
 }  // namespace helium::python

@@ -50,8 +50,9 @@ struct PyModel {
 struct PyState {
   State state;
   Values values;
-  UnitSystem units;
-  PyState(const State& s, UnitSystem u) : state(s), values(present::valuesOf(s, u)), units(u) {}
+  present::Units units;  // with the model's molar mass
+  PyState(const State& s, const present::Units& u)
+      : state(s), values(present::valuesOf(s, u)), units(u) {}
 };
 
 UnitSystem unitsNamed(const std::string& name) {
@@ -73,9 +74,9 @@ UnitSystem unitsNamed(const py::object& name) {
   return unitsNamed(textOf(name, "units must be 'metric', 'si' or 'engineering'"));
 }
 
-UnitSystem unitsOf(const PyModel& model, const py::object& units) {
-  if (units.is_none()) return model.units;
-  return unitsNamed(units);
+// A call's units: its own or the model's system, with the model's molar mass.
+present::Units unitsOf(const PyModel& model, const py::object& units) {
+  return {units.is_none() ? model.units : unitsNamed(units), model.model};
 }
 
 // helium._errors.StateError and the maker of CoefficientFileErrors, held for the module's
@@ -184,8 +185,8 @@ std::string stateRepr(const PyState& s) {
     if (std::string_view(unit) != "-") text += std::string(" ") + unit;
     text += ", ";
   }
-  return text + "phase='" + phaseName(s.state.phase) + "', units='" + unitSystemName(s.units) +
-         "')";
+  return text + "phase='" + phaseName(s.state.phase) + "', units='" +
+         unitSystemName(s.units.system) + "')";
 }
 
 // `text` with its lines filled to at most `width` characters, broken at blanks.
@@ -226,15 +227,19 @@ std::string stateDocumentation() {
 }
 
 // A State's pickle: its numbers in the library's units, in the order of the column table (which
-// holds every number of a State), its phase and unit system by name.
+// holds every number of a State), its phase and unit system by name, and the molar mass of its
+// model (a pickle without it, from before, takes the program's).
 py::tuple stateData(const PyState& s) {
   py::list numbers;
   for (const Column& c : columns) numbers.append(s.state.*c.member);
-  return py::make_tuple(py::tuple(numbers), phaseName(s.state.phase), unitSystemName(s.units));
+  return py::make_tuple(py::tuple(numbers), phaseName(s.state.phase),
+                        unitSystemName(s.units.system), s.units.molarMassGPerMol);
 }
 
 PyState stateFromData(const py::tuple& data) {
-  if (data.size() != 3) throw py::value_error("not the pickle of a helium.State");
+  if (data.size() != 3 && data.size() != 4) {
+    throw py::value_error("not the pickle of a helium.State");
+  }
   const auto numbers = data[0].cast<std::vector<double>>();
   if (numbers.size() != columnCount) throw py::value_error("not the pickle of a helium.State");
   State state;
@@ -244,7 +249,9 @@ PyState stateFromData(const py::tuple& data) {
       std::find_if(phases.begin(), phases.end(), [&](Phase p) { return phase == phaseName(p); });
   if (named == phases.end()) throw py::value_error("no phase named '" + phase + "'");
   state.phase = *named;
-  return PyState(state, unitsNamed(data[2].cast<std::string>()));
+  present::Units units = unitsNamed(data[2].cast<std::string>());
+  if (data.size() == 4) units.molarMassGPerMol = data[3].cast<double>();
+  return PyState(state, units);
 }
 
 // The failed rows of a columnar result, turned into StateErrors only when asked for.
@@ -301,7 +308,7 @@ py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Numbers&
   if ((entry.second != nullptr) != second.has_value()) {
     throw py::value_error("wrong number of inputs for this entry");
   }
-  const UnitSystem units = unitsOf(model, unitsName);
+  const present::Units units = unitsOf(model, unitsName);
   const auto rows = static_cast<std::size_t>(first.size());
   const std::span<const double> a(first.data(), rows);
   const std::span<const double> b =
@@ -312,7 +319,8 @@ py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Numbers&
 }
 
 // A table of the presentation layer, its numbers in `units`, as a columnar result.
-py::tuple tableRows(const PyModel& model, UnitSystem units, const present::TableRequest& request) {
+py::tuple tableRows(const PyModel& model, const present::Units& units,
+                    const present::TableRequest& request) {
   const Table rows = valueOrRaise(present::tableOf(model.model, request, units));
   const std::vector<present::Inputs> known = present::tableInputs(request, units, rows.size());
   return columnsResult(rows.size(), [&](const Columns& out) {
@@ -330,7 +338,8 @@ Quantity quantityOf(const std::string& name) {
 
 // The CSV text of a columnar result, as helium-props --format csv writes the same rows: its
 // values (rows x columns, in `units`), phase codes and failed rows.
-std::string csvText(UnitSystem units, const py::array_t<double, py::array::c_style>& values,
+std::string csvText(const present::Units& units,
+                    const py::array_t<double, py::array::c_style>& values,
                     const py::array_t<std::int8_t, py::array::c_style>& phaseCodes,
                     const Failures& failures) {
   const auto rows = static_cast<std::size_t>(phaseCodes.size());
@@ -507,7 +516,8 @@ and Model.reference() without a path look for their file again).)")
                                 [i](const PyState& s) { return s.values[i]; });
   }
   state.def_property_readonly("phase", [](const PyState& s) { return phaseName(s.state.phase); })
-      .def_property_readonly("units", [](const PyState& s) { return unitSystemName(s.units); })
+      .def_property_readonly("units",
+                             [](const PyState& s) { return unitSystemName(s.units.system); })
       .def(
           "as_dict",
           [](const PyState& s) {
@@ -520,7 +530,7 @@ and Model.reference() without a path look for their file again).)")
       .def(
           "in_units",
           [](const PyState& s, const py::object& units) {
-            return PyState(s.state, unitsNamed(units));
+            return PyState(s.state, {unitsNamed(units), s.units.molarMassGPerMol});
           },
           py::arg("units"), "The same state with its numbers in another unit system.")
       .def(
@@ -538,7 +548,7 @@ and Model.reference() without a path look for their file again).)")
       [](const PyModel& model, std::size_t entryIndex, double first, double second,
          const py::object& unitsName) {
         const Entry& entry = entryAt(entryIndex);
-        const UnitSystem units = unitsOf(model, unitsName);
+        const present::Units units = unitsOf(model, unitsName);
         return PyState(
             valueOrRaise(present::stateOf(model.model, *entry.pair, first, second,
                                           entry.side.value_or(Saturated::liquid), units)),
@@ -568,7 +578,7 @@ and Model.reference() without a path look for their file again).)")
   m.def(
       "_saturation_pressure",
       [](const PyModel& model, double t, const py::object& unitsName) {
-        const UnitSystem units = unitsOf(model, unitsName);
+        const present::Units units = unitsOf(model, unitsName);
         const double p = valueOrRaise(
             saturationPressure(model.model, toLibrary(Quantity::temperature, t, units)));
         return fromLibrary(Quantity::pressure, p, units);

@@ -49,8 +49,8 @@ State reportedState(const ModelAccess::Loaded& fluid, double pressureMPa,
   s.volumeExpansivityPerK = d.volumeExpansivity;
   s.thermalDiffusivityM2PerS =
       transport::thermalDiffusivity(conductivity, density, s.isobaricHeatCapacityJPerMolK);
-  s.prandtlNumber =
-      transport::prandtlNumber(viscosity, conductivity, s.isobaricHeatCapacityJPerMolK);
+  s.prandtlNumber = transport::prandtlNumber(
+      viscosity, conductivity, s.isobaricHeatCapacityJPerMolK, model.conventions().molarMass);
   return s;
 }
 

@@ -177,6 +177,10 @@ FluidLimits Model::limits() const {
           loaded_->model->highestSaturationPressure()};
 }
 
+double Model::molarMassGPerMol() const {
+  return loaded_->model->conventions().molarMass;
+}
+
 FixedPoint Model::criticalPoint() const {
   const models::FluidModel& m = *loaded_->model;
   return {m.criticalTemperature(), m.criticalPressure(), m.criticalDensity()};

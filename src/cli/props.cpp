@@ -97,7 +97,7 @@ double numberOption(std::string_view option, std::string_view text) {
 // Why an input in `units` has no value in the library's units (a value too large to convert,
 // such as 1e308 BTU/lb), in the words of the input's own unit; nullopt when it has one.
 std::optional<std::string> unconvertible(
-    Input input, std::string_view text, double value, UnitSystem units,
+    Input input, std::string_view text, double value, const present::Units& units,
     present::PressureEntry entry = present::PressureEntry::singleState) {
   const present::Quantity quantity = present::infoOf(input).quantity();
   if (std::isfinite(present::toLibrary(quantity, value, units, entry))) return std::nullopt;
@@ -435,14 +435,14 @@ std::string outputFailureMessage(const OutputFailed& failure) {
 // Writes rows and remembers whether any failed.
 struct RowWriter {
   std::ostream& out;
-  UnitSystem units;
+  present::Units units;  // with the model's molar mass
   OutputFormat format;
   bool anyFailed = false;
 
-  void header() { writeOrStop(out, headerText(units, format)); }
+  void header() { writeOrStop(out, headerText(units.system, format)); }
   void row(const present::Row& row) {
     anyFailed = anyFailed || row.failed();
-    writeOrStop(out, rowText(row, units, format));
+    writeOrStop(out, rowText(row, units.system, format));
   }
   void failure(const std::string& message, const present::Inputs& known) {
     row(present::failedRow(message, known, units));
@@ -655,9 +655,9 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
     return exitUsageOrCoefficientFile;
   }
 
-  RowWriter writer{out, options.units, options.format};
+  const present::Units units{options.units, *model};
+  RowWriter writer{out, units, options.format};
   writer.header();
-  const UnitSystem units = options.units;
   switch (request.kind) {
     case Request::Kind::state: {
       const present::Pair& pair = *request.pair;

@@ -14,13 +14,22 @@ namespace {
 
 namespace u = helium::units;
 
-constexpr double kilogramsPerMole = u::molarMass / 1000.0;
 // psia per MPa as the report's pressure column converts.
 constexpr double psiaPerMegapascal = u::psiaPerAtm / u::megapascalPerAtmSingle;
 // The console's working units of the transport properties are micropoise and mW/(cm K); its
 // metric line shows them as uPa s and mW/(m K).
 constexpr double micropascalSecondsPerMicropoise = 0.1;
 constexpr double perMetrePerPerCentimetre = 100.0;
+
+double kilogramsPerMoleOf(const Units& units) {
+  return units.molarMassGPerMol / 1000.0;
+}
+
+// The engineering line's per-pound factors are the program's, for its 4.0026 g/mol: another
+// model's molar mass scales them (exactly 1 for the program's own).
+double massRatio(const Units& units) {
+  return units.molarMassGPerMol / u::molarMass;
+}
 
 bool sameWithoutCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -35,7 +44,7 @@ bool isDerived(Quantity quantity) {
 
 // A derived quantity from the library's units, with the factors of the pressure, the
 // temperature difference and the length that the other columns convert with.
-double derivedFromLibrary(Quantity quantity, double x, UnitSystem units) {
+double derivedFromLibrary(Quantity quantity, double x, const Units& units) {
   const double perMegapascal = units == UnitSystem::engineering ? psiaPerMegapascal
                                : units == UnitSystem::si        ? u::pascalsPerMegapascal
                                                                 : 1.0;
@@ -102,9 +111,9 @@ std::optional<UnitSystem> unitSystemNamed(std::string_view name) {
   return std::nullopt;
 }
 
-double fromLibrary(Quantity quantity, double x, UnitSystem units) {
+double fromLibrary(Quantity quantity, double x, const Units& units) {
   if (isDerived(quantity)) return derivedFromLibrary(quantity, x, units);
-  switch (units) {
+  switch (units.system) {
     case UnitSystem::metric:
       switch (quantity) {
         case Quantity::viscosity:
@@ -123,11 +132,11 @@ double fromLibrary(Quantity quantity, double x, UnitSystem units) {
         case Quantity::temperatureDifference:
           return u::fahrenheitDifferenceFromKelvin(x);
         case Quantity::density:
-          return u::poundPerCubicFootFromMolPerLiter(x);
+          return u::poundPerCubicFootFromMolPerLiter(x) * massRatio(units);
         case Quantity::molarEnergy:
-          return u::btuPerPoundFromJoulePerMol(x);
+          return u::btuPerPoundFromJoulePerMol(x) / massRatio(units);
         case Quantity::molarEntropy:
-          return u::btuPerPoundFFromJoulePerMolKelvin(x);
+          return u::btuPerPoundFFromJoulePerMolKelvin(x) / massRatio(units);
         case Quantity::soundSpeed:
           return x * u::feetPerMetre;
         case Quantity::viscosity:
@@ -143,10 +152,10 @@ double fromLibrary(Quantity quantity, double x, UnitSystem units) {
         case Quantity::pressure:
           return x * u::pascalsPerMegapascal;
         case Quantity::density:
-          return x * u::molarMass;
+          return x * units.molarMassGPerMol;
         case Quantity::molarEnergy:
         case Quantity::molarEntropy:
-          return x / kilogramsPerMole;
+          return x / kilogramsPerMoleOf(units);
         default:
           return x;
       }
@@ -154,9 +163,9 @@ double fromLibrary(Quantity quantity, double x, UnitSystem units) {
   return x;
 }
 
-double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry entry) {
+double toLibrary(Quantity quantity, double x, const Units& units, PressureEntry entry) {
   if (isDerived(quantity)) return x / derivedFromLibrary(quantity, 1.0, units);
-  switch (units) {
+  switch (units.system) {
     case UnitSystem::metric:
       switch (quantity) {
         case Quantity::viscosity:
@@ -175,11 +184,11 @@ double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry en
         case Quantity::temperatureDifference:
           return u::kelvinDifferenceFromFahrenheit(x);
         case Quantity::density:
-          return u::molPerLiterFromPoundPerCubicFoot(x);
+          return u::molPerLiterFromPoundPerCubicFoot(x) / massRatio(units);
         case Quantity::molarEnergy:
-          return u::joulePerMolFromBtuPerPound(x);
+          return u::joulePerMolFromBtuPerPound(x) * massRatio(units);
         case Quantity::molarEntropy:
-          return u::joulePerMolKelvinFromBtuPerPoundF(x);
+          return u::joulePerMolKelvinFromBtuPerPoundF(x) * massRatio(units);
         case Quantity::soundSpeed:
         case Quantity::viscosity:
         case Quantity::thermalConductivity:
@@ -192,10 +201,10 @@ double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry en
         case Quantity::pressure:
           return u::megapascalFromPascal(x);
         case Quantity::density:
-          return x / u::molarMass;
+          return x / units.molarMassGPerMol;
         case Quantity::molarEnergy:
         case Quantity::molarEntropy:
-          return x * kilogramsPerMole;
+          return x * kilogramsPerMoleOf(units);
         default:
           return x;
       }
@@ -203,7 +212,7 @@ double toLibrary(Quantity quantity, double x, UnitSystem units, PressureEntry en
   return x;
 }
 
-const char* unitLabel(Quantity quantity, UnitSystem units) {
+const char* unitLabel(Quantity quantity, const Units& units) {
   constexpr std::size_t count = static_cast<std::size_t>(Quantity::diffusivity) + 1;
   // Indexed by Quantity.
   static constexpr std::array<const char*, count> engineering{
@@ -213,7 +222,7 @@ const char* unitLabel(Quantity quantity, UnitSystem units) {
                                                      "J/(kg K)", "m/s",  "Pa s", "W/(m K)", "-",
                                                      "K/Pa",     "1/Pa", "1/K",  "m2/s"};
   const auto i = static_cast<std::size_t>(quantity);
-  switch (units) {
+  switch (units.system) {
     case UnitSystem::metric:
       // The library's units, but for the transport properties' (see fromLibrary).
       if (quantity == Quantity::viscosity) return "uPa s";
@@ -229,7 +238,7 @@ const char* unitLabel(Quantity quantity, UnitSystem units) {
 
 // --- Columns ---------------------------------------------------------------------------------
 
-Values valuesOf(const State& state, UnitSystem units) {
+Values valuesOf(const State& state, const Units& units) {
   Values values;
   for (std::size_t i = 0; i < columnCount; ++i) {
     values[i] = fromLibrary(columns[i].quantity, state.*columns[i].member, units);
@@ -237,7 +246,7 @@ Values valuesOf(const State& state, UnitSystem units) {
   return values;
 }
 
-std::string headingOf(std::size_t column, UnitSystem units) {
+std::string headingOf(std::size_t column, const Units& units) {
   const Column& c = columns.at(column);
   return std::string(c.name) + " (" + unitLabel(c.quantity, units) + ")";
 }
@@ -278,14 +287,14 @@ PressureEntry pressureEntryOf(const Pair& pair) {
 }
 
 Result<State> stateOf(const Model& model, const Pair& pair, double first, double second,
-                      Saturated side, UnitSystem units) {
+                      Saturated side, const Units& units) {
   const Inputs known = inputsOf(pair, first, second, units);
   const double a = known[static_cast<std::size_t>(pair.first)];
   const double b = pair.second ? known[static_cast<std::size_t>(*pair.second)] : 0.0;
   return pair.entry(model, a, b, side);
 }
 
-Inputs inputsOf(const Pair& pair, double first, double second, UnitSystem units) {
+Inputs inputsOf(const Pair& pair, double first, double second, const Units& units) {
   Inputs known = noInputs();
   const PressureEntry entry = pressureEntryOf(pair);
   known[static_cast<std::size_t>(pair.first)] =
@@ -358,7 +367,7 @@ struct LibraryTable {
   double fixed, start, stop, step;
 };
 
-LibraryTable libraryTable(const TableRequest& r, UnitSystem units) {
+LibraryTable libraryTable(const TableRequest& r, const Units& units) {
   const auto table = PressureEntry::saturationOrTable;
   if (r.kind == TableKind::isotherm) {
     return {toLibrary(Quantity::temperature, r.fixed, units),
@@ -374,7 +383,7 @@ LibraryTable libraryTable(const TableRequest& r, UnitSystem units) {
 
 }  // namespace
 
-Result<Table> tableOf(const Model& model, const TableRequest& request, UnitSystem units) {
+Result<Table> tableOf(const Model& model, const TableRequest& request, const Units& units) {
   const LibraryTable t = libraryTable(request, units);
   switch (request.kind) {
     case TableKind::isobar:
@@ -387,7 +396,7 @@ Result<Table> tableOf(const Model& model, const TableRequest& request, UnitSyste
   return saturationTable(model, t.start, t.stop, t.step, request.side);
 }
 
-std::vector<Inputs> tableInputs(const TableRequest& request, UnitSystem units, std::size_t rows) {
+std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units, std::size_t rows) {
   const LibraryTable t = libraryTable(request, units);
   const auto variable = static_cast<std::size_t>(variableOf(request.kind));
   const std::optional<Input> fixed = fixedOf(request.kind);
@@ -406,11 +415,11 @@ std::vector<Inputs> tableInputs(const TableRequest& request, UnitSystem units, s
 
 // --- Rows and their text ---------------------------------------------------------------------
 
-Row stateRow(const State& state, UnitSystem units) {
+Row stateRow(const State& state, const Units& units) {
   return {valuesOf(state, units), phaseName(state.phase), {}};
 }
 
-Row failedRow(std::string message, const Inputs& known, UnitSystem units) {
+Row failedRow(std::string message, const Inputs& known, const Units& units) {
   Row row;
   row.values.fill(std::nan(""));
   for (const InputInfo& info : inputs) {
@@ -421,16 +430,16 @@ Row failedRow(std::string message, const Inputs& known, UnitSystem units) {
   return row;
 }
 
-Row failedRow(const Error& error, const Inputs& known, UnitSystem units) {
+Row failedRow(const Error& error, const Inputs& known, const Units& units) {
   return failedRow(errorText(error, units), known, units);
 }
 
-Row rowOf(const Result<State>& result, const Inputs& known, UnitSystem units) {
+Row rowOf(const Result<State>& result, const Inputs& known, const Units& units) {
   return result ? stateRow(*result, units) : failedRow(result.error(), known, units);
 }
 
 std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& request,
-                           UnitSystem units) {
+                           const Units& units) {
   if (!table) return {failedRow(table.error(), tableInputs(request, units, 1).front(), units)};
   const std::vector<Inputs> known = tableInputs(request, units, table->size());
   std::vector<Row> rows;
@@ -440,7 +449,7 @@ std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& reque
   return rows;
 }
 
-std::optional<ShownLimits> limitsOf(const Error& error, UnitSystem units) {
+std::optional<ShownLimits> limitsOf(const Error& error, const Units& units) {
   const std::optional<Input> input = limitedInput(error.kind);
   if (!input || (std::isnan(error.lowerLimit) && std::isnan(error.upperLimit))) return std::nullopt;
   const Quantity quantity = infoOf(*input).quantity();
@@ -448,7 +457,7 @@ std::optional<ShownLimits> limitsOf(const Error& error, UnitSystem units) {
                      fromLibrary(quantity, error.upperLimit, units), unitLabel(quantity, units)};
 }
 
-std::string errorText(const Error& error, UnitSystem units) {
+std::string errorText(const Error& error, const Units& units) {
   if (units == UnitSystem::metric) return error.message;
   const std::optional<ShownLimits> limits = limitsOf(error, units);
   if (!limits) return error.message;
@@ -476,7 +485,7 @@ std::optional<double> numberFromText(std::string_view text) {
   return recordio::numberFromText(text);
 }
 
-std::string csvHeader(UnitSystem units) {
+std::string csvHeader(const Units& units) {
   std::string text;
   for (std::size_t i = 0; i < columnCount; ++i) text += csvField(headingOf(i, units)) + ',';
   return text + "phase,error\n";
@@ -488,7 +497,7 @@ std::string csvRow(const Row& row) {
   return text + csvField(row.phase) + ',' + csvField(row.error) + '\n';
 }
 
-std::string jsonRow(const Row& row, UnitSystem units) {
+std::string jsonRow(const Row& row, const Units& units) {
   std::string text = "{";
   for (std::size_t i = 0; i < columnCount; ++i) {
     const double x = row.values[i];

@@ -17,8 +17,9 @@ double thermalDiffusivity(double thermalConductivity, double density, double iso
          (molesPerCubicMetrePerMolarUnit * density * isobaricHeatCapacity);
 }
 
-double prandtlNumber(double viscosity, double thermalConductivity, double isobaricHeatCapacity) {
-  const double cpPerKilogram = isobaricHeatCapacity * gramsPerKilogram / constants::molarMass;
+double prandtlNumber(double viscosity, double thermalConductivity, double isobaricHeatCapacity,
+                     double molarMass) {
+  const double cpPerKilogram = isobaricHeatCapacity * gramsPerKilogram / molarMass;
   return cpPerKilogram * pascalSecondsPerMicropoise * viscosity /
          (wattsPerMetreKelvinPerWorkingUnit * thermalConductivity);
 }

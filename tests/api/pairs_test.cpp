@@ -404,7 +404,7 @@ TEST(DerivedQuantities, AgreeWithDifferencesOfTheColumns) {
       EXPECT_NEAR(s->jouleThomsonKPerMPa, mu, 1e-5 * std::abs(mu) + 1e-7);
       const double z = s->pressureMPa * 1e3 / (s->densityMolPerL * 8.314462618 * t);
       EXPECT_NEAR(s->compressibilityFactor, z, 1e-4 * z);  // R to the equation's 6 digits
-      const double kilogramsPerMole = 4.0026e-3;
+      const double kilogramsPerMole = model.molarMassGPerMol() / 1000.0;
       EXPECT_NEAR(s->thermalDiffusivityM2PerS,
                   s->thermalConductivityWPerMK /
                       (s->densityMolPerL * 1e3 * s->isobaricHeatCapacityJPerMolK),

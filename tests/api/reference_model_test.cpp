@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api_support.hpp"
+#include "present/present.hpp"
 #include "support/reference_data.hpp"
 
 namespace helium {
@@ -17,6 +18,42 @@ namespace {
 const Model& referenceModel() {
   static const Model model = *Model::reference(testing::shippedFile);
   return model;
+}
+
+// One molar mass per model, in every column and conversion: the reference equation's 4.002602
+// g/mol in its sound speed (w^2 = (cp / cv) (dp/drho)_T / M), its Prandtl number and its per-mass
+// units; the program's 4.0026 for the coefficient file.
+TEST(ReferenceModel, OneMolarMassInEveryColumnAndConversion) {
+  const Model& reference = referenceModel();
+  const Model file = testing::loadedModel(testing::shippedFile);
+  EXPECT_EQ(reference.molarMassGPerMol(), 4.002602);
+  EXPECT_EQ(file.molarMassGPerMol(), 4.0026);
+  for (const Model* model : {&reference, &file}) {
+    const double kilogramsPerMole = model->molarMassGPerMol() / 1000.0;
+    for (const double t : {3.0, 20.0, 300.0}) {
+      const Result<State> s = fromPressureTemperature(*model, 1.0, t);
+      ASSERT_TRUE(s) << s.error().message;
+      EXPECT_NEAR(s->prandtlNumber,
+                  s->isobaricHeatCapacityJPerMolK / kilogramsPerMole * s->viscosityPaS /
+                      s->thermalConductivityWPerMK,
+                  1e-12 * s->prandtlNumber);
+      const present::Values si =
+          present::valuesOf(*s, present::Units{present::UnitSystem::si, *model});
+      EXPECT_NEAR(si[2], s->densityMolPerL * model->molarMassGPerMol(), 1e-14 * si[2]);
+      EXPECT_NEAR(si[4], s->enthalpyJPerMol / kilogramsPerMole, 1e-12 * std::abs(si[4]));
+      if (model == &reference) {
+        // (dp/drho)_T from two neighbouring (rho, T) states, in J/mol.
+        const double drho = 1e-6 * s->densityMolPerL;
+        const Result<State> up = fromDensityTemperature(*model, s->densityMolPerL + drho, t);
+        const Result<State> down = fromDensityTemperature(*model, s->densityMolPerL - drho, t);
+        ASSERT_TRUE(up && down);
+        const double slope = 1000.0 * (up->pressureMPa - down->pressureMPa) / (2.0 * drho);
+        const double w2 = s->isobaricHeatCapacityJPerMolK / s->isochoricHeatCapacityJPerMolK *
+                          slope / kilogramsPerMole;
+        EXPECT_NEAR(s->soundSpeedMPerS * s->soundSpeedMPerS, w2, 1e-8 * w2) << t;
+      }
+    }
+  }
 }
 
 TEST(ReferenceModel, ReproducesThePeerValuesOfTheSameEquation) {

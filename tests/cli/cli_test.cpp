@@ -1029,7 +1029,8 @@ TEST(HeliumProps, ReferenceModelGivesTheLibrarysReferenceStates) {
     for (std::size_t row = 0; row < states.size(); ++row) {
       ASSERT_TRUE(states[row].ok())
           << name << " row " << row << ": " << states[row].error().message;
-      const present::Values expected = present::valuesOf(*states[row], c.units);
+      const present::Values expected =
+          present::valuesOf(*states[row], present::Units{c.units, reference});
       EXPECT_EQ(shown[row].phase, phaseName(states[row]->phase)) << name << " row " << row;
       for (std::size_t i = 0; i < present::columnCount; ++i) {
         const double x = shown[row].values[i], y = expected[i];

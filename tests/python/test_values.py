@@ -170,3 +170,12 @@ def test_a_saturated_state_asked_by_pressure_has_that_pressure(model, pressure):
     for phase in ("liquid", "vapour"):
         state = helium.state(model, p=pressure, saturated=phase)
         assert state.pressure == pressure
+
+
+def test_per_mass_units_take_the_models_own_molar_mass(reference_model):
+    """The reference equation's 4.002602 g/mol, not the program's 4.0026, in kg and lb."""
+    metric = helium.state(reference_model, p=1.0, T=20.0)
+    si = helium.state(reference_model, p=1e6, T=20.0, units="si")
+    assert si.density == pytest.approx(metric.density * 4.002602, rel=1e-14)
+    assert si.enthalpy == pytest.approx(metric.enthalpy / 4.002602e-3, rel=1e-14)
+    assert metric.in_units("si").density == pytest.approx(si.density, rel=1e-14)

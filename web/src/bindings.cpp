@@ -139,7 +139,7 @@ double convert(const std::string& keyword, double value, const std::string& from
 }
 
 // The error of a request with its text and limits in the chosen units.
-val errorValue(const helium::Error& error, UnitSystem units) {
+val errorValue(const helium::Error& error, const present::Units& units) {
   val e = val::object();
   e.set("kind", std::string(helium::errorKindName(error.kind)));
   e.set("message", present::errorText(error, units));
@@ -162,10 +162,11 @@ val valuesArray(const present::Values& values) {
 // (without the heading line).
 val state(const std::string& pairId, double a, double b, const std::string& side,
           const std::string& unitName, const std::string& modelName) {
-  const UnitSystem units = unitSystemOf(unitName);
+  const helium::Model& model = modelNamed(modelName);
+  const present::Units units{unitSystemOf(unitName), model};
   val out = val::object();
   const present::Pair& pair = helium::web::pagePair(pairId);
-  const auto result = helium::web::pageState(modelNamed(modelName), pairId, a, b, side, units);
+  const auto result = helium::web::pageState(model, pairId, a, b, side, units);
   const present::Row row = present::rowOf(result, present::inputsOf(pair, a, b, units), units);
   out.set("ok", result.ok());
   out.set("csv", present::csvRow(row));
@@ -184,10 +185,11 @@ val state(const std::string& pairId, double a, double b, const std::string& side
 // row's text), csv} or {ok: false, error} where the table is refused. modelName as for state().
 val table(const std::string& kind, double fixed, double start, double stop, double step,
           const std::string& side, const std::string& unitName, const std::string& modelName) {
-  const UnitSystem units = unitSystemOf(unitName);
+  const helium::Model& model = modelNamed(modelName);
+  const present::Units units{unitSystemOf(unitName), model};
   const present::TableRequest request =
       helium::web::pageTableRequest(kind, fixed, start, stop, step, side);
-  const auto result = present::tableOf(modelNamed(modelName), request, units);
+  const auto result = present::tableOf(model, request, units);
   val out = val::object();
   out.set("ok", result.ok());
   if (!result.ok()) {

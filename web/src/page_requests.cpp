@@ -18,7 +18,7 @@ const present::Pair& pagePair(std::string_view pair) {
 }
 
 Result<State> pageState(const Model& model, std::string_view pair, double a, double b,
-                        std::string_view side, present::UnitSystem units) {
+                        std::string_view side, const present::Units& units) {
   return present::stateOf(model, pagePair(pair), a, b,
                           saturatedOf(side).value_or(Saturated::liquid), units);
 }

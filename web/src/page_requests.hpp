@@ -23,7 +23,7 @@ std::optional<Saturated> saturatedOf(std::string_view side);
 // entries (liquid otherwise).
 const present::Pair& pagePair(std::string_view pair);
 Result<State> pageState(const Model& model, std::string_view pair, double a, double b,
-                        std::string_view side, present::UnitSystem units);
+                        std::string_view side, const present::Units& units);
 
 // A table, kind "isobar" (fixed = pressure), "saturation" (side) or "isotherm" (fixed =
 // temperature; start, stop and step pressures); any other kind is an isobar. Values in `units`.

@@ -76,9 +76,10 @@ class CoefficientFileModel final : public FluidModel {
     criticalDensity_ = constants::criticalDensity;
     // u and Z from the report pressure in atm, as the console forms them; a dense isobar may hold
     // two roots below 15 K; the dense correction changes its anchor at 5.2014 K.
-    conventions_ = {megapascalPerAtmSingle,         constants::gasConstant,
-                    units::joulesPerLiterAtm,       curves::lambdaTemperature(),
-                    constants::criticalTemperature, eos::upperBlendTemperature};
+    conventions_ = {
+        megapascalPerAtmSingle,      constants::gasConstant,         units::joulesPerLiterAtm,
+        curves::lambdaTemperature(), constants::criticalTemperature, eos::upperBlendTemperature,
+        constants::molarMass};
     solvers::SaturationPoint previous;
     // The tabulation splits where the curve has its kink (where its two pieces cross), and at
     // 4.8 K, where the liquid's density starts its steep fall to the top of the dome: the

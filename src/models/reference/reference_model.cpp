@@ -28,6 +28,7 @@ class ReferenceModel final : public FluidModel {
     // u and Z as the equation forms them, in MPa; ITS-90's lambda point; a smooth equation.
     conventions_.gasConstant = eos::reference::gasConstant / 1000.0;
     conventions_.lambdaTemperature = eos::reference::lambdaTemperature;
+    conventions_.molarMass = 1000.0 * eos::reference::molarMass;
     // The gas state where the offsets are fixed lies above every saturation temperature: its
     // density over every density, as on no branch.
     const solvers::FluidPoint theirs =

@@ -197,6 +197,9 @@ class Model {
   bool isReference() const;
 
   FluidLimits limits() const;
+  // The molar mass of every per-mass column and conversion of the model, g/mol: the program's
+  // 4.0026 for the coefficient file, the reference equation's 4.002602.
+  double molarMassGPerMol() const;
   // The critical point the phase names go by: 5.2014 K, 2.2449 atm, 17.399 mol/L for the
   // coefficient file, the reference equation's own for the reference model.
   FixedPoint criticalPoint() const;

@@ -34,6 +34,8 @@ struct ReportingConventions {
   // Below this temperature an isobar of the equation may hold two roots at one temperature, so
   // a caloric solve's state must be its own (p, T) state.
   double twoRootsBelow = 0.0;
+  // The molar mass every per-mass column and conversion of the model takes, g/mol.
+  double molarMass = 0.0;
 };
 
 // A (p, rho) entry's temperature as a model finds it its own way: none found, or a two-phase

@@ -48,6 +48,19 @@ const char* unitSystemName(UnitSystem units);
 // The system of a name, without regard to case.
 std::optional<UnitSystem> unitSystemNamed(std::string_view name);
 
+// A unit system with the molar mass (g/mol) its per-mass units (kg, lb) convert with: the
+// model's own (Model::molarMassGPerMol()). A system alone takes the program's 4.0026.
+struct Units {
+  UnitSystem system = UnitSystem::metric;
+  double molarMassGPerMol = helium::units::molarMass;
+  Units(UnitSystem system) : system(system) {}  // NOLINT(google-explicit-constructor)
+  Units(UnitSystem system, double molarMassGPerMol)
+      : system(system), molarMassGPerMol(molarMassGPerMol) {}
+  Units(UnitSystem system, const Model& model)
+      : system(system), molarMassGPerMol(model.molarMassGPerMol()) {}
+  friend bool operator==(const Units& units, UnitSystem system) { return units.system == system; }
+};
+
 // What a number measures, for its conversion and its unit label: the interface's.
 using helium::Quantity;
 
@@ -59,12 +72,12 @@ enum class PressureEntry { singleState, saturationOrTable };
 
 // A number given in `units` in the library's units (MPa, K, mol/L, J/mol, J/(mol K), m/s,
 // Pa s, W/(m K), K/MPa, 1/MPa, 1/K, m2/s).
-double toLibrary(Quantity quantity, double value, UnitSystem units,
+double toLibrary(Quantity quantity, double value, const Units& units,
                  PressureEntry entry = PressureEntry::singleState);
 // A number in the library's units in `units`.
-double fromLibrary(Quantity quantity, double value, UnitSystem units);
+double fromLibrary(Quantity quantity, double value, const Units& units);
 // "MPa", "psia", ...; "-" for a dimensionless number.
-const char* unitLabel(Quantity quantity, UnitSystem units);
+const char* unitLabel(Quantity quantity, const Units& units);
 
 // --- Columns ---------------------------------------------------------------------------------
 
@@ -77,9 +90,9 @@ inline constexpr std::size_t consoleColumnCount = 12;
 using Values = std::array<double, columnCount>;
 
 // A state's columns in `units`; NaN where the state gives none.
-Values valuesOf(const State& state, UnitSystem units);
+Values valuesOf(const State& state, const Units& units);
 // "P (MPa)": a column's heading with its unit.
-std::string headingOf(std::size_t column, UnitSystem units);
+std::string headingOf(std::size_t column, const Units& units);
 
 // --- Inputs and pairs ------------------------------------------------------------------------
 
@@ -114,9 +127,9 @@ PressureEntry pressureEntryOf(const Pair& pair);
 
 // The state of a pair from inputs in `units` (for a saturation entry `second` is not read).
 Result<State> stateOf(const Model& model, const Pair& pair, double first, double second,
-                      Saturated side, UnitSystem units);
+                      Saturated side, const Units& units);
 // Those inputs in the library's units, for the row of a request that failed.
-Inputs inputsOf(const Pair& pair, double first, double second, UnitSystem units);
+Inputs inputsOf(const Pair& pair, double first, double second, const Units& units);
 
 // --- Tables ----------------------------------------------------------------------------------
 
@@ -142,10 +155,10 @@ struct TableRequest {
 Input variableOf(TableKind kind);
 std::optional<Input> fixedOf(TableKind kind);
 
-Result<Table> tableOf(const Model& model, const TableRequest& request, UnitSystem units);
+Result<Table> tableOf(const Model& model, const TableRequest& request, const Units& units);
 // The inputs of the table's first `rows` rows in the library's units, stepped as the library
 // steps them: what each failed row shows.
-std::vector<Inputs> tableInputs(const TableRequest& request, UnitSystem units, std::size_t rows);
+std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units, std::size_t rows);
 
 // --- Rows and their text ---------------------------------------------------------------------
 
@@ -157,13 +170,13 @@ struct Row {
   std::string error;  // empty for a computed row
   bool failed() const { return !error.empty(); }
 };
-Row stateRow(const State& state, UnitSystem units);
-Row failedRow(std::string message, const Inputs& known, UnitSystem units);
-Row failedRow(const Error& error, const Inputs& known, UnitSystem units);
-Row rowOf(const Result<State>& result, const Inputs& known, UnitSystem units);
+Row stateRow(const State& state, const Units& units);
+Row failedRow(std::string message, const Inputs& known, const Units& units);
+Row failedRow(const Error& error, const Inputs& known, const Units& units);
+Row rowOf(const Result<State>& result, const Inputs& known, const Units& units);
 // Every row of a table request: its rows, or one failed row where the table was refused.
 std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& request,
-                           UnitSystem units);
+                           const Units& units);
 
 // An error's limits in the unit of the input they bound, when the kind has such limits.
 struct ShownLimits {
@@ -171,10 +184,10 @@ struct ShownLimits {
   double upper;
   const char* unit;
 };
-std::optional<ShownLimits> limitsOf(const Error& error, UnitSystem units);
+std::optional<ShownLimits> limitsOf(const Error& error, const Units& units);
 // The message of a failed row: the library's for metric units; for the others the limits of a
 // range error are stated in the chosen units instead of MPa, K, mol/L, J/mol and J/(mol K).
-std::string errorText(const Error& error, UnitSystem units);
+std::string errorText(const Error& error, const Units& units);
 
 // The shortest text that reads back as exactly `x`.
 std::string numberText(double x);
@@ -201,10 +214,10 @@ std::string jsonString(std::string_view text);
 
 // CSV: a heading line of every column and phase, error; then one line per row, the numbers
 // in shortest text (empty where NaN), text fields quoted where they must be. Each ends in '\n'.
-std::string csvHeader(UnitSystem units);
+std::string csvHeader(const Units& units);
 std::string csvRow(const Row& row);
 // JSON: one object per row, keyed by the columns' headings; a computed row's NaN is null, a
 // failed row leaves its unknown columns out and has "error" where a computed row has "phase".
-std::string jsonRow(const Row& row, UnitSystem units);
+std::string jsonRow(const Row& row, const Units& units);
 
 }  // namespace helium::present

@@ -15,9 +15,11 @@ struct StateProperties {
 };
 
 // Thermal diffusivity k / (rho cp) in m^2/s and the Prandtl number cp mu / k, from the
-// conductivity (mW/(cm K)), the density (mol/L), cp (J/(mol K)) and the viscosity (micropoise).
+// conductivity (mW/(cm K)), the density (mol/L), cp (J/(mol K)), the viscosity (micropoise)
+// and the molar mass (g/mol).
 double thermalDiffusivity(double thermalConductivity, double density, double isobaricHeatCapacity);
-double prandtlNumber(double viscosity, double thermalConductivity, double isobaricHeatCapacity);
+double prandtlNumber(double viscosity, double thermalConductivity, double isobaricHeatCapacity,
+                     double molarMass);
 
 // The caloric properties come from one shared evaluation; each value equals what the single
 // property function gives at the same state.
