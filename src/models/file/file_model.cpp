@@ -203,8 +203,19 @@ std::optional<DensityTemperature> CoefficientFileModel::ownPressureDensityTemper
   } else {
     const phase::TemperatureSolution console =
         phase::temperatureFromPressureDensity(table(), pressureAtm, density);
-    // Above the highest saturation pressure the saturated entries give no mixture.
+    // Above the highest saturation pressure the saturated entries give no mixture. The
+    // console's coexistence densities lie 1e-4 atm off the curve: a density outside the curve's
+    // own saturated densities at the solved temperature is a single phase there.
     if (console.coexistence.twoPhase && pressure > highestSaturationPressure()) {
+      const std::optional<double> t =
+          bracketedTemperature(table(), pressureAtm, density, console.temperature,
+                               lowest * (1.0 - 1e-9), highest * (1.0 + 1e-9));
+      if (t) {
+        const std::optional<solvers::SaturatedDensities> sides = densitiesOnCurve(*t);
+        if (sides && !(density > sides->vapour && density < sides->liquid)) {
+          return DensityTemperature{*t, true, false, false};
+        }
+      }
       return DensityTemperature{console.temperature, false, true, true};
     }
     start = console.temperature;
