@@ -492,9 +492,19 @@ std::string csvHeader(const Units& units) {
 }
 
 std::string csvRow(const Row& row) {
+  // One string for the row, its numbers written into it: a batch writes millions of rows.
+  constexpr std::size_t widestNumber = 24;
   std::string text;
-  for (const double x : row.values) text += (std::isnan(x) ? "" : numberText(x)) + ',';
-  return text + csvField(row.phase) + ',' + csvField(row.error) + '\n';
+  text.reserve(row.values.size() * (widestNumber + 1) + row.phase.size() + row.error.size() + 8);
+  for (const double x : row.values) {
+    if (!std::isnan(x)) recordio::appendShortestText(text, x);
+    text += ',';
+  }
+  text += csvField(row.phase);
+  text += ',';
+  text += csvField(row.error);
+  text += '\n';
+  return text;
 }
 
 std::string jsonRow(const Row& row, const Units& units) {
@@ -503,8 +513,13 @@ std::string jsonRow(const Row& row, const Units& units) {
     const double x = row.values[i];
     if (row.failed() && std::isnan(x)) continue;
     if (text.size() > 1) text += ',';
-    text += jsonString(headingOf(i, units)) + ':' +
-            (std::isfinite(x) ? numberText(x) : std::string("null"));
+    text += jsonString(headingOf(i, units));
+    text += ':';
+    if (std::isfinite(x)) {
+      recordio::appendShortestText(text, x);
+    } else {
+      text += "null";
+    }
   }
   if (text.size() > 1) text += ',';
   text +=

@@ -49,6 +49,11 @@ std::string shortestText(double x) {
   return std::string(buffer, detail::writeShortest(buffer, x));
 }
 
+void appendShortestText(std::string& out, double x) {
+  char buffer[detail::numberTextCapacity];
+  out.append(buffer, detail::writeShortest(buffer, x));
+}
+
 std::optional<double> numberFromText(std::string_view text) {
   const bool negative = !text.empty() && text.front() == '-';
   if (!text.empty() && (negative || text.front() == '+')) text.remove_prefix(1);

@@ -10,6 +10,8 @@ namespace helium::recordio {
 // The shortest text that reads back as exactly x, as std::to_chars(x) writes it: fixed or
 // scientific, whichever is shorter; "inf", "-inf", "nan".
 std::string shortestText(double x);
+// The same text appended to `out`, without a string of its own (rows of many numbers).
+void appendShortestText(std::string& out, double x);
 
 // A number typed as text, read strictly: the whole text is an optional sign (+ or -) and a
 // decimal "digits[.digits][e[+|-]digits]" (digits on either side of the point may be missing,
