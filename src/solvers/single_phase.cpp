@@ -105,6 +105,25 @@ FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, doubl
   const bool onBranch = p.found && (!liquidSide || p.density >= liquidEnd) &&
                         (!vapourSide || p.density <= vapourEnd);
   if (onBranch) return p;
+  // Where Newton's steps in rho leave the branch (a steep liquid far above its saturation
+  // pressure, a dense state far from the ideal gas's density), steps in log p against log rho
+  // from the same start, which a power law takes at once, then Newton's steps again.
+  double near = start;
+  for (int i = 0; i < 6; ++i) {
+    const eos::StateValues v = equation.valuesAt(prepared, near, eos::Need::pressure);
+    const double elasticity = near * v.pressureByDensity / v.pressure;
+    if (!(v.pressure > 0.0) || !(elasticity > 0.0)) break;
+    const double logRatio = std::log(pressure / v.pressure);
+    near *= std::exp(std::clamp(logRatio / elasticity, -1.0, 1.0));
+    if (std::abs(logRatio) < 1e-3) break;
+  }
+  if (near != start) {
+    p = densityFromPressure(equation, prepared, pressure, near);
+    if (p.found && (!liquidSide || p.density >= liquidEnd) &&
+        (!vapourSide || p.density <= vapourEnd)) {
+      return p;
+    }
+  }
   // Bracketed: from the branch's end (or nearly no density) to a density dense enough.
   double low = vapourSide   ? std::min(ideal, branch.vapourDensity) * 1e-3
                : liquidSide ? liquidEnd
