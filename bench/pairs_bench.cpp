@@ -60,6 +60,22 @@ Result<State> entry(const Model& m, const Pair& pair, double a, double b) {
   return pair.entry(m, a, b, b == 0.0 ? Saturated::liquid : Saturated::vapour);
 }
 
+// The goal of a pair's median per state, ns, for the file's model and the reference model's:
+// (p, rho) and (rho, T) no more than (p, T); none for the saturated entries.
+double goalNanoseconds(const Pair& pair, ModelKind kind) {
+  const bool file = kind == ModelKind::file;
+  const auto is = [&](Input a, Input b) { return pair.first == a && pair.second == b; };
+  if (pair.saturation()) return 0.0;
+  if (is(Input::pressure, Input::temperature) || is(Input::pressure, Input::density) ||
+      is(Input::density, Input::temperature)) {
+    return file ? 300.0 : 350.0;
+  }
+  if (is(Input::density, Input::internalEnergy)) return file ? 500.0 : 600.0;
+  if (is(Input::enthalpy, Input::entropy)) return 1000.0;
+  if (pair.second == Input::quality) return 250.0;
+  return 600.0;  // (p, h), (p, s), (p, e)
+}
+
 void pairEntry(benchmark::State& state) {
   const Pair& pair = pairs[static_cast<std::size_t>(state.range(0))];
   const Region& region = regions[state.range(1)];
@@ -80,6 +96,10 @@ void pairEntry(benchmark::State& state) {
   state.counters["median_ns"] = times.median;
   state.counters["p90_ns"] = times.p90;
   state.counters["max_ns"] = times.largest;
+  if (const double goal = goalNanoseconds(pair, kindOf(static_cast<int>(state.range(2))));
+      goal > 0.0) {
+    state.counters["goal_ns"] = goal;
+  }
   state.SetLabel(std::string(pair.id) + " " + region.name + " " +
                  modelName(static_cast<int>(state.range(2))));
 }
@@ -95,6 +115,7 @@ BENCHMARK(pairEntry)->ArgsProduct(
 void modelCreation(benchmark::State& state) {
   const ModelKind kind = kindOf(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(Model::ofKind(kind, coefficientFile));
+  state.counters["goal_ms"] = 5.0;
   state.SetLabel(modelName(static_cast<int>(state.range(0))));
 }
 BENCHMARK(modelCreation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
