@@ -178,5 +178,27 @@ TEST(Attack, DrawsNextToTheCurveAndTheMixturesEnds) {
   EXPECT_LT(ends.refused.undocumented, 250u);
 }
 
+// The attack on both models finds nothing the library does not document, a refused state that
+// exists among it (a smaller sample under the sanitizers).
+TEST(Attack, FindsNothingUndocumentedOnEitherModel) {
+#ifdef HELIUM_SCAN_THINNED
+  constexpr std::size_t states = 2000, mixtures = 700;
+#else
+  constexpr std::size_t states = 20000, mixtures = 7000;
+#endif
+  for (const ModelKind kind : {ModelKind::file, ModelKind::reference}) {
+    const Result<Model> model = Model::ofKind(kind, test_support::shippedCoefficientPath);
+    ASSERT_TRUE(model) << model.error().message;
+    AttackOptions options;
+    options.states = states;
+    options.mixtures = mixtures;
+    options.threads = 2;
+    const AttackReport report = attack(*model, options);
+    EXPECT_EQ(report.states, states);
+    EXPECT_EQ(report.mixtures, mixtures);
+    EXPECT_EQ(report.undocumentedCount(), 0u) << formatAttackReport(report);
+  }
+}
+
 }  // namespace
 }  // namespace helium::scan
