@@ -741,6 +741,28 @@ Solution stateFromPressureCaloric(const models::FluidModel& model, double pressu
       model, pressure, quantity, value, limits::lowestFluidTemperature(pressure, model.range())));
 }
 
+namespace {
+
+// The (rho, T) states at an isochore's ends: at the lowest temperature of the range and at the
+// highest, or where the isochore's pressure reaches the highest pressure below that.
+struct IsochoreEnds {
+  Solution lowest, highest;
+};
+IsochoreEnds isochoreEnds(const models::FluidModel& model, double density) {
+  const coefficients::FluidConstants& range = model.range();
+  IsochoreEnds ends{stateFromDensityTemperature(model, density, range.lowestTemperature),
+                    stateFromDensityTemperature(model, density, range.highestTemperature)};
+  if (!ends.highest.found()) {
+    const solvers::FluidPoint top =
+        solvers::temperatureOnIsochoreAtPressure(model.equation(), range.highestPressure, density,
+                                                 range.lowestTemperature, range.highestTemperature);
+    if (top.found) ends.highest = stateFromDensityTemperature(model, density, top.temperature);
+  }
+  return ends;
+}
+
+}  // namespace
+
 Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double density,
                                         double energy) {
   const coefficients::FluidConstants& range = model.range();
@@ -792,10 +814,18 @@ Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double 
       }
     }
     if (high.residual < 0.0 || (low.found && low.residual > 0.0)) {
-      Solution s =
-          failure(high.residual < 0.0 ? Outcome::aboveRange : Outcome::belowRange, nan, nan);
-      s.lowerLimit = low.found ? low.residual + energy : nan;
-      s.upperLimit = high.residual + energy;
+      // Outside the mixtures' energies; the limits are those of the isochore's own states,
+      // from its lowest temperature to its highest in range (1500 K, or where its pressure
+      // reaches the highest).
+      const IsochoreEnds ends = isochoreEnds(model, density);
+      const double lower = ends.lowest.found() ? energyOf(ends.lowest)
+                           : low.found         ? low.residual + energy
+                                               : nan;
+      const double upper = ends.highest.found() ? energyOf(ends.highest) : high.residual + energy;
+      if (!(energy < lower) && !(energy > upper)) return failure(Outcome::noState, nan, nan);
+      Solution s = failure(energy > upper ? Outcome::aboveRange : Outcome::belowRange, nan, nan);
+      s.lowerLimit = lower;
+      s.upperLimit = upper;
       return s;
     }
     solvers::RootSample<Solution> a = low;

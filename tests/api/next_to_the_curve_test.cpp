@@ -180,5 +180,30 @@ TEST(NextToTheCurve, TheFilesDensityEnergyGivesTheColderState) {
   EXPECT_LT(back->temperatureK, 5.2014);
 }
 
+// A (rho, e) input outside an isochore's energies is refused with the energies of its own ends
+// (once those of the dome's top): the 1500 K state, or the state where its pressure reaches
+// 100 MPa; an energy just inside them is a state.
+TEST(NextToTheCurve, TheDensityEnergyLimitsAreTheIsochoresOwnEnds) {
+  for (const Model& model : {loadedModel(shippedFile), *Model::reference(shippedFile)}) {
+    for (const double density : {0.1, 19.8}) {
+      SCOPED_TRACE(density);
+      const Result<State> refused = fromDensityInternalEnergy(model, density, 1e6);
+      ASSERT_FALSE(refused);
+      EXPECT_EQ(refused.error().kind, ErrorKind::internalEnergyOutOfRange);
+      const Result<State> hot = fromDensityTemperature(model, density, 1500.0);
+      if (hot) {
+        EXPECT_NEAR(refused.error().upperLimit, hot->internalEnergyJPerMol,
+                    1e-12 * hot->internalEnergyJPerMol);
+      } else {
+        EXPECT_GT(refused.error().upperLimit, 1000.0);  // far above the dome's energies
+      }
+      const Result<State> inside =
+          fromDensityInternalEnergy(model, density, refused.error().upperLimit * (1.0 - 1e-6));
+      ASSERT_TRUE(inside) << inside.error().message;
+      EXPECT_GT(inside->temperatureK, 100.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace helium::testing
