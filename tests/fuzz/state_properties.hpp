@@ -200,15 +200,18 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
     // At a temperature that counts as in range, the range's own end.
     const double inRange =
         std::fmin(std::fmax(t, limits.lowestTemperatureK), limits.highestTemperatureK);
-    const Result<State> own = fromPressureTemperature(m, s.pressureMPa, inRange);
-    if (!own) return broken("its own (p, T) state exists");
-    // On the saturation curve itself both roots are the fluid's, the (p, T) entry's the
-    // liquid's: a vapour there is its own state too.
+    // On the saturation curve itself both roots are the fluid's, whichever side the rounding of
+    // p falls on: a state there is the (p, T) state of its side a little off the curve.
     const Result<double> saturation = saturationPressure(m, inRange);
     const bool onCurve = saturation && std::fabs(s.pressureMPa / *saturation - 1) <= tolerance;
-    if (!(onCurve && own->phase != s.phase)) {
-      if (own->phase != s.phase) return broken("its own (p, T) state has the same phase");
-      if (!sameCaloric(*own, s)) return broken("its own (p, T) state is the same within 1e-9");
+    const double side = !onCurve                   ? 1.0
+                        : s.phase == Phase::vapour ? 1.0 - 2 * tolerance
+                                                   : 1.0 + 2 * tolerance;
+    const Result<State> own = fromPressureTemperature(m, s.pressureMPa * side, inRange);
+    if (!own) return broken("its own (p, T) state exists");
+    if (own->phase != s.phase) return broken("its own (p, T) state has the same phase");
+    if (!onCurve && !sameCaloric(*own, s)) {
+      return broken("its own (p, T) state is the same within 1e-9");
     }
 
     // A fluid: entropy rising along the isobar, energy along the isochore (when the states
