@@ -292,6 +292,17 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
                               double finalTemperatureK, double temperatureIncrementK,
                               Saturated phase);
 
+// The ITS-90 helium-4 vapour-pressure scale, which defines the temperature from 1.25 to 5.0 K:
+// T90 of a vapour pressure (MPa) and the vapour pressure of T90 (the two equations of the scale,
+// below and above the lambda point).
+Result<double> its90Temperature(double pressureMPa);
+Result<double> its90Pressure(double temperatureK);
+
+// The lambda line of a model, K: from its own lambda point on its saturation curve
+// (lambdaPoint()) up to the melting curve at 3.0119 MPa and 1.762 K. Between them the shape of an
+// old fit (on the 1958 scale) joined to both end points; its uncertainty is a few mK.
+Result<double> lambdaTemperature(const Model& model, double pressureMPa);
+
 // The version of the library, "major.minor.patch".
 const char* versionString();
 
