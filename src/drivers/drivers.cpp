@@ -220,12 +220,17 @@ Solution densityVerdict(const models::FluidModel& model, Solution s) {
   s = rangeChecked(model, s, true);
   if (s.outcome != Outcome::state) return s;
   const double density = s.point.density, temperature = s.point.temperature;
-  if (const std::optional<double> densest = densestBelow(model, density, temperature)) {
-    s.upperLimit = *densest;
-    return refused(s, Outcome::beyondFluid);
+  // A stable state on the fluid's own branch at a pressure in range lies below the densest fluid
+  // state (the branch's density rises with the pressure up to it): only another or an unstable
+  // state needs the densest one, to tell which refusal is its.
+  const std::optional<double> own = otherBranchDensity(model, s.pressure, density, temperature);
+  if (own || solvers::instabilityOf(s.point.values) != solvers::Instability::none) {
+    if (const std::optional<double> densest = densestBelow(model, density, temperature)) {
+      s.upperLimit = *densest;
+      return refused(s, Outcome::beyondFluid);
+    }
   }
-  if (const std::optional<double> own =
-          otherBranchDensity(model, s.pressure, density, temperature)) {
+  if (own) {
     s.upperLimit = *own;
     return refused(s, Outcome::otherBranch);
   }
