@@ -218,7 +218,8 @@ std::string stateDocumentation() {
       "are in (see helium.unit_labels). Attributes: " +
           all +
           " (the first twelve the columns of helium-props; quality is the vapour mass fraction, z "
-          "the compressibility factor; quality and latent_heat are NaN for a single phase); phase "
+          "the compressibility factor; quality, latent_heat and surface_tension are NaN for a "
+          "single phase); phase "
           "(\"liquid\", \"vapour\", \"supercritical\", \"gas\", \"saturated liquid\", "
           "\"saturated vapour\" or \"mixture\", equal to helium.Phase members), units. A mixture "
           "has NaN where the library gives no value for one: " +

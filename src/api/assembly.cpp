@@ -9,11 +9,32 @@
 #include "helium/units.hpp"
 #include "solvers/single_phase.hpp"
 #include "transport/state_properties.hpp"
-#include "transport/transport.hpp"
+#include "transport/surface_tension.hpp"
+#include "transport/transport_set.hpp"
 
 namespace helium::assembly {
 
 namespace {
+
+// The one place where a model's kind chooses its transport correlations: the coefficient file's
+// model keeps the program's (the console's numbers), the reference equation's model takes the
+// published ones that go with it, from its own values at the state.
+transport::TransportValues transportOf(const ModelAccess::Loaded& fluid, const eos::StateValues& v,
+                                       double density, double temperature) {
+  switch (fluid.kind) {
+    case ModelKind::file:
+      break;
+    case ModelKind::reference:
+      return transport::referenceTransport(v, density, temperature,
+                                           fluid.model->conventions().molarMass);
+  }
+  return transport::programTransport(fluid.file.table, density, temperature,
+                                     v.isobaricHeatCapacity);
+}
+
+bool isSaturated(Phase phase) {
+  return phase == Phase::saturatedLiquid || phase == Phase::saturatedVapour;
+}
 
 // One line of the property report from the equation's values at the state: the same columns
 // from the same arguments, reported at `pressureMPa`.
@@ -22,9 +43,8 @@ State reportedState(const ModelAccess::Loaded& fluid, double pressureMPa,
   const models::FluidModel& model = *fluid.model;
   const eos::StateValues& v = point.values;
   const double density = point.density, temperature = point.temperature;
-  const double viscosity = transport::viscosity(density, temperature);
-  const double conductivity = transport::thermalConductivityGivenHeatCapacity(
-      fluid.file.table, density, temperature, v.isobaricHeatCapacity);
+  const transport::TransportValues t = transportOf(fluid, v, density, temperature);
+  const double viscosity = t.viscosity, conductivity = t.thermalConductivity;
   State s;
   s.enthalpyJPerMol = v.enthalpy;
   s.internalEnergyJPerMol = model.internalEnergy(v, pressureMPa, density);
@@ -34,7 +54,7 @@ State reportedState(const ModelAccess::Loaded& fluid, double pressureMPa,
   s.isochoricHeatCapacityJPerMolK = v.isochoricHeatCapacity;
   s.viscosityPaS = units::pascalSecondsFromMicropoise(viscosity);
   s.thermalConductivityWPerMK = units::wattsPerMetreKelvinFromWorkingUnit(conductivity);
-  s.dielectricConstant = transport::dielectricConstant(density);
+  s.dielectricConstant = t.dielectricConstant;
   s.pressureMPa = pressureMPa;
   s.temperatureK = temperature;
   s.densityMolPerL = density;
@@ -51,6 +71,9 @@ State reportedState(const ModelAccess::Loaded& fluid, double pressureMPa,
       transport::thermalDiffusivity(conductivity, density, s.isobaricHeatCapacityJPerMolK);
   s.prandtlNumber = transport::prandtlNumber(
       viscosity, conductivity, s.isobaricHeatCapacityJPerMolK, model.conventions().molarMass);
+  if (isSaturated(phase)) {
+    s.surfaceTensionNPerM = transport::surfaceTension(temperature, model.criticalTemperature());
+  }
   return s;
 }
 
@@ -94,6 +117,8 @@ State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mi
   s.compressibilityFactor =
       fluid.model->compressibilityFactor(mixture.pressure, m.density, temperature);
   s.latentHeatJPerMol = mixture.vapour.point.values.enthalpy - mixture.liquid.point.values.enthalpy;
+  s.surfaceTensionNPerM =
+      transport::surfaceTension(temperature, fluid.model->criticalTemperature());
   return s;
 }
 

@@ -60,6 +60,8 @@ double derivedFromLibrary(Quantity quantity, double x, const Units& units) {
       return x / perKelvin;
     case Quantity::diffusivity:
       return x * (length * length);
+    case Quantity::surfaceTension:
+      return units == UnitSystem::engineering ? x * u::poundsForcePerFootPerNewtonPerMetre : x;
     default:
       return x;
   }
@@ -213,14 +215,14 @@ double toLibrary(Quantity quantity, double x, const Units& units, PressureEntry 
 }
 
 const char* unitLabel(Quantity quantity, const Units& units) {
-  constexpr std::size_t count = static_cast<std::size_t>(Quantity::diffusivity) + 1;
+  constexpr std::size_t count = static_cast<std::size_t>(Quantity::surfaceTension) + 1;
   // Indexed by Quantity.
   static constexpr std::array<const char*, count> engineering{
-      "psia",          "F", "F",     "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s", "1e-5 lb/(ft s)",
-      "BTU/(ft hr F)", "-", "F/psi", "1/psi",  "1/F",    "ft2/s"};
+      "psia",          "F", "F",     "lb/ft3", "BTU/lb", "BTU/(lb F)", "ft/s",  "1e-5 lb/(ft s)",
+      "BTU/(ft hr F)", "-", "F/psi", "1/psi",  "1/F",    "ft2/s",      "lbf/ft"};
   static constexpr std::array<const char*, count> si{"Pa",       "K",    "K",    "kg/m3",   "J/kg",
                                                      "J/(kg K)", "m/s",  "Pa s", "W/(m K)", "-",
-                                                     "K/Pa",     "1/Pa", "1/K",  "m2/s"};
+                                                     "K/Pa",     "1/Pa", "1/K",  "m2/s",    "N/m"};
   const auto i = static_cast<std::size_t>(quantity);
   switch (units.system) {
     case UnitSystem::metric:

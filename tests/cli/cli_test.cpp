@@ -155,17 +155,20 @@ TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
             << ", T = " << s.temperatureK;
       }
     }
-    // The derived columns after the console's: Q, Z, JT, KT, BETA, ALPHA, PR, LATENT.
-    const std::array<double, 8> derivedSi{s.quality,
+    // The derived columns after the console's: Q, Z, JT, KT, BETA, ALPHA, PR, LATENT, SIGMA.
+    const std::array<double, 9> derivedSi{s.quality,
                                           s.compressibilityFactor,
                                           s.jouleThomsonKPerMPa * 1e-6,
                                           s.isothermalCompressibilityPerMPa * 1e-6,
                                           s.volumeExpansivityPerK,
                                           s.thermalDiffusivityM2PerS,
                                           s.prandtlNumber,
-                                          s.latentHeatJPerMol / molarMass};
+                                          s.latentHeatJPerMol / molarMass,
+                                          s.surfaceTensionNPerM};
     const double psiPerMPa = 1e6 / pascalPerPsi;
-    const std::array<double, 8> derivedEngineering{
+    // A pound-force is a psi on a square inch.
+    const double newtonsPerPoundForce = pascalPerPsi * 0.0254 * 0.0254;
+    const std::array<double, 9> derivedEngineering{
         s.quality,
         s.compressibilityFactor,
         s.jouleThomsonKPerMPa / kelvinPerRankine / psiPerMPa,
@@ -173,10 +176,11 @@ TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
         s.volumeExpansivityPerK * kelvinPerRankine,
         s.thermalDiffusivityM2PerS / (metresPerFoot * metresPerFoot),
         s.prandtlNumber,
-        s.latentHeatJPerMol * btuPerPoundPerJoulePerMole};
+        s.latentHeatJPerMol * btuPerPoundPerJoulePerMole,
+        s.surfaceTensionNPerM * metresPerFoot / newtonsPerPoundForce};
     const present::Values siColumns = converted(s, Units::si);
     const present::Values engineeringColumns = converted(s, Units::engineering);
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < derivedSi.size(); ++i) {
       const std::size_t column = 12 + i;
       if (std::isnan(derivedSi[i])) {
         EXPECT_TRUE(std::isnan(siColumns[column]) && std::isnan(engineeringColumns[column]))
@@ -195,21 +199,23 @@ TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
 const std::string metricCsvHeader =
     "P (MPa),T (K),DEN (mol/L),E (J/mol),H (J/mol),S (J/(mol K)),CV (J/(mol K)),"
     "CP (J/(mol K)),SOUND (m/s),VISC (uPa s),COND (mW/(m K)),DIEL (-),Q (-),Z (-),JT (K/MPa),"
-    "KT (1/MPa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/mol),phase,error\n";
-const std::array<const char*, 20> siKeys{
+    "KT (1/MPa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/mol),SIGMA (N/m),phase,error\n";
+const std::array<const char*, 21> siKeys{
     "P (Pa)",         "T (K)",         "DEN (kg/m3)",   "E (J/kg)",    "H (J/kg)",
     "S (J/(kg K))",   "CV (J/(kg K))", "CP (J/(kg K))", "SOUND (m/s)", "VISC (Pa s)",
     "COND (W/(m K))", "DIEL (-)",      "Q (-)",         "Z (-)",       "JT (K/Pa)",
-    "KT (1/Pa)",      "BETA (1/K)",    "ALPHA (m2/s)",  "PR (-)",      "LATENT (J/kg)"};
+    "KT (1/Pa)",      "BETA (1/K)",    "ALPHA (m2/s)",  "PR (-)",      "LATENT (J/kg)",
+    "SIGMA (N/m)"};
 const std::string engineeringDerivedHeadings =
-    "Q (-),Z (-),JT (F/psi),KT (1/psi),BETA (1/F),ALPHA (ft2/s),PR (-),LATENT (BTU/lb),";
+    "Q (-),Z (-),JT (F/psi),KT (1/psi),BETA (1/F),ALPHA (ft2/s),PR (-),LATENT (BTU/lb),SIGMA "
+    "(lbf/ft),";
 const std::string siDerivedHeadings =
-    "Q (-),Z (-),JT (K/Pa),KT (1/Pa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/kg),";
+    "Q (-),Z (-),JT (K/Pa),KT (1/Pa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/kg),SIGMA (N/m),";
 
 // A failed csv row: the inputs' fields as given, the other columns empty, then the error.
 std::string failedCsv(const std::string& inputs, const std::string& message) {
   const auto given = static_cast<std::size_t>(std::count(inputs.begin(), inputs.end(), ','));
-  return inputs + std::string(20 - given, ',') + "," + message + "\n";
+  return inputs + std::string(21 - given, ',') + "," + message + "\n";
 }
 
 std::string csvRow(const State& s, Units u) {
@@ -365,8 +371,10 @@ TEST(HeliumProps, TwoPhaseInputsAreMixtureRows) {
   const State px = fromPressureQuality(m, 0.1, 0.25).value();
   ASSERT_EQ(dt.phase, Phase::mixture);
   ASSERT_EQ(px.phase, Phase::mixture);
-  // The lever rule's columns, the quality and the latent heat; the columns not given for a
-  // mixture are empty.
+  // The lever rule's columns, the quality, the latent heat and the surface tension (the saturated
+  // liquid's at the mixture's temperature); the columns not given for a mixture are empty.
+  EXPECT_EQ(dt.surfaceTensionNPerM,
+            saturatedAtTemperature(m, dt.temperatureK, Saturated::liquid)->surfaceTensionNPerM);
   EXPECT_EQ(present::numberText(dt.temperatureK), "4");
   const std::string expected = present::numberText(dt.pressureMPa) + ",4,10," +
                                present::numberText(dt.internalEnergyJPerMol) + "," +
@@ -374,7 +382,8 @@ TEST(HeliumProps, TwoPhaseInputsAreMixtureRows) {
                                present::numberText(dt.entropyJPerMolK) + ",,,,,,," +
                                present::numberText(dt.quality) + "," +
                                present::numberText(dt.compressibilityFactor) + ",,,,,," +
-                               present::numberText(dt.latentHeatJPerMol) + ",mixture,\n";
+                               present::numberText(dt.latentHeatJPerMol) + "," +
+                               present::numberText(dt.surfaceTensionNPerM) + ",mixture,\n";
   const Outcome r = props({"-d", "10", "-T", "4", "--format", "csv", "--cof", cof});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, metricCsvHeader + expected);
@@ -695,7 +704,7 @@ TEST(HeliumProps, InputBytesAreEscapedInEveryFormat) {
       } else if (std::string_view(format) == "csv") {
         const auto fields = testing::csvFields(row);
         ASSERT_TRUE(fields) << row;
-        ASSERT_EQ(fields->size(), 22u) << row;
+        ASSERT_EQ(fields->size(), columnCount + 2) << row;  // the columns, phase and error
         EXPECT_EQ(fields->back(), k.shown);
       } else {
         EXPECT_NE(row.find("error: " + k.shown), std::string::npos) << row;

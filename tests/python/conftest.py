@@ -66,7 +66,7 @@ def run_props(*args, stdin=None):
 
 
 CSV_NAMES = ["P", "T", "DEN", "E", "H", "S", "CV", "CP", "SOUND", "VISC", "COND", "DIEL",
-             "Q", "Z", "JT", "KT", "BETA", "ALPHA", "PR", "LATENT"]
+             "Q", "Z", "JT", "KT", "BETA", "ALPHA", "PR", "LATENT", "SIGMA"]
 # The properties helium-props has columns for, in its order: every one of helium.PROPERTIES.
 CSV_PROPERTIES = helium.PROPERTIES[: len(CSV_NAMES)]
 

@@ -111,7 +111,8 @@ TEST(ColumnTable, AMixtureHasAValueExactlyWhereItsFlagSays) {
   // A single phase has every column but those of a mixture only.
   const State gas = *fromPressureTemperature(file, 0.1, 300.0);
   for (const Column& c : columns) {
-    const bool mixtureOnly = c.member == &State::quality || c.member == &State::latentHeatJPerMol;
+    const bool mixtureOnly = c.member == &State::quality || c.member == &State::latentHeatJPerMol ||
+                             c.member == &State::surfaceTensionNPerM;
     EXPECT_EQ(std::isfinite(gas.*c.member), !mixtureOnly) << c.name;
   }
 }

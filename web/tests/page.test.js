@@ -39,8 +39,8 @@ async function compute(page) {
 const shownRows = (page) => page.$$eval('#results tbody tr', (rows) =>
   rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
-// helium-props' csv, and its rows as numbers (the twenty columns), phase last.
-const COLUMNS = 20;
+// helium-props' csv, and its rows as numbers (the twenty-one columns), phase last.
+const COLUMNS = 21;
 const propsCsv = (args, input) => s.props([...args, '--format', 'csv'], input);
 
 function propsRows(args) {

@@ -48,6 +48,7 @@ _NAMES = {
     "thermal_diffusivity": "thermal diffusivity",
     "prandtl_number": "Prandtl number",
     "latent_heat": "latent heat",
+    "surface_tension": "surface tension",
 }
 
 

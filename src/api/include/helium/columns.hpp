@@ -26,14 +26,16 @@ enum class Quantity {
   perPressure,             // the isothermal compressibility
   perTemperature,          // the volume expansivity
   diffusivity,             // the thermal diffusivity
+  surfaceTension,
 };
 
 // The unit the library gives and takes a quantity in: "MPa", "K", "K", "mol/L", "J/mol",
-// "J/(mol K)", "m/s", "Pa s", "W/(m K)", "-" (dimensionless), "K/MPa", "1/MPa", "1/K", "m2/s".
+// "J/(mol K)", "m/s", "Pa s", "W/(m K)", "-" (dimensionless), "K/MPa", "1/MPa", "1/K", "m2/s",
+// "N/m".
 constexpr const char* libraryUnit(Quantity quantity) {
-  constexpr std::array<const char*, static_cast<std::size_t>(Quantity::diffusivity) + 1> units{
-      "MPa",  "K",       "K", "mol/L", "J/mol", "J/(mol K)", "m/s",
-      "Pa s", "W/(m K)", "-", "K/MPa", "1/MPa", "1/K",       "m2/s"};
+  constexpr std::array<const char*, static_cast<std::size_t>(Quantity::surfaceTension) + 1> units{
+      "MPa",     "K", "K",     "mol/L", "J/mol", "J/(mol K)", "m/s", "Pa s",
+      "W/(m K)", "-", "K/MPa", "1/MPa", "1/K",   "m2/s",      "N/m"};
   return units[static_cast<std::size_t>(quantity)];
 }
 
@@ -49,7 +51,7 @@ struct Column {
 };
 
 // The console's twelve first (P, T, DEN, E, H, S, CV, CP, SOUND, VISC, COND, DIEL), then Q
-// (quality), Z, JT, KT, BETA, ALPHA, PR and LATENT: every number of a State.
+// (quality), Z, JT, KT, BETA, ALPHA, PR, LATENT and SIGMA: every number of a State.
 inline constexpr std::array columns{
     Column{"P", "pressure", "pressure", Quantity::pressure, &State::pressureMPa, true},
     Column{"T", "temperature", "temperature", Quantity::temperature, &State::temperatureK, true},
@@ -85,6 +87,8 @@ inline constexpr std::array columns{
            false},
     Column{"LATENT", "latent_heat", "latent heat", Quantity::molarEnergy, &State::latentHeatJPerMol,
            true},
+    Column{"SIGMA", "surface_tension", "surface tension", Quantity::surfaceTension,
+           &State::surfaceTensionNPerM, true},
 };
 inline constexpr std::size_t columnCount = columns.size();
 // Every number of State is a column: State holds them and its phase, nothing else.

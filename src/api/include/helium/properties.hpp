@@ -134,6 +134,9 @@ struct State {
   // h_V - h_L at the state's saturation temperature, J/mol, for saturated states and mixtures;
   // NaN for single-phase states.
   double latentHeatJPerMol = std::numeric_limits<double>::quiet_NaN();
+  // The saturated liquid's surface tension at the state's temperature, N/m, for saturated states
+  // and mixtures (0 at the model's critical temperature); NaN for single-phase states.
+  double surfaceTensionNPerM = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A fixed point of the fluid as the program takes it.

@@ -99,6 +99,9 @@ inline constexpr double workingUnitFromWattsPerMetreKelvin(double wattsPerMetreK
   return wattsPerMetreKelvin * 10.0;
 }
 
+// Surface tension: lbf/ft per N/m (1 lbf = 4.4482216152605 N, 1 ft = 0.3048 m).
+inline constexpr double poundsForcePerFootPerNewtonPerMetre = 0.3048 / 4.4482216152605;
+
 // The internal energy of a report line, from its enthalpy and its own pressure (atm).
 inline constexpr double internalEnergy(double enthalpy, double pressureAtm, double density) {
   return enthalpy - joulesPerLiterAtm * pressureAtm / density;
