@@ -25,12 +25,16 @@ Result<std::vector<double>> tableSteps(double start, double last, double increme
   return steps;
 }
 
-// The temperatures of a table: up to final + 0.01 K.
+// A table ends at its final value: a sum that passes it by no more than a part in 1e9 (the
+// rounding of the accumulated steps) is that value.
+constexpr double finalValueTolerance = 1e-9;
+
+// The temperatures of a table, up to the final one.
 Result<std::vector<double>> tableTemperatures(double start, double final, double increment) {
   if (!(std::isfinite(increment) && increment > 0.0)) {
     return messages::incrementError("temperature", increment, "K");
   }
-  return tableSteps(start, final + 0.01, increment);
+  return tableSteps(start, final * (1.0 + finalValueTolerance), increment);
 }
 
 Table rowsOf(const std::vector<double>& steps, const std::function<Result<State>(double)>& row) {
@@ -85,7 +89,8 @@ Result<Table> isotherm(const Model& model, double temperatureK, double startPres
     return messages::incrementError("pressure", pressureIncrementMPa, "MPa");
   }
   Result<std::vector<double>> pressures =
-      tableSteps(startPressureMPa, finalPressureMPa * (1.0 + 1e-9), pressureIncrementMPa);
+      tableSteps(startPressureMPa, finalPressureMPa * (1.0 + finalValueTolerance),
+                 pressureIncrementMPa);
   if (!pressures) return pressures.error();
   // A row outside the range is its error (fromPressureTemperature's own checks); the rows inside
   // are computed.

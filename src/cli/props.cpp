@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -57,7 +58,9 @@ constexpr const char* helpAfterPairs = R"(
       --liquid, --vapour    the saturated phase (needed with --sat-T and --sat-p)
 Batch:
       --batch               read one state per line from standard input: two numbers
-                            separated by blanks or commas
+                            separated by blanks or commas; blank lines and lines that
+                            start with # are skipped
+      --header              the batch's first line is a heading, skipped
       --in=COLUMNS          what the two numbers are, a pair of p, d, T, h, s, e, x in either
                             order and any case: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e,
                             h,s, p,x, T,x
@@ -193,6 +196,7 @@ struct Options {
   std::optional<std::string> saturationT, saturationP;
   std::optional<Saturated> saturated;
   bool batch = false;
+  bool header = false;  // the batch's first line is a heading, not a state
   std::optional<std::string> columns;
   UnitSystem units = UnitSystem::metric;
   OutputFormat format = OutputFormat::table;
@@ -234,7 +238,7 @@ std::optional<Input> inputOfLetter(int c) {
 }
 
 Options parseOptions(int argc, char** argv) {
-  enum LongOnly { satT = 256, satP, liquid, vapour, batch, in, units, format, model, cof };
+  enum LongOnly { satT = 256, satP, liquid, vapour, batch, header, in, units, format, model, cof };
   static const option longOptions[] = {
       {"pressure", required_argument, nullptr, 'p'},
       {"density", required_argument, nullptr, 'd'},
@@ -249,6 +253,7 @@ Options parseOptions(int argc, char** argv) {
       {"vapour", no_argument, nullptr, vapour},
       {"vapor", no_argument, nullptr, vapour},
       {"batch", no_argument, nullptr, batch},
+      {"header", no_argument, nullptr, header},
       {"in", required_argument, nullptr, in},
       {"units", required_argument, nullptr, units},
       {"format", required_argument, nullptr, format},
@@ -296,6 +301,9 @@ Options parseOptions(int argc, char** argv) {
       }
       case batch:
         o.batch = true;
+        break;
+      case header:
+        o.header = true;
         break;
       case in:
         setOnce(o.columns, "--in", optarg);
@@ -462,6 +470,7 @@ struct Request {
   Saturated side = Saturated::liquid;
   present::TableRequest table{};
   std::vector<Input> columns;  // a batch's, in the order of its numbers
+  bool header = false;         // a batch's first line is skipped
 };
 
 Range tableRange(std::string_view option, std::string_view text) {
@@ -484,6 +493,7 @@ Request requestFrom(const Options& o) {
   const int saturationCount = (o.saturationT ? 1 : 0) + (o.saturationP ? 1 : 0);
   Request r{};
   if (o.columns && !o.batch) throw UsageError{"--in needs --batch"};
+  if (o.header && !o.batch) throw UsageError{"--header needs --batch"};
   if (o.batch) {
     if (fluidCount + saturationCount > 0 || o.saturated) {
       throw UsageError{"--batch reads its states from standard input; give no state options"};
@@ -492,6 +502,7 @@ Request requestFrom(const Options& o) {
     const BatchColumns b = batchColumns(o.columns.value_or("p,T"));
     r.columns = b.columns;
     r.pair = b.pair;
+    r.header = o.header;
     return r;
   }
   if (saturationCount > 0) {
@@ -588,8 +599,20 @@ void batchRow(const Model& model, const Request& request, const std::string& lin
     }
   }
   if (tokens.size() != 2) {
-    return writer.failure("expected 2 numbers, found " + std::to_string(tokens.size()) + " values",
-                          known);
+    // "0,1 300": a comma between digits splits a number written with a decimal comma.
+    const bool decimalComma = tokens.size() > 2 && [&] {
+      for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] == ',' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
+          return true;
+        }
+      }
+      return false;
+    }();
+    return writer.failure(
+        "expected 2 numbers, found " + std::to_string(tokens.size()) + " values" +
+            (decimalComma ? " (a decimal comma? numbers take a decimal point)" : ""),
+        known);
   }
   if (!bad.empty()) return writer.failure(bad, known);
   const double first = given[indexOf(pair.first)];
@@ -602,12 +625,18 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
   // test decides at a line end and at the end of the input.
   std::string line;
   std::size_t length = 0;
+  bool headingToSkip = request.header;
   const auto endLine = [&] {
     if (length <= line.size() && !line.empty() && line.back() == '\r') {
       line.pop_back();
       --length;
     }
-    batchRow(model, request, line, length > maxBatchLineLength, writer);
+    // A heading (with --header), a blank line and a # comment are no states.
+    const std::size_t first = line.find_first_not_of(" \t");
+    const bool skipped = headingToSkip || (length <= maxBatchLineLength &&
+                                           (first == std::string::npos || line[first] == '#'));
+    headingToSkip = false;
+    if (!skipped) batchRow(model, request, line, length > maxBatchLineLength, writer);
     line.clear();
     length = 0;
   };

@@ -221,8 +221,10 @@ TEST(ApiTables, FollowTheConsoleStepping) {
   };
   for (const Case& c : {Case{4.0, 5.0, 0.1, 11},       // the sum lands a little above 5
                         Case{10.0, 5.0, 1.0, 1},       // start above final: the first row
-                        Case{4.0, 4.009, 0.01, 2},     // 4.01 is within final + 0.01
-                        Case{4.0, 4.0, 0.0101, 1}}) {  // 4.0101 is not
+                        Case{4.0, 4.01, 0.01, 2},      // a table ends at its final value
+                        Case{4.0, 4.009, 0.01, 1},     // and not after it
+                        Case{10.0, 10.01, 0.001, 11},  // the sum of ten steps, at 10.01 itself
+                        Case{4.0, 4.0, 0.0101, 1}}) {
     const Result<Table> rows = isobar(model, 0.1, c.t0, c.t1, c.dt);
     ASSERT_TRUE(rows) << rows.error().message;
     ASSERT_EQ(rows->size(), c.rows) << c.t0 << ":" << c.t1 << ":" << c.dt;

@@ -573,9 +573,11 @@ TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
       "abc 4\n"
       "0.1,4\n"
       "\n"
+      "  # a comment: skipped, as the blank line before it\n"
       "200 300\n"
       "1e999 4\n"
       "0.1 4 5\n"
+      "0,1 4\n"
       " 0.5 ,\t10\r\n" +
       std::string(5000, '1') + "\n" + "2 20";  // no line end on the last line
   const std::string header = metricCsvHeader;
@@ -583,10 +585,12 @@ TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
       header + csvRow(fromPressureTemperature(m, 0.1, 300).value(), Units::metric) +
       failedCsv(",4,", "'abc' is not a number") +
       csvRow(fromPressureTemperature(m, 0.1, 4).value(), Units::metric) +
-      failedCsv("", "\"expected 2 numbers, found 0 values\"") +
       failedCsv("200,300,", fromPressureTemperature(m, 200, 300).error().message) +
       failedCsv(",4,", "'1e999' is not a number") +
       failedCsv("0.1,4,", "\"expected 2 numbers, found 3 values\"") +
+      failedCsv("0,1,",
+                "\"expected 2 numbers, found 3 values (a decimal comma? numbers take a decimal "
+                "point)\"") +
       csvRow(fromPressureTemperature(m, 0.5, 10).value(), Units::metric) +
       failedCsv("", "line longer than 4096 characters") +
       csvRow(fromPressureTemperature(m, 2, 20).value(), Units::metric);
@@ -594,6 +598,14 @@ TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, expected);
+
+  // A heading line, with --header; only with --batch.
+  const Outcome headed =
+      props({"--batch", "--header", "--format", "csv", "--cof", cof}, "p (MPa), T (K)\n0.1 300\n");
+  EXPECT_EQ(headed.status, 0) << headed.out;
+  EXPECT_EQ(headed.out,
+            header + csvRow(fromPressureTemperature(m, 0.1, 300).value(), Units::metric));
+  EXPECT_EQ(props({"--header", "-p", "0.1", "-T", "300", "--cof", cof}).status, 2);
 
   // Named columns, every row computed: status 0.
   const Outcome dt =
