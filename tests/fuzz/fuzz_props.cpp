@@ -1,9 +1,9 @@
 // helium-props in process on random arguments and standard input: options, pair names,
 // units, formats, ranges and batch lines. Whatever it is given, it exits 0, 1 or 2; every
 // byte it writes is printable UTF-8 (line ends aside); with --format json every line is one
-// JSON object, with csv every line one CSV record of the header's 22 fields; a usage error is
-// one line on standard error and nothing on standard output, a run that computes writes
-// nothing there.
+// JSON object, with csv every line one CSV record of the header's fields (every column, phase,
+// error); a usage error is one line on standard error and nothing on standard output, a run
+// that computes writes nothing there.
 //
 // Input: NUL-separated pieces; the last is standard input, the others the arguments (at most
 // 12). The shipped coefficient file is given with --cof after them.
@@ -16,6 +16,7 @@
 
 #include "cli/props.hpp"
 #include "fuzz_support.hpp"
+#include "helium/columns.hpp"
 #include "support/text_checks.hpp"
 
 namespace {
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (csv) {
       const auto fields = testing::csvFields(line);
       require(fields.has_value(), "a csv line is one record");
-      require(fields->size() == 22, "a csv record has the header's 22 fields");
+      // Every column, then phase and error.
+      require(fields->size() == helium::columnCount + 2, "a csv record has the header's fields");
     }
   }
   require(json || lines >= 1, "a table or csv has its header");
