@@ -374,7 +374,7 @@ def _number(name, value):
 def isobar(model, p, T_start, T_stop, T_step, *, units=None):
     """The isobar at p from T_start in steps of T_step while the temperature does not pass
     T_stop (by more than a part in 1e9); the first row is always there. Numbers in the call's units.
-    Returns a States (failed rows NaN); a step that is not positive or more than 1,000,000 rows
+    Returns a States (failed rows NaN); a step that is not positive, a descending range or more than 1,000,000 rows
     raise helium.StateError (kind "invalid table")."""
     values = [_number(n, v) for n, v in (("p", p), ("T_start", T_start), ("T_stop", T_stop), ("T_step", T_step))]
     result = _core._isobar(model, *values, units)

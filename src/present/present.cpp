@@ -386,6 +386,15 @@ LibraryTable libraryTable(const TableRequest& r, const Units& units) {
 }  // namespace
 
 Result<Table> tableOf(const Model& model, const TableRequest& request, const Units& units) {
+  // Every front end's rule: a table runs up from its start (helium-props refuses a descending
+  // range among its options, with the same words).
+  if (request.stop < request.start) {
+    Error error;
+    error.kind = ErrorKind::invalidTable;
+    error.message = "a descending range " + numberText(request.start) + " to " +
+                    numberText(request.stop) + " (START:STOP:STEP runs up from START)";
+    return error;
+  }
   const LibraryTable t = libraryTable(request, units);
   switch (request.kind) {
     case TableKind::isobar:

@@ -211,3 +211,10 @@ def test_state_objects(model):
     assert helium.saturated(model, p=state.pressure, phase="vapour").temperature == pytest.approx(4.2, abs=1e-4)
     assert not math.isnan(state.viscosity)
     assert "Model(" in repr(model) and "units='metric'" in repr(model)
+
+
+def test_a_descending_table_is_refused_as_helium_props_refuses_it(model):
+    with pytest.raises(helium.StateError, match="descending range") as raised:
+        helium.isobar(model, 0.1, 300.0, 4.0, 2.0)
+    assert raised.value.kind == "invalid table"
+    assert len(helium.isobar(model, 0.1, 300.0, 300.0, 2.0)) == 1  # start = stop: one row
