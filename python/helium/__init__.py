@@ -321,6 +321,8 @@ def state(model, *, units=None, threads=None, saturated=None, **inputs):
         raise TypeError(f"the first argument must be a helium.Model, not {type(model).__name__}")
     if saturated is not None and not isinstance(saturated, str):
         raise TypeError(f"saturated must be 'liquid' or 'vapour', not {type(saturated).__name__}")
+    if saturated is not None and saturated not in ("liquid", "vapour", "vapor"):
+        raise ValueError(f"saturated must be 'liquid' or 'vapour', not {saturated!r}")
     thread_count = _threads(threads)
     inputs = _aliased(inputs)
     found = _DISPATCH.get((tuple(inputs), saturated))

@@ -153,7 +153,7 @@ def test_standard_model_follows_helium_cof(monkeypatch, tmp_path):
         ({"x": 0.5, "rho": 4.0}, TypeError, "takes one of"),
         ({"T": 4.0, "rho": 1.0, "saturated": "liquid"}, TypeError, "takes one of"),
         ({}, TypeError, "no inputs"),
-        ({"T": 4.0, "saturated": "gas"}, TypeError, "takes one of"),
+        ({"T": 4.0, "saturated": "gas"}, ValueError, "saturated must be 'liquid' or 'vapour'"),
         ({"T": 4.0, "saturated": 1}, TypeError, "saturated must be"),
         ({"p": "0.1", "T": 300.0}, TypeError, "p must be a number"),
         ({"p": 0.1, "T": None}, TypeError, "T must be a number"),
@@ -188,7 +188,7 @@ def test_bad_arguments_raise_clear_errors(model, arguments, error, message):
         (lambda m: helium.saturation_table(m, 2.5, 4.0, 0.5, saturated="solid"), ValueError),
         (lambda m: helium.saturated(m, T=4.0, p=0.1), TypeError),
         (lambda m: helium.saturated(m), TypeError),
-        (lambda m: helium.saturated(m, T=4.0, phase="plasma"), TypeError),
+        (lambda m: helium.saturated(m, T=4.0, phase="plasma"), ValueError),
         (lambda m: m.with_units("cgs"), ValueError),
     ],
 )
@@ -218,3 +218,8 @@ def test_a_descending_table_is_refused_as_helium_props_refuses_it(model):
         helium.isobar(model, 0.1, 300.0, 4.0, 2.0)
     assert raised.value.kind == "invalid table"
     assert len(helium.isobar(model, 0.1, 300.0, 300.0, 2.0)) == 1  # start = stop: one row
+
+
+def test_a_saturated_side_that_is_none_says_so(model):
+    with pytest.raises(ValueError, match="saturated must be 'liquid' or 'vapour', not 'gas'"):
+        helium.state(model, T=4.2, saturated="gas")
