@@ -1,9 +1,14 @@
 """Thermodynamic and transport properties of helium-4, 2 to 1500 K, up to 100 MPa.
 
     >>> import helium
-    >>> model = helium.Model.standard()
-    >>> helium.state(model, p=0.1, T=300).density        # mol/L
-    >>> helium.state(model, p=[0.1, 1, 10], T=300)        # a columnar States
+    >>> helium.state(p=0.1, T=300).density               # mol/L, the reference model
+    >>> helium.state(p=[0.1, 1, 10], T=300)               # a columnar States
+    >>> model = helium.Model.standard()                   # the console program's own numbers
+    >>> helium.state(model, p=0.1, T=300)
+
+Two models: the reference equation of helium-4 (Model.reference(), the default of every call
+that names none, the most accurate) and the coefficient file's equation (Model.standard(), the
+console program's numbers, for comparison with it).
 
 Inputs and outputs are in one unit system, chosen per call (units=) or per model
 (Model(path, units=...), model.with_units(...)):
@@ -18,6 +23,7 @@ helium.unit_labels(units) names the unit of every property. The numbers are the 
 
 # The module's own names only: what it imports is kept under private names.
 import enum as _enum
+import functools as _functools
 import numbers as _numbers
 
 import numpy as _np
@@ -50,6 +56,7 @@ __all__ = [
     "States",
     "UNIT_SYSTEMS",
     "convert",
+    "default_model",
     "isobar",
     "isotherm",
     "saturated",
@@ -293,8 +300,16 @@ def _units_name(model, units):
     return model.units if units is None else units
 
 
-def state(model, *, units=None, threads=None, saturated=None, **inputs):
-    """A state, or many, from two properties given by keyword.
+@_functools.lru_cache(maxsize=None)
+def default_model():
+    """The model of a call that names none: the reference equation of helium-4 over the
+    standard coefficient file (Model.reference()), made once."""
+    return Model.reference()
+
+
+def state(model=None, *, units=None, threads=None, saturated=None, **inputs):
+    """A state, or many, from two properties given by keyword, of the model given (without
+    one, default_model(): the reference equation of helium-4).
 
     helium.state(model, p=0.1, T=300)                 pressure and temperature
     helium.state(model, p=1, rho=10)                  pressure and density (d= is rho=)
@@ -317,6 +332,8 @@ def state(model, *, units=None, threads=None, saturated=None, **inputs):
     them. threads=N splits large arrays over N threads (fewer when the system starts fewer:
     the results are the same). A call of more than helium.MAX_ROWS rows raises ValueError.
     """
+    if model is None:
+        model = default_model()
     if not isinstance(model, Model):
         raise TypeError(f"the first argument must be a helium.Model, not {type(model).__name__}")
     if saturated is not None and not isinstance(saturated, str):
@@ -358,7 +375,7 @@ def state(model, *, units=None, threads=None, saturated=None, **inputs):
     return States(*result, shape, _units_name(model, units))
 
 
-def saturated(model, *, T=None, p=None, phase="liquid", units=None):
+def saturated(model=None, *, T=None, p=None, phase="liquid", units=None):
     """The saturated liquid or vapour (phase="liquid" or "vapour") at a temperature T or a
     pressure p (exactly one; numbers or arrays), as helium.state(model, T=..., saturated=phase)."""
     if (T is None) == (p is None):

@@ -188,20 +188,21 @@ class States:
 
 # Numbers give a State (or raise StateError); arrays or lists give a States.
 @overload
-def state(model: Model, *, units: _Units = None, threads: Optional[int] = None,
+def state(model: Optional[Model] = None, *, units: _Units = None, threads: Optional[int] = None,
           saturated: Optional[_Saturated] = None, **inputs: _Real) -> State: ...
 @overload
-def state(model: Model, *, units: _Units = None, threads: Optional[int] = None,
+def state(model: Optional[Model] = None, *, units: _Units = None, threads: Optional[int] = None,
           saturated: Optional[_Saturated] = None, **inputs: _Reals) -> States: ...
 @overload
-def saturated(model: Model, *, T: _Real, p: None = None, phase: _Saturated = "liquid",
+def saturated(model: Optional[Model] = None, *, T: _Real, p: None = None, phase: _Saturated = "liquid",
               units: _Units = None) -> State: ...
 @overload
-def saturated(model: Model, *, T: None = None, p: _Real, phase: _Saturated = "liquid",
+def saturated(model: Optional[Model] = None, *, T: None = None, p: _Real, phase: _Saturated = "liquid",
               units: _Units = None) -> State: ...
 @overload
-def saturated(model: Model, *, T: Optional[_Reals] = None, p: Optional[_Reals] = None,
+def saturated(model: Optional[Model] = None, *, T: Optional[_Reals] = None, p: Optional[_Reals] = None,
               phase: _Saturated = "liquid", units: _Units = None) -> States: ...
+def default_model() -> Model: ...
 def isobar(model: Model, p: _Real, T_start: _Real, T_stop: _Real, T_step: _Real, *,
            units: _Units = None) -> States: ...
 def isotherm(model: Model, T: _Real, p_start: _Real, p_stop: _Real, p_step: _Real, *,

@@ -69,10 +69,10 @@ Output:
                             outputs
       --format=FORMAT       table (default), csv or json (one object per line)
 Model:
-      --model=MODEL         file (default): the coefficient file's equation, the console
-                            program's own numbers; reference: the reference equation of
-                            state of helium-4 (Ortiz Vega et al. 2023, ITS-90), with the
-                            coefficient file's range and transport correlations (any case)
+      --model=MODEL         reference (default): the reference equation of state of
+                            helium-4 (Ortiz Vega et al. 2023, ITS-90) with today's transport
+                            correlations, the most accurate; file: the coefficient file's
+                            equation, the console program's own numbers (any case)
       --cof=FILE            coefficient file; without it $HELIUM_COF, else ./HELIUM.COF,
                             else ../share/helium/HELIUM.COF from the program's directory,
                             else the configured installation's
@@ -200,7 +200,7 @@ struct Options {
   std::optional<std::string> columns;
   UnitSystem units = UnitSystem::metric;
   OutputFormat format = OutputFormat::table;
-  present::ModelKind model = present::ModelKind::file;
+  present::ModelKind model = present::ModelKind::reference;
   std::optional<std::string> cof;
   bool help = false;
   bool version = false;

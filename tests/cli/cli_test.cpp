@@ -39,7 +39,12 @@ struct Outcome {
   std::string err;
 };
 
+// helium-props on the coefficient file's model (the tests' own, model()) unless a case names
+// one: the default, the reference model, has a test of its own.
 Outcome props(std::vector<std::string> args, const std::string& input = "") {
+  if (std::find(args.begin(), args.end(), "--model") == args.end()) {
+    args.insert(args.begin(), {"--model", "file"});
+  }
   args.insert(args.begin(), "helium-props");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

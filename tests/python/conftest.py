@@ -41,8 +41,10 @@ def props_program():
 def run_props(*args, stdin=None):
     """helium-props --format csv with args: its rows as dicts of floats (None where empty)."""
     program = props_program()
+    # The coefficient file's model unless the call names one (the default is the reference's).
+    model = [] if "--model" in args else ["--model", "file"]
     done = subprocess.run(
-        [program, "--cof", str(COF), "--format", "csv", *args],
+        [program, "--cof", str(COF), "--format", "csv", *model, *args],
         input=stdin,
         capture_output=True,
         text=True,

@@ -68,7 +68,7 @@ def both(model, request, units):
             arguments = [f"-{LETTERS[fixed_keyword]}", repr(fixed), f"-{LETTERS[variable]}", span]
             table = helium.isobar if kind == "isobar" else helium.isotherm
             states = table(model, fixed, start, stop, step, units=units)
-    model_option = ["--model", "reference"] if model.is_reference else []
+    model_option = ["--model", "reference" if model.is_reference else "file"]
     return props_csv([*arguments, "--units", units, *model_option]), states.to_csv()
 
 

@@ -199,3 +199,12 @@ def test_the_stubs_and_the_state_docstring_follow_the_interfaces_tables():
     assert shown == entries
     # The State class's own documentation names every property.
     assert all(name in helium.State.__doc__ for name in helium.PROPERTIES)
+
+
+def test_a_call_without_a_model_takes_the_reference_model():
+    assert helium.default_model().is_reference
+    assert helium.default_model() is helium.default_model()
+    given = helium.state(p=0.1, T=300.0)
+    assert given.density == helium.state(helium.Model.reference(), p=0.1, T=300.0).density
+    assert helium.saturated(T=4.2).density == helium.state(helium.default_model(), T=4.2, saturated="liquid").density
+    assert not helium.Model.standard().is_reference  # the coefficient file's, as before

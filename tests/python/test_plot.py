@@ -264,7 +264,7 @@ def test_command_line_refuses_a_line_outside_the_range_and_writes_no_file(tmp_pa
     assert not png.exists()
 
 
-@pytest.mark.parametrize("option, reference", [([], False), (["--model", "file"], False),
+@pytest.mark.parametrize("option, reference", [([], True), (["--model", "file"], False),
                                                (["--model", "Reference"], True)])
 def test_command_line_draws_the_model_it_is_given(tmp_path, monkeypatch, option, reference):
     from helium.plot.__main__ import main

@@ -527,6 +527,8 @@ async function start() {
     $('units').add(new Option(`${units} (${labels})`, units));
   }
   for (const m of described.models) $('model').add(new Option(m.title, m.name));
+  // The reference equation first: the most accurate; the coefficient file gives the console's.
+  $('model').value = 'reference';
   for (const pair of described.pairs) $('pair').add(new Option(pair.label, pair.id));
   for (const [i, c] of described.columns.entries()) {
     if (i === T) continue;

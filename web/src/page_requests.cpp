@@ -3,7 +3,7 @@
 namespace helium::web {
 
 present::ModelKind pageModelKind(std::string_view name) {
-  return present::modelKindNamed(name).value_or(present::ModelKind::file);
+  return present::modelKindNamed(name).value_or(present::ModelKind::reference);
 }
 
 std::optional<Saturated> saturatedOf(std::string_view side) {

@@ -161,7 +161,7 @@ test('the reference model\'s CSV is helium-props --model reference\'s', async ()
   const { page, downloads, errors } = await s.openPage(browser, url);
   const models = await page.$$eval('#model option', (options) => options.map((o) => [o.value, o.textContent]));
   assert.deepEqual(models, [['file', 'coefficient file'], ['reference', 'reference equation']]);
-  assert.equal(await page.$eval('#model', (e) => e.value), 'file');
+  assert.equal(await page.$eval('#model', (e) => e.value), 'reference');
   const cases = [
     { form: { model: 'reference', units: 'metric', mode: 'isobar', a: 0.3, t0: 4, t1: 8, dt: 0.25 },
       props: ['-p', '0.3', '-T', '4:8:0.25'] },
@@ -179,7 +179,7 @@ test('the reference model\'s CSV is helium-props --model reference\'s', async ()
     const file = await s.downloaded(downloads, 'helium.csv');
     assertSameCsv(file, propsCsv([...c.props, '--model', 'reference']), name);
     // The coefficient file's model gives other numbers (or, at 0.25 MPa and 5.2 K, no state).
-    assert.throws(() => assertSameCsv(file, propsCsv(c.props), name), name);
+    assert.throws(() => assertSameCsv(file, propsCsv([...c.props, '--model', 'file']), name), name);
   }
   await fill(page, cases[0].form);
   await compute(page);
@@ -249,7 +249,10 @@ test('a refused state shows the library\'s reason and its limits', async () => {
       kind: 'pressure out of range', limits: /Limits: 0 to 100 MPa/ },
     { form: { units: 'metric', mode: 'state', pair: 'pT', a: 10, b: 2 }, props: ['-p', '10', '-T', '2'],
       kind: 'solid', limits: /Lower limit: [\d.]+ K/ },
-    { form: { units: 'metric', mode: 'state', pair: 'dT', a: 300, b: 10 }, props: ['-d', '300', '-T', '10'],
+    // The coefficient file's equation: its pressure there is not in range again, as the
+    // reference equation's 94 GPa is (a pressure out of range).
+    { form: { model: 'file', units: 'metric', mode: 'state', pair: 'dT', a: 300, b: 10 },
+      props: ['-d', '300', '-T', '10', '--model', 'file'],
       kind: 'density beyond the fluid', limits: /Limits: 0 to [\d.]+ mol\/L/ },
   ];
   for (const c of cases) {

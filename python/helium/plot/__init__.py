@@ -1,8 +1,8 @@
 """Charts of helium-4 from the module's own states (matplotlib, imported when a chart is drawn).
 
     import helium, helium.plot
-    model = helium.Model.standard()
-    figure = helium.plot.phase_diagram(model)
+    figure = helium.plot.phase_diagram()            # the reference model (helium.default_model())
+    figure = helium.plot.phase_diagram(helium.Model.standard())  # the coefficient file's
     figure.savefig("phase.png")
 
 Every chart returns its matplotlib Figure, draws into ax= when given, and takes units= like the
@@ -62,7 +62,7 @@ def _pyplot():
 
 def _model(model):
     if model is None:
-        return _helium.Model.standard()
+        return _helium.default_model()
     if not isinstance(model, _helium.Model):
         raise TypeError(f"model must be a helium.Model, not {type(model).__name__}")
     return model

@@ -1,8 +1,8 @@
 """python -m helium.plot CHART -o FILE: draw a chart into a PNG or SVG file (by its extension).
 
 Numbers are in the unit system of --units (metric: MPa and K, si: Pa and K, engineering: psia
-and F); --model reference draws the reference equation's states instead of the coefficient
-file's. A chart whose line has no state in the range is refused (status 1) and no file is
+and F); the states are the reference equation's (--model file: the coefficient file's, the
+console program's numbers). A chart whose line has no state in the range is refused (status 1) and no file is
 written."""
 
 import argparse
@@ -26,9 +26,11 @@ def main(argv=None):
     common.add_argument("-o", "--output", required=True, help="the file: .png or .svg")
     common.add_argument("--units", choices=helium.UNIT_SYSTEMS, default="metric",
                         help="the unit system of the chart and of the numbers given to it")
-    common.add_argument("--model", type=str.lower, choices=["file", "reference"], default="file",
-                        help="file: the coefficient file's equation (default); reference: the "
-                        "reference equation of state, with the file's range and transport")
+    common.add_argument("--model", type=str.lower, choices=["file", "reference"],
+                        default="reference",
+                        help="reference: the reference equation of state of helium-4 (default, "
+                        "the most accurate); file: the coefficient file's equation, the console "
+                        "program's numbers")
     common.add_argument("--cof", help="coefficient file (default: the installed one)")
     common.add_argument("--size", type=_floats, default=[7.0, 5.0], help="inches W,H")
     common.add_argument("--dpi", type=float, default=100.0)
