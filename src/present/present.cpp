@@ -315,7 +315,8 @@ const char* modelKindName(ModelKind kind) {
 }
 
 const char* modelKindTitle(ModelKind kind) {
-  return kind == ModelKind::reference ? "reference equation" : "coefficient file";
+  return kind == ModelKind::reference ? "reference equation (the most accurate)"
+                                      : "coefficient file (the console program's numbers)";
 }
 
 std::optional<ModelKind> modelKindNamed(std::string_view name) {

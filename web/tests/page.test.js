@@ -160,7 +160,8 @@ test('tables download as the CSV helium-props writes', async () => {
 test('the reference model\'s CSV is helium-props --model reference\'s', async () => {
   const { page, downloads, errors } = await s.openPage(browser, url);
   const models = await page.$$eval('#model option', (options) => options.map((o) => [o.value, o.textContent]));
-  assert.deepEqual(models, [['file', 'coefficient file'], ['reference', 'reference equation']]);
+  assert.deepEqual(models, [['file', 'coefficient file (the console program\'s numbers)'],
+    ['reference', 'reference equation (the most accurate)']]);
   assert.equal(await page.$eval('#model', (e) => e.value), 'reference');
   const cases = [
     { form: { model: 'reference', units: 'metric', mode: 'isobar', a: 0.3, t0: 4, t1: 8, dt: 0.25 },

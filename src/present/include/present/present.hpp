@@ -29,7 +29,8 @@ using helium::ModelKind;
 inline constexpr std::array<ModelKind, 2> modelKinds{ModelKind::file, ModelKind::reference};
 // "file", "reference".
 const char* modelKindName(ModelKind kind);
-// "coefficient file", "reference equation": for people.
+// "coefficient file (the console program's numbers)", "reference equation (the most accurate)":
+// for people.
 const char* modelKindTitle(ModelKind kind);
 // The kind of a name, without regard to case.
 std::optional<ModelKind> modelKindNamed(std::string_view name);
