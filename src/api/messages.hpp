@@ -2,6 +2,7 @@
 // The interface's errors: each refusal of an input or of a solve as an Error whose message says
 // why, with the limits it broke. Units: MPa, K, mol/L, J/mol, J/(mol K).
 
+#include <limits>
 #include <optional>
 #include <string>
 

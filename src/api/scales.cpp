@@ -13,8 +13,9 @@ constexpr double pascalsPerMegapascal = 1e6;
 }  // namespace
 
 Result<double> its90Temperature(double pressureMPa) {
-  const double lowest = curves::its90Pressure(curves::its90LowestTemperature);
-  const double highest = curves::its90Pressure(curves::its90HighestTemperature);
+  // The scale's pressure range, solved once.
+  static const double lowest = curves::its90Pressure(curves::its90LowestTemperature);
+  static const double highest = curves::its90Pressure(curves::its90HighestTemperature);
   const double pressure = pressureMPa * pascalsPerMegapascal;
   if (!(pressure >= lowest && pressure <= highest)) {
     return messages::saturationPressureError(pressureMPa, lowest / pascalsPerMegapascal,

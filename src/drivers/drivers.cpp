@@ -212,6 +212,24 @@ std::optional<double> densestBelow(const models::FluidModel& model, double densi
   return std::nullopt;
 }
 
+// The fluid's density at (p, T) where a density entry's state `point` (stable, its values the
+// equation's there) is another, or nothing where it is the fluid's own: the equation's liquid
+// below its saturation pressure (superheated, and the coefficient file's equation there has no
+// vapour of that density) is no fluid in equilibrium.
+std::optional<double> otherBranchDensity(const models::FluidModel& model, double pressure,
+                                         const solvers::FluidPoint& point) {
+  const double density = point.density, temperature = point.temperature;
+  const solvers::FluidPoint own = model.pointAt(pressure, temperature);
+  if (own.found && std::abs(own.density / density - 1.0) <= 1e-9) return std::nullopt;
+  // On the saturation curve itself both roots are states of the fluid, whichever side of it
+  // the rounding of p falls on.
+  if (temperature < model.criticalTemperature() &&
+      std::abs(pressure / model.saturationPressure(temperature) - 1.0) <= onCurveTolerance) {
+    return std::nullopt;
+  }
+  return own.found ? own.density : nan;
+}
+
 // The verdict on a density entry's state: in range, not beyond the fluid, on the fluid's own
 // branch, stable; a mixture's ends stable.
 Solution densityVerdict(const models::FluidModel& model, Solution s) {
@@ -223,8 +241,11 @@ Solution densityVerdict(const models::FluidModel& model, Solution s) {
   // A stable state on the fluid's own branch at a pressure in range lies below the densest fluid
   // state (the branch's density rises with the pressure up to it): only another or an unstable
   // state needs the densest one, to tell which refusal is its.
-  const std::optional<double> own = otherBranchDensity(model, s.pressure, density, temperature);
-  if (own || solvers::instabilityOf(s.point.values) != solvers::Instability::none) {
+  // An unstable state is refused so by its own tests, unless it lies beyond the fluid.
+  const bool stable = solvers::instabilityOf(s.point.values) == solvers::Instability::none;
+  const std::optional<double> own =
+      stable ? otherBranchDensity(model, s.pressure, s.point) : std::nullopt;
+  if (own || !stable) {
     if (const std::optional<double> densest = densestBelow(model, density, temperature)) {
       s.upperLimit = *densest;
       return refused(s, Outcome::beyondFluid);
@@ -389,22 +410,6 @@ Solution stateFromDensityTemperature(const models::FluidModel& model, double den
 
 // The equation's liquid below its saturation pressure (superheated, and the coefficient file's
 // equation there has no vapour of that density) is no fluid in equilibrium.
-std::optional<double> otherBranchDensity(const models::FluidModel& model, double pressure,
-                                         double density, double temperature) {
-  if (solvers::instabilityOf(model.equation().values(density, temperature)) !=
-      solvers::Instability::none) {
-    return std::nullopt;
-  }
-  const solvers::FluidPoint own = model.pointAt(pressure, temperature);
-  if (own.found && std::abs(own.density / density - 1.0) <= 1e-9) return std::nullopt;
-  // On the saturation curve itself both roots are states of the fluid, whichever side of it
-  // the rounding of p falls on.
-  if (temperature < model.criticalTemperature() &&
-      std::abs(pressure / model.saturationPressure(temperature) - 1.0) <= onCurveTolerance) {
-    return std::nullopt;
-  }
-  return own.found ? own.density : nan;
-}
 
 std::optional<std::pair<double, double>> domeTemperatures(const models::FluidModel& model,
                                                           double density) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "api_support.hpp"
 #include "helium/pairs.hpp"
@@ -47,28 +48,41 @@ bool sameState(const State& from, const State& back) {
 
 // A seeded sample of temperatures from 2 K to the highest saturation temperature, each at its
 // saturation pressure and k units of the last digit from it: on the curve itself whatever its
-// rounding, and next to it.
-TEST(NextToTheCurve, TheReferenceModelsStatesComeBackThroughEveryPair) {
-  const Model model = *Model::reference(shippedFile);
+// rounding, and next to it. (p, T) pairs, with a trace of each.
+struct NearCurve {
+  double pressure, temperature;
+  std::string trace;
+};
+std::vector<NearCurve> statesNextToTheCurve(const Model& model) {
   std::mt19937_64 random(31);
   std::uniform_real_distribution<double> temperature(2.0, 5.19);
-  int checked = 0;
+  std::vector<NearCurve> states;
   for (int i = 0; i < 300; ++i) {
     const double t = temperature(random);
     const double saturation = *saturationPressure(model, t);
     for (const int k : {-1000, -10, -1, 0, 1, 10, 1000}) {
       const double p = saturation * (1.0 + k * epsilon);
-      SCOPED_TRACE(std::to_string(p) + " MPa, " + std::to_string(t) +
-                   " K, k = " + std::to_string(k));
-      const Result<State> s = fromPressureTemperature(model, p, t);
-      ASSERT_TRUE(s) << s.error().message;
-      for (const Back& pair : everyPair) {
-        const Result<State> back = pair.entry(model, (*s).*pair.first, (*s).*pair.second);
-        ASSERT_TRUE(back) << pair.pair << ": " << back.error().message;
-        EXPECT_TRUE(sameState(*s, *back))
-            << pair.pair << ": " << phaseName(back->phase) << " at " << back->temperatureK << " K";
-        ++checked;
-      }
+      states.push_back(
+          {p, t,
+           std::to_string(p) + " MPa, " + std::to_string(t) + " K, k = " + std::to_string(k)});
+    }
+  }
+  return states;
+}
+
+TEST(NextToTheCurve, TheReferenceModelsStatesComeBackThroughEveryPair) {
+  const Model model = *Model::reference(shippedFile);
+  int checked = 0;
+  for (const NearCurve& c : statesNextToTheCurve(model)) {
+    SCOPED_TRACE(c.trace);
+    const Result<State> s = fromPressureTemperature(model, c.pressure, c.temperature);
+    ASSERT_TRUE(s) << s.error().message;
+    for (const Back& pair : everyPair) {
+      const Result<State> back = pair.entry(model, (*s).*pair.first, (*s).*pair.second);
+      ASSERT_TRUE(back) << pair.pair << ": " << back.error().message;
+      EXPECT_TRUE(sameState(*s, *back))
+          << pair.pair << ": " << phaseName(back->phase) << " at " << back->temperatureK << " K";
+      ++checked;
     }
   }
   EXPECT_EQ(checked, 300 * 7 * 7);
@@ -80,36 +94,29 @@ TEST(NextToTheCurve, TheReferenceModelsStatesComeBackThroughEveryPair) {
 // jump at 5.2014 K its equation has no stable liquid there.
 TEST(NextToTheCurve, TheFileModelsStatesComeBackOrAreItsDocumentedOthers) {
   const Model model = loadedModel(shippedFile);
-  std::mt19937_64 random(31);
-  std::uniform_real_distribution<double> temperature(2.0, 5.19);
-  for (int i = 0; i < 300; ++i) {
-    const double t = temperature(random);
-    const double saturation = *saturationPressure(model, t);
-    for (const int k : {-1000, -10, -1, 0, 1, 10, 1000}) {
-      const double p = saturation * (1.0 + k * epsilon);
-      SCOPED_TRACE(std::to_string(p) + " MPa, " + std::to_string(t) +
-                   " K, k = " + std::to_string(k));
-      const Result<State> s = fromPressureTemperature(model, p, t);
-      if (!s) {
-        EXPECT_EQ(s.error().kind, ErrorKind::mechanicallyUnstable);
-        EXPECT_GE(t, 5.15);
-        continue;
-      }
-      for (const Back& pair : everyPair) {
-        const double a = (*s).*pair.first, b = (*s).*pair.second;
-        const Result<State> back = pair.entry(model, a, b);
-        ASSERT_TRUE(back) << pair.pair << ": " << back.error().message;
-        if (sameState(*s, *back)) continue;
-        // Another state with the same inputs: through (h, s) and (rho, e) any, through the
-        // others a mixture within 1e-4 of the side's end (the coexistence tests' shift).
-        const std::string name = pair.pair;
-        const double end = s->phase == Phase::liquid ? 0.0 : 1.0;
-        EXPECT_TRUE(name == "(h, s)" || name == "(rho, e)" ||
-                    (back->phase == Phase::mixture && std::abs(back->quality - end) <= 1e-4))
-            << pair.pair << ": " << phaseName(back->phase) << " at " << back->temperatureK << " K";
-        EXPECT_NEAR((*back).*pair.first, a, 1e-9 * std::max(std::abs(a), 8.3 * t)) << pair.pair;
-        EXPECT_NEAR((*back).*pair.second, b, 1e-9 * std::max(std::abs(b), 8.3 * t)) << pair.pair;
-      }
+  for (const NearCurve& c : statesNextToTheCurve(model)) {
+    const double t = c.temperature;
+    SCOPED_TRACE(c.trace);
+    const Result<State> s = fromPressureTemperature(model, c.pressure, t);
+    if (!s) {
+      EXPECT_EQ(s.error().kind, ErrorKind::mechanicallyUnstable);
+      EXPECT_GE(t, 5.15);
+      continue;
+    }
+    for (const Back& pair : everyPair) {
+      const double a = (*s).*pair.first, b = (*s).*pair.second;
+      const Result<State> back = pair.entry(model, a, b);
+      ASSERT_TRUE(back) << pair.pair << ": " << back.error().message;
+      if (sameState(*s, *back)) continue;
+      // Another state with the same inputs: through (h, s) and (rho, e) any, through the
+      // others a mixture within 1e-4 of the side's end (the coexistence tests' shift).
+      const std::string name = pair.pair;
+      const double end = s->phase == Phase::liquid ? 0.0 : 1.0;
+      EXPECT_TRUE(name == "(h, s)" || name == "(rho, e)" ||
+                  (back->phase == Phase::mixture && std::abs(back->quality - end) <= 1e-4))
+          << pair.pair << ": " << phaseName(back->phase) << " at " << back->temperatureK << " K";
+      EXPECT_NEAR((*back).*pair.first, a, 1e-9 * std::max(std::abs(a), 8.3 * t)) << pair.pair;
+      EXPECT_NEAR((*back).*pair.second, b, 1e-9 * std::max(std::abs(b), 8.3 * t)) << pair.pair;
     }
   }
 }

@@ -117,11 +117,6 @@ std::optional<Solution> densityMixture(const models::FluidModel& model, double d
 Solution stateFromDensityTemperature(const models::FluidModel& model, double density,
                                      double temperature);
 
-// The fluid's density at (p, T) where a density entry's state is another, or nothing where the
-// state at (p, rho, T) is the fluid's own (or unstable, refused so by its own tests).
-std::optional<double> otherBranchDensity(const models::FluidModel& model, double pressure,
-                                         double density, double temperature);
-
 // The (p, rho) state: the mixture where rho lies between the saturated densities of the
 // pressure's saturation temperature, else the temperature on the isochore, between the range's
 // ends.
