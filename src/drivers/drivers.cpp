@@ -22,6 +22,12 @@ Solution failure(Outcome outcome, double pressure, double temperature) {
   return s;
 }
 
+double withinLimit(double value, double lowest, double highest) {
+  if (value > highest && value <= highest * (1.0 + computedLimitTolerance)) return highest;
+  if (value < lowest && value >= lowest * (1.0 - computedLimitTolerance)) return lowest;
+  return value;
+}
+
 // A single phase is named by the model's critical point, and below its temperature by the side
 // of the saturation curve; on the curve itself (within 1e-9 of its pressure) both roots are
 // states of the fluid, and the name follows the root: the liquid's side of the saturated
@@ -42,9 +48,12 @@ Solution stateAt(const models::FluidModel& model, const solvers::FluidPoint& poi
   const double saturation = model.saturationPressure(t);
   s.phase = pressure >= saturation ? Phase::liquid : Phase::vapour;
   const solvers::SaturationCurve& curve = model.saturation();
+  // A computed temperature within computedLimitTolerance of the tabulated curve's end is at it.
+  const double onTable =
+      curve.ok() ? withinLimit(t, curve.lowestTemperature(), curve.highestTemperature()) : t;
   if (std::abs(pressure / saturation - 1.0) <= onCurveTolerance && curve.ok() &&
-      t >= curve.lowestTemperature() && t <= curve.highestTemperature()) {
-    const solvers::SaturationPoint sat = curve.at(t);
+      onTable >= curve.lowestTemperature() && onTable <= curve.highestTemperature()) {
+    const solvers::SaturationPoint sat = curve.at(onTable);
     s.phase = point.density > 0.5 * (sat.liquidDensity + sat.vapourDensity) ? Phase::liquid
                                                                             : Phase::vapour;
   }
@@ -182,12 +191,6 @@ Solution checkedStability(Solution s) {
     }
   }
   return s;
-}
-
-double withinLimit(double value, double lowest, double highest) {
-  if (value > highest && value <= highest * (1.0 + computedLimitTolerance)) return highest;
-  if (value < lowest && value >= lowest * (1.0 - computedLimitTolerance)) return lowest;
-  return value;
 }
 
 // A state found at a computed temperature (or pressure) outside the range is refused so; a

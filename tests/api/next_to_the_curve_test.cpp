@@ -162,6 +162,11 @@ TEST(NextToTheCurve, StatesOnceRefusedAreGiven) {
       // saturated entry's values, where no state was.
       {"file (p, h) of a liquid on the curve", file, &fromPressureEnthalpy, 0.02478012550485208,
        -38.73936951231238, 3.0209520684023961, Phase::liquid},
+      // The file's (p, rho) of a vapour on its curve a rounding above the tabulated curve's top
+      // (5.19 K), once named liquid by the pressure's side alone, so that its (p, T) state on
+      // that side was the unstable liquid root.
+      {"file (p, rho) of a vapour at the curve's top", file, &fromPressureDensity,
+       0.22555429030258456, 14.219468470503308, 5.19, Phase::vapour},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
