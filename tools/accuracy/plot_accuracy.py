@@ -3,7 +3,8 @@
 
     PYTHONPATH=build/python /usr/bin/python3 tools/accuracy/plot_accuracy.py --charts
 
-draws into docs/images/:
+draws into docs/images/ (tools/docs/images.py draws the same figures with the data they plot
+recorded in each PNG, which the test suite checks; use it for the committed pictures):
   accuracy-states.png      deviation of density, cp and sound speed from the reference states
                            against program temperature (log T), coloured by pressure, with the
                            shipped file's bounds as bands over each region's temperatures
@@ -114,35 +115,36 @@ def main(argv=None):
     import matplotlib
 
     matplotlib.use("Agg")
-    import _helium_accuracy as accuracy
-
-    states = args.states or [str(DATA / "reference" / "reference-states-fit.csv"),
-                             str(DATA / "check" / "reference-states-check.csv")]
-    saturation = args.saturation or [str(DATA / "reference" / "reference-saturation-fit.csv"),
-                                     str(DATA / "check" / "reference-saturation-check.csv")]
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
+    for name, figure in figures(args.cof, args.states, args.saturation, args.map, args.charts):
+        figure.savefig(out / name, dpi=args.dpi)
+        print(out / name)
+    return 0
+
+
+def figures(cof=str(DATA / "HELIUM.COF"), states=None, saturation=None,
+            temperature_map=str(DATA / "temperature-map.csv"), charts=True):
+    """(file name, Figure) of each picture, drawn from the coefficient file cof."""
+    import _helium_accuracy as accuracy
+
+    states = states or [str(DATA / "reference" / "reference-states-fit.csv"),
+                        str(DATA / "check" / "reference-states-check.csv")]
+    saturation = saturation or [str(DATA / "reference" / "reference-saturation-fit.csv"),
+                                str(DATA / "check" / "reference-saturation-check.csv")]
     bounds = accuracy.bounds()
-    written = []
-    figure = states_figure(accuracy.states(args.cof, states, args.map), bounds, (9, 10))
-    written.append(out / "accuracy-states.png")
-    figure.savefig(written[-1], dpi=args.dpi)
-    figure = saturation_figure(accuracy.saturation(args.cof, saturation, args.map), bounds, (8, 4.5))
-    written.append(out / "accuracy-saturation.png")
-    figure.savefig(written[-1], dpi=args.dpi)
-    if args.charts:
+    drawn = [("accuracy-states.png",
+              states_figure(accuracy.states(cof, states, temperature_map), bounds, (9, 10))),
+             ("accuracy-saturation.png",
+              saturation_figure(accuracy.saturation(cof, saturation, temperature_map), bounds, (8, 4.5)))]
+    if charts:
         import helium
         import helium.plot
 
-        model = helium.Model(args.cof)
-        written.append(out / "phase-diagram.png")
-        helium.plot.phase_diagram(model).savefig(written[-1], dpi=args.dpi)
-        written.append(out / "ts-diagram.png")
-        helium.plot.ts_diagram(model).savefig(written[-1], dpi=args.dpi)
-    for path in written:
-        print(path)
-    return 0
-
+        model = helium.Model(cof)
+        drawn.append(("phase-diagram.png", helium.plot.phase_diagram(model)))
+        drawn.append(("ts-diagram.png", helium.plot.ts_diagram(model)))
+    return drawn
 
 if __name__ == "__main__":
     sys.exit(main())
