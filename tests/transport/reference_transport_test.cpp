@@ -84,8 +84,8 @@ TEST(ReferenceTransport, SurfaceTensionIsTheObservationsSplineAndVanishesAtTheCr
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
       expected += coefficients[i] * basis(knots, i, 3, t);
     }
-    // The fit's value at the critical point (its last coefficient, 5.6e-12 N/m) is taken as 0.
-    EXPECT_NEAR(surfaceTension(t, observedCritical), expected, 6e-12) << "T = " << t;
+    // Values up to 3.6e-4 N/m: the two evaluations differ by rounding only.
+    EXPECT_NEAR(surfaceTension(t, observedCritical), expected, 1e-16) << "T = " << t;
   }
   // Another critical temperature scales the observations' temperatures to it.
   EXPECT_EQ(surfaceTension(4.0, 5.0),
