@@ -17,6 +17,8 @@ namespace {
 
 const std::filesystem::path transportData =
     std::filesystem::path(HELIUM_SOURCE_DIR) / "data" / "transport";
+const std::filesystem::path superfluidData =
+    std::filesystem::path(HELIUM_SOURCE_DIR) / "data" / "superfluid";
 
 // The viscosities are given to 0.1 uPa s: half of that is allowed beside the stated 0.1 %.
 constexpr double viscosityRounding = 0.05;  // uPa s
@@ -71,7 +73,7 @@ double basis(const std::vector<double>& t, std::size_t i, int k, double x) {
 
 TEST(ReferenceTransport, SurfaceTensionIsTheObservationsSplineAndVanishesAtTheCriticalPoint) {
   const test_support::JsonValue spline =
-      test_support::readJsonFile(transportData / "surface_tension.json");
+      test_support::readJsonFile(superfluidData / "surface_tension.json");
   std::vector<double> knots, coefficients;
   for (const auto& k : spline["knots"].items) knots.push_back(k.asNumber());
   for (const auto& c : spline["coefficients"].items) coefficients.push_back(c.asNumber());
@@ -82,8 +84,8 @@ TEST(ReferenceTransport, SurfaceTensionIsTheObservationsSplineAndVanishesAtTheCr
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
       expected += coefficients[i] * basis(knots, i, 3, t);
     }
-    // The fit's value at the critical point (its last coefficient, 5.6e-12 N/m) is taken as 0.
-    EXPECT_NEAR(surfaceTension(t, observedCritical), expected, 6e-12) << "T = " << t;
+    // Values up to 3.6e-4 N/m: the two evaluations differ by rounding only.
+    EXPECT_NEAR(surfaceTension(t, observedCritical), expected, 1e-16) << "T = " << t;
   }
   // Another critical temperature scales the observations' temperatures to it.
   EXPECT_EQ(surfaceTension(4.0, 5.0),
