@@ -11,8 +11,8 @@
 namespace helium::superfluid {
 
 inline constexpr double lambdaTemperatureK = 2.1768;  // at the saturated vapour pressure, T90
-inline constexpr double lowestTemperatureK =
-    1.25;  // lowest we give (ITS-90 vapour-pressure scale's end)
+// The lowest we give: where the ITS-90 vapour-pressure scale ends.
+inline constexpr double lowestTemperatureK = 1.25;
 
 // The saturated liquid at its vapour pressure, at T90 = t (K).
 struct SaturatedLiquid {
