@@ -61,6 +61,9 @@ __all__ = [
     "isotherm",
     "saturated",
     "saturation_pressure",
+    "lambda_temperature",
+    "its90_temperature",
+    "its90_pressure",
     "saturation_table",
     "state",
     "unit_labels",
@@ -419,6 +422,18 @@ def isotherm(model, T, p_start, p_stop, p_step, *, units=None):
     values = [_number(n, v) for n, v in (("T", T), ("p_start", p_start), ("p_stop", p_stop), ("p_step", p_step))]
     result = _core._isotherm(model, *values, units)
     return States(*result, (len(result[1]),), _units_name(model, units))
+
+
+def lambda_temperature(model, p, *, units=None):
+    """The lambda line's temperature at a pressure p, in the call's units: the boundary below
+    which the liquid is superfluid (He II), from the model's lambda point on its saturation
+    curve (model.lambda_point) to the melting curve at 3.0119 MPa and 1.762 K. Raises
+    helium.StateError outside that range."""
+    return _core._lambda_temperature(model, _number("p", p), units)
+
+
+its90_temperature = _core.its90_temperature
+its90_pressure = _core.its90_pressure
 
 
 def saturation_pressure(model, T, *, units=None):

@@ -38,10 +38,11 @@ std::optional<Quantity> quantityNamed(std::string_view name);
 
 // The phases and error kinds in the order of their codes in a columnar result: every one the
 // C++ interface declares.
-inline constexpr std::array<Phase, 7> phases{
-    Phase::liquid,          Phase::vapour, Phase::supercritical, Phase::saturatedLiquid,
-    Phase::saturatedVapour, Phase::gas,    Phase::mixture};
-inline constexpr std::array<ErrorKind, 15> errorKinds{ErrorKind::pressureOutOfRange,
+inline constexpr std::array<Phase, 9> phases{
+    Phase::liquid,  Phase::vapour,     Phase::supercritical, Phase::saturatedLiquid,
+    Phase::saturatedVapour, Phase::gas, Phase::mixture, Phase::superfluid,
+    Phase::saturatedSuperfluid};
+inline constexpr std::array<ErrorKind, 16> errorKinds{ErrorKind::pressureOutOfRange,
                                                       ErrorKind::temperatureOutOfRange,
                                                       ErrorKind::solid,
                                                       ErrorKind::noConvergence,
@@ -55,10 +56,11 @@ inline constexpr std::array<ErrorKind, 15> errorKinds{ErrorKind::pressureOutOfRa
                                                       ErrorKind::entropyOutOfRange,
                                                       ErrorKind::internalEnergyOutOfRange,
                                                       ErrorKind::qualityOutOfRange,
-                                                      ErrorKind::mixtureOutOfRange};
+                                                      ErrorKind::mixtureOutOfRange,
+                                                      ErrorKind::superfluid};
 // The last of each enum: a member added after it must be added to the tables above.
-static_assert(static_cast<std::size_t>(Phase::mixture) + 1 == phases.size());
-static_assert(static_cast<std::size_t>(ErrorKind::mixtureOutOfRange) + 1 == errorKinds.size());
+static_assert(static_cast<std::size_t>(Phase::saturatedSuperfluid) + 1 == phases.size());
+static_assert(static_cast<std::size_t>(ErrorKind::superfluid) + 1 == errorKinds.size());
 std::int8_t phaseCode(Phase phase);
 std::int8_t errorCode(ErrorKind kind);
 

@@ -219,9 +219,11 @@ std::string stateDocumentation() {
           all +
           " (the first twelve the columns of helium-props; quality is the vapour mass fraction, z "
           "the compressibility factor; quality, latent_heat and surface_tension are NaN for a "
-          "single phase); phase "
+          "single phase; superfluid_fraction, second_sound and saturation_heat_capacity are "
+          "given only for the reference model's saturated superfluid helium); phase "
           "(\"liquid\", \"vapour\", \"supercritical\", \"gas\", \"saturated liquid\", "
-          "\"saturated vapour\" or \"mixture\", equal to helium.Phase members), units. A mixture "
+          "\"saturated vapour\", \"mixture\", \"superfluid\" (a liquid below the lambda line) or "
+          "\"saturated superfluid\", equal to helium.Phase members), units. A mixture "
           "has NaN where the library gives no value for one: " +
           notForMixture + ".",
       96);
@@ -473,7 +475,12 @@ and Model.reference() without a path look for their file again).)")
       .def_property_readonly(
           "lowest_temperature_k",
           [](const PyModel& s) { return s.model.limits().lowestTemperatureK; },
-          "Also the lowest saturation temperature.")
+          "The lowest temperature of its single-phase states.")
+      .def_property_readonly(
+          "lowest_saturation_temperature_k",
+          [](const PyModel& s) { return s.model.limits().lowestSaturationTemperatureK; },
+          "The lowest saturation temperature: the lowest temperature for the coefficient file, "
+          "1.25 K (saturated superfluid helium) for the reference model.")
       .def_property_readonly("highest_pressure_mpa",
                              [](const PyModel& s) { return s.model.limits().highestPressureMPa; })
       .def_property_readonly(
@@ -585,6 +592,25 @@ and Model.reference() without a path look for their file again).)")
         return fromLibrary(Quantity::pressure, p, units);
       },
       py::arg("model"), py::arg("T"), py::arg("units"));
+  m.def(
+      "_lambda_temperature",
+      [](const PyModel& model, double p, const py::object& unitsName) {
+        const present::Units units = unitsOf(model, unitsName);
+        const double t = valueOrRaise(
+            lambdaTemperature(model.model, toLibrary(Quantity::pressure, p, units)));
+        return fromLibrary(Quantity::temperature, t, units);
+      },
+      py::arg("model"), py::arg("p"), py::arg("units"));
+  m.def(
+      "its90_temperature", [](double p) { return valueOrRaise(its90Temperature(p)); },
+      py::arg("p_mpa"),
+      "T90 (K) of a helium-4 vapour pressure (MPa) on the ITS-90 scale, 1.25 to 5.0 K; raises "
+      "helium.StateError outside it.");
+  m.def(
+      "its90_pressure", [](double t) { return valueOrRaise(its90Pressure(t)); },
+      py::arg("T_k"),
+      "The helium-4 vapour pressure (MPa) of T90 (K) on the ITS-90 scale, 1.25 to 5.0 K; raises "
+      "helium.StateError outside it.");
   m.def(
       "_saturation_table",
       [](const PyModel& model, double t0, double t1, double dt, const py::object& phase,

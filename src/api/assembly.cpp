@@ -8,6 +8,7 @@
 #include "helium/columns.hpp"
 #include "helium/units.hpp"
 #include "solvers/single_phase.hpp"
+#include "transport/reference_transport.hpp"
 #include "transport/state_properties.hpp"
 #include "transport/surface_tension.hpp"
 #include "transport/transport_set.hpp"
@@ -30,10 +31,6 @@ transport::TransportValues transportOf(const ModelAccess::Loaded& fluid, const e
   }
   return transport::programTransport(fluid.file.table, density, temperature,
                                      v.isobaricHeatCapacity);
-}
-
-bool isSaturated(Phase phase) {
-  return phase == Phase::saturatedLiquid || phase == Phase::saturatedVapour;
 }
 
 // One line of the property report from the equation's values at the state: the same columns
@@ -77,15 +74,47 @@ State reportedState(const ModelAccess::Loaded& fluid, double pressureMPa,
   return s;
 }
 
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A saturated liquid from observed properties (superfluid helium): their columns, and NaN where
+// they hold none (see State).
+State observedState(const ModelAccess::Loaded& fluid, const drivers::SaturatedEnd& end) {
+  const models::ObservedLiquid& o = *end.observed;
+  const double temperature = end.point.temperature;
+  State s;
+  for (const Column& column : columns) s.*column.member = nan;
+  s.pressureMPa = end.pressure;
+  s.temperatureK = temperature;
+  s.densityMolPerL = o.density;
+  s.enthalpyJPerMol = o.enthalpy;
+  s.entropyJPerMolK = o.entropy;
+  s.internalEnergyJPerMol = end.internalEnergy;
+  s.soundSpeedMPerS = o.firstSound;
+  s.viscosityPaS = o.normalViscosity;
+  // Clausius-Mossotti at the observed density, as for the reference model's other states.
+  s.dielectricConstant = transport::reference::dielectricConstant(o.density);
+  s.phase = Phase::saturatedSuperfluid;
+  s.compressibilityFactor =
+      fluid.model->compressibilityFactor(end.pressure, o.density, temperature);
+  s.surfaceTensionNPerM =
+      transport::surfaceTension(temperature, fluid.model->criticalTemperature());
+  s.superfluidFraction = o.superfluidFraction;
+  s.secondSoundMPerS = o.secondSound;
+  s.saturationHeatCapacityJPerMolK = o.heatCapacityAlongSaturation;
+  return s;
+}
+
 Result<State> endState(const ModelAccess::Loaded& fluid, const drivers::SaturatedEnd& end,
                        Phase phase) {
+  if (end.observed) return observedState(fluid, end);
   const solvers::Instability why = drivers::instabilityOf(end.point.values, true);
   if (why != solvers::Instability::none) {
     drivers::Solution refused;
     refused.outcome = drivers::Outcome::unstable;
     refused.point = end.point;
     refused.instability = why;
-    return messages::solveError(refused, fluid.file.constants, fluid.kind);
+    return messages::solveError(refused, fluid.file.constants,
+                                 fluid.model->lowestSaturationTemperature(), fluid.kind);
   }
   return reportedState(fluid, end.pressure, end.point, phase);
 }
@@ -104,7 +133,7 @@ State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mi
   State s;
   // What a mixture has no single value for is not given (the column table says which).
   for (const Column& column : columns) {
-    if (!column.givenForMixture) s.*column.member = std::numeric_limits<double>::quiet_NaN();
+    if (!column.givenForMixture) s.*column.member = nan;
   }
   s.pressureMPa = mixture.pressure;
   s.temperatureK = temperature;
@@ -125,7 +154,12 @@ State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mi
 }  // namespace
 
 SaturatedPair saturatedPair(const ModelAccess::Loaded& fluid, const drivers::Solution& mixture) {
-  Result<State> liquid = endState(fluid, mixture.liquid, Phase::saturatedLiquid);
+  // Below the model's lambda point its saturated liquid is superfluid.
+  const Phase liquidPhase =
+      mixture.point.temperature < fluid.model->conventions().lambdaTemperature
+          ? Phase::saturatedSuperfluid
+          : Phase::saturatedLiquid;
+  Result<State> liquid = endState(fluid, mixture.liquid, liquidPhase);
   Result<State> vapour = endState(fluid, mixture.vapour, Phase::saturatedVapour);
   if (!liquid || !vapour) return {std::move(liquid), std::move(vapour)};
   State l = *liquid, v = *vapour;
@@ -145,7 +179,8 @@ Result<State> resultOf(const ModelAccess::Loaded& fluid, const drivers::Solution
     default:
       break;
   }
-  return messages::solveError(s, fluid.file.constants, fluid.kind, context);
+  return messages::solveError(s, fluid.file.constants, fluid.model->lowestSaturationTemperature(),
+                              fluid.kind, context);
 }
 
 Result<State> saturatedState(const ModelAccess::Loaded& fluid, double temperature, Saturated side) {

@@ -17,9 +17,15 @@ using Fluid = ModelAccess::Loaded;
 using messages::CaloricInput;
 using messages::DensityInput;
 
-bool isSaturationTemperature(double temperature, const coefficients::FluidConstants& limits) {
-  return temperature >= limits.lowestTemperature &&
-         temperature <= limits.highestSaturationTemperature;
+bool isSaturationTemperature(double temperature, const Fluid& fluid) {
+  return temperature >= fluid.model->lowestSaturationTemperature() &&
+         temperature <= fluid.file.constants.highestSaturationTemperature;
+}
+
+Error saturationTemperatureError(double temperature, const Fluid& fluid) {
+  return messages::saturationTemperatureError(temperature,
+                                              fluid.model->lowestSaturationTemperature(),
+                                              fluid.file.constants.highestSaturationTemperature);
 }
 
 // A density entry's state or why none; `what` names the input in a two-phase message.
@@ -69,6 +75,10 @@ Result<State> fromPressureTemperature(const Model& model, double pressureMPa, do
   const coefficients::FluidConstants& limits = fluid.file.constants;
   if (!(pressureMPa > 0.0)) return messages::positivePressureError(pressureMPa, limits);
   if (auto dilute = messages::tooDilute(pressureMPa, 1.0, limits)) return *dilute;
+  // Superfluid helium below the range's lowest temperature is refused as such.
+  if (auto superfluid = drivers::superfluidRefusal(*fluid.model, pressureMPa, temperatureK)) {
+    return assembly::resultOf(fluid, *superfluid);
+  }
   const limits::RangeCheck check = limits::checkStateRange(pressureMPa, temperatureK, limits);
   if (check.fault != limits::RangeFault::none) {
     return messages::rangeError(check, pressureMPa, temperatureK);
@@ -110,6 +120,24 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
   if (auto dilute = messages::tooDilute(1.0, densityMolPerL, limits)) return *dilute;
   if (const limits::RangeCheck check = limits::checkTemperatureRange(temperatureK, limits);
       check.fault != limits::RangeFault::none) {
+    // Below the single phases' range a saturation temperature still has its mixtures, and
+    // superfluid helium denser than its saturated liquid is refused as such.
+    if (temperatureK >= fluid.model->lowestSaturationTemperature() &&
+        temperatureK < limits.lowestTemperature) {
+      if (auto mixture = drivers::densityMixture(*fluid.model, densityMolPerL, temperatureK,
+                                                 fluid.model->saturationPressure(temperatureK))) {
+        return densityResult(fluid, drivers::checkedMixture(*mixture),
+                             DensityInput{densityMolPerL, temperatureK, "K"});
+      }
+      if (auto liquid = fluid.model->observedSaturatedLiquid(temperatureK);
+          liquid && densityMolPerL >= liquid->density) {
+        return messages::superfluidError(
+            "density " + messages::number(densityMolPerL) + " mol/L at " +
+                messages::number(temperatureK) + " K (its saturated liquid's is " +
+                messages::number(liquid->density) + " mol/L)",
+            fluid.model->lambdaLineTemperature(liquid->pressure));
+      }
+    }
     return messages::rangeError(check, 0.0, temperatureK);
   }
   return densityResult(
@@ -119,8 +147,8 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
 
 Result<State> saturatedAtTemperature(const Model& model, double temperatureK, Saturated phase) {
   const Fluid& fluid = ModelAccess::loaded(model);
-  if (!isSaturationTemperature(temperatureK, fluid.file.constants)) {
-    return messages::saturationTemperatureError(temperatureK, fluid.file.constants);
+  if (!isSaturationTemperature(temperatureK, fluid)) {
+    return saturationTemperatureError(temperatureK, fluid);
   }
   return assembly::saturatedState(fluid, temperatureK, phase);
 }
@@ -233,8 +261,8 @@ Result<State> fromPressureQuality(const Model& model, double pressureMPa, double
 Result<State> fromTemperatureQuality(const Model& model, double temperatureK, double quality) {
   const Fluid& fluid = ModelAccess::loaded(model);
   if (auto fault = messages::qualityInputError(quality)) return *fault;
-  if (!isSaturationTemperature(temperatureK, fluid.file.constants)) {
-    return messages::saturationTemperatureError(temperatureK, fluid.file.constants);
+  if (!isSaturationTemperature(temperatureK, fluid)) {
+    return saturationTemperatureError(temperatureK, fluid);
   }
   return assembly::resultOf(
       fluid, drivers::checkedMixture(drivers::mixtureAt(
@@ -244,8 +272,8 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
 
 Result<double> saturationPressure(const Model& model, double temperatureK) {
   const Fluid& fluid = ModelAccess::loaded(model);
-  if (!isSaturationTemperature(temperatureK, fluid.file.constants)) {
-    return messages::saturationTemperatureError(temperatureK, fluid.file.constants);
+  if (!isSaturationTemperature(temperatureK, fluid)) {
+    return saturationTemperatureError(temperatureK, fluid);
   }
   return fluid.model->saturationPressure(temperatureK);
 }

@@ -110,12 +110,20 @@ std::optional<Error> qualityInputError(double quality) {
                    "quality " + number(quality) + " is outside the range 0 to 1", 0.0, 1.0);
 }
 
-Error saturationTemperatureError(double temperature, const coefficients::FluidConstants& limits) {
+Error saturationTemperatureError(double temperature, double lowest, double highest) {
   return makeError(ErrorKind::temperatureOutOfRange,
                    "temperature " + number(temperature) + " K is outside the saturation range " +
-                       number(limits.lowestTemperature) + " to " +
-                       number(limits.highestSaturationTemperature) + " K",
-                   limits.lowestTemperature, limits.highestSaturationTemperature);
+                       number(lowest) + " to " + number(highest) + " K",
+                   lowest, highest);
+}
+
+Error superfluidError(const std::string& state, double lambdaTemperatureK) {
+  return makeError(ErrorKind::superfluid,
+                   state + " is superfluid helium (He II), below the lambda line's " +
+                       number(lambdaTemperatureK) +
+                       " K: the reference model gives He II only saturated, at its vapour "
+                       "pressure (the coefficient file's model extrapolates its equation there)",
+                   lambdaTemperatureK);
 }
 
 Error saturationPressureError(double pressureMPa, double lowest, double highest) {
@@ -182,24 +190,25 @@ Error unstableError(const solvers::FluidPoint& point, solvers::Instability why, 
                        number(v.isobaricHeatCapacity) + " J/(mol K))");
 }
 
-Error mixtureRangeError(const std::string& what, double temperatureK,
-                        const coefficients::FluidConstants& limits) {
+Error mixtureRangeError(const std::string& what, double temperatureK, double lowest,
+                        double highest) {
   return makeError(ErrorKind::mixtureOutOfRange,
                    what + " lies between the liquid and the vapour at " + number(temperatureK) +
-                       " K, where no mixture is given (saturated states from " +
-                       number(limits.lowestTemperature) + " to " +
-                       number(limits.highestSaturationTemperature) + " K)",
-                   limits.lowestTemperature, limits.highestSaturationTemperature);
+                       " K, where no mixture is given (saturated states from " + number(lowest) +
+                       " to " + number(highest) + " K)",
+                   lowest, highest);
 }
 
 // The outcomes of a caloric pair's isobar.
 std::optional<Error> isobarError(const drivers::Solution& s, const CaloricInput& input,
-                                 double value, const coefficients::FluidConstants& limits) {
+                                 double value, const coefficients::FluidConstants& limits,
+                                 double lowestSaturationTemperature) {
   const double pressureMPa = s.pressure, temperature = s.point.temperature;
   const std::string at = valueText(input, value) + " at " + number(pressureMPa) + " MPa";
   switch (s.outcome) {
     case drivers::Outcome::mixtureOutOfRange:
-      return mixtureRangeError(at, temperature, limits);
+      return mixtureRangeError(at, temperature, lowestSaturationTemperature,
+                               limits.highestSaturationTemperature);
     case drivers::Outcome::jump:
       return makeError(ErrorKind::noConvergence,
                        "no state of the " + number(pressureMPa) + " MPa isobar has the " +
@@ -243,7 +252,7 @@ std::optional<Error> isobarError(const drivers::Solution& s, const CaloricInput&
 }  // namespace
 
 Error solveError(const drivers::Solution& s, const coefficients::FluidConstants& limits,
-                 ModelKind kind, const Refused& context) {
+                 double lowestSaturationTemperature, ModelKind kind, const Refused& context) {
   const double pressureMPa = s.pressure, temperature = s.point.temperature;
   const double density = s.point.density;
   switch (s.outcome) {
@@ -277,13 +286,22 @@ Error solveError(const drivers::Solution& s, const coefficients::FluidConstants&
       if (auto dilute = tooDilute(pressureMPa, density, limits)) return *dilute;
       break;
     case drivers::Outcome::mixtureOutOfRange:
-      if (context.what != nullptr) return mixtureRangeError(*context.what, temperature, limits);
+      if (context.what != nullptr) {
+        return mixtureRangeError(*context.what, temperature, lowestSaturationTemperature,
+                                 limits.highestSaturationTemperature);
+      }
       break;
+    case drivers::Outcome::superfluid:
+      return superfluidError(number(pressureMPa) + " MPa and " + number(temperature) + " K",
+                             s.upperLimit);
     default:
       break;
   }
   if (context.caloric != nullptr) {
-    if (auto error = isobarError(s, *context.caloric, context.value, limits)) return *error;
+    if (auto error = isobarError(s, *context.caloric, context.value, limits,
+                                 lowestSaturationTemperature)) {
+      return *error;
+    }
   }
   return noDensityError(pressureMPa, temperature);
 }

@@ -55,7 +55,11 @@ std::optional<Error> tooDilute(double pressureMPa, double densityMolPerL,
 std::optional<Error> pressureInputError(double pressureMPa,
                                         const coefficients::FluidConstants& limits);
 std::optional<Error> qualityInputError(double quality);
-Error saturationTemperatureError(double temperature, const coefficients::FluidConstants& limits);
+// A saturation temperature outside lowest..highest, K.
+Error saturationTemperatureError(double temperature, double lowest, double highest);
+// A liquid below the lambda line that a model gives only saturated: `state` says where ("0.1 MPa
+// and 1.9 K"), the lambda line's temperature there.
+Error superfluidError(const std::string& state, double lambdaTemperatureK);
 Error saturationPressureError(double pressureMPa, double lowest, double highest);
 Error noSaturationTemperatureError(double pressureMPa);
 Error tableRowsError();
@@ -69,8 +73,9 @@ struct Refused {
   const CaloricInput* caloric = nullptr;
   double value = 0.0;
 };
+// `lowestSaturationTemperature` starts the mixtures' range (K).
 Error solveError(const drivers::Solution& s, const coefficients::FluidConstants& limits,
-                 ModelKind kind, const Refused& context = {});
+                 double lowestSaturationTemperature, ModelKind kind, const Refused& context = {});
 Error noDensityError(double pressureMPa, double temperatureK);
 
 }  // namespace helium::messages

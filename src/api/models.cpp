@@ -58,6 +58,8 @@ const char* errorKindName(ErrorKind kind) {
       return "quality out of range";
     case ErrorKind::mixtureOutOfRange:
       return "mixture out of range";
+    case ErrorKind::superfluid:
+      return "superfluid";
   }
   return "error";
 }
@@ -78,6 +80,10 @@ const char* phaseName(Phase phase) {
       return "gas";
     case Phase::mixture:
       return "mixture";
+    case Phase::superfluid:
+      return "superfluid";
+    case Phase::saturatedSuperfluid:
+      return "saturated superfluid";
   }
   return "unknown";
 }
@@ -174,7 +180,8 @@ FluidLimits Model::limits() const {
           c.highestPressure,
           c.highestSaturationTemperature,
           loaded_->model->lowestSaturationPressure(),
-          loaded_->model->highestSaturationPressure()};
+          loaded_->model->highestSaturationPressure(),
+          loaded_->model->lowestSaturationTemperature()};
 }
 
 double Model::molarMassGPerMol() const {

@@ -56,14 +56,8 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
   if (!(pressureMPa > 0.0)) return messages::positivePressureError(pressureMPa, limits);
   if (auto dilute = messages::tooDilute(pressureMPa, 1.0, limits)) return *dilute;
   // A row outside the range is its error; the rows inside are computed.
-  return rowsOf(*temperatures, [&](double t) -> Result<State> {
-    const limits::RangeCheck check = limits::checkStateRange(pressureMPa, t, limits);
-    if (check.fault != limits::RangeFault::none) {
-      return messages::rangeError(check, pressureMPa, t);
-    }
-    return assembly::resultOf(fluid,
-                              drivers::stateFromPressureTemperature(*fluid.model, pressureMPa, t));
-  });
+  return rowsOf(*temperatures,
+                [&](double t) { return fromPressureTemperature(model, pressureMPa, t); });
 }
 
 Result<Table> saturationTable(const Model& model, double startTemperatureK,
@@ -76,8 +70,9 @@ Result<Table> saturationTable(const Model& model, double startTemperatureK,
   if (!temperatures) return temperatures.error();
   // A row outside the saturation range is its error; the rows inside are computed.
   return rowsOf(*temperatures, [&](double t) -> Result<State> {
-    if (!(t >= limits.lowestTemperature && t <= limits.highestSaturationTemperature)) {
-      return messages::saturationTemperatureError(t, limits);
+    const double lowest = fluid.model->lowestSaturationTemperature();
+    if (!(t >= lowest && t <= limits.highestSaturationTemperature)) {
+      return messages::saturationTemperatureError(t, lowest, limits.highestSaturationTemperature);
     }
     return assembly::saturatedState(fluid, t, phase);
   });

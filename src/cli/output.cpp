@@ -131,6 +131,15 @@ std::string rowText(const present::Row& row, UnitSystem units, OutputFormat form
     std::snprintf(buffer, sizeof buffer, " x=%.5f", row.values[consoleColumnCount]);
     phase += buffer;
   }
+  // Saturated superfluid helium's own columns, which the console's do not hold.
+  const double fraction = row.values[columnOf(&State::superfluidFraction)];
+  if (!failed && !std::isnan(fraction)) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " rho_s/rho=%.4f u2=%.2f %s", fraction,
+                  row.values[columnOf(&State::secondSoundMPerS)],
+                  present::unitLabel(Quantity::soundSpeed, units));
+    phase += buffer;
+  }
   return line + "  " + (failed ? "error: " + present::terminalText(row.error) : phase) + '\n';
 }
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "curves/melting.hpp"
+#include "helium/units.hpp"
 #include "solvers/roots.hpp"
 
 namespace helium::drivers {
@@ -47,6 +49,15 @@ Solution stateAt(const models::FluidModel& model, const solvers::FluidPoint& poi
   }
   const double saturation = model.saturationPressure(t);
   s.phase = pressure >= saturation ? Phase::liquid : Phase::vapour;
+  const auto superfluidCheck = [&model, &s, pressure, t] {
+    if (s.phase != Phase::liquid || !model.belowLambdaLine(pressure, t)) return s;
+    s.phase = Phase::superfluid;
+    if (!model.conventions().equationBelowLambdaLine) {
+      s.outcome = Outcome::superfluid;
+      s.upperLimit = model.lambdaLineTemperature(pressure);
+    }
+    return s;
+  };
   const solvers::SaturationCurve& curve = model.saturation();
   // A computed temperature within computedLimitTolerance of the tabulated curve's end is at it.
   const double onTable =
@@ -57,11 +68,11 @@ Solution stateAt(const models::FluidModel& model, const solvers::FluidPoint& poi
     s.phase = point.density > 0.5 * (sat.liquidDensity + sat.vapourDensity) ? Phase::liquid
                                                                             : Phase::vapour;
   }
-  return s;
+  return superfluidCheck();
 }
 
 bool isSaturationTemperature(const models::FluidModel& model, double temperature) {
-  return temperature >= model.range().lowestTemperature &&
+  return temperature >= model.lowestSaturationTemperature() &&
          temperature <= model.range().highestSaturationTemperature;
 }
 
@@ -181,11 +192,12 @@ Solution checkedStability(Solution s) {
     return refused(s, Outcome::unstable);
   };
   if (s.outcome == Outcome::state) {
-    const bool saturated = s.phase == Phase::saturatedLiquid || s.phase == Phase::saturatedVapour;
-    const solvers::Instability why = instabilityOf(s.point.values, saturated);
+    const solvers::Instability why = instabilityOf(s.point.values, isSaturated(s.phase));
     if (why != solvers::Instability::none) return unstableAt(s.point, why);
   } else if (s.outcome == Outcome::mixture) {
     for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
+      // Observed properties are no equation's values to test.
+      if (end->observed) continue;
       const solvers::Instability why = instabilityOf(end->point.values, true);
       if (why != solvers::Instability::none) return unstableAt(end->point, why);
     }
@@ -285,11 +297,44 @@ double mixtureDensity(const Solution& mixture, const solvers::LeverColumns& colu
   return mixture.point.density > 0.0 ? mixture.point.density : columns.density;
 }
 
+std::optional<Solution> superfluidRefusal(const models::FluidModel& model, double pressure,
+                                          double temperature) {
+  // On the curve itself (within onCurveTolerance) the vapour beside the superfluid is the
+  // fluid's state.
+  if (model.conventions().equationBelowLambdaLine ||
+      !(temperature >= model.lowestSaturationTemperature()) ||
+      !model.belowLambdaLine(pressure, temperature) ||
+      !(pressure > model.saturationPressure(temperature) * (1.0 + onCurveTolerance)) ||
+      !(temperature > curves::meltingTemperature(pressure / units::megapascalPerAtmSingle))) {
+    return std::nullopt;
+  }
+  Solution s = failure(Outcome::superfluid, pressure, temperature);
+  s.phase = Phase::superfluid;
+  s.upperLimit = model.lambdaLineTemperature(pressure);
+  return s;
+}
+
 Solution stateFromPressureTemperature(const models::FluidModel& model, double pressure,
                                       double temperature) {
+  if (auto refusal = superfluidRefusal(model, pressure, temperature)) return *refusal;
   const solvers::FluidPoint point = model.pointAt(pressure, temperature);
   if (!point.found) return failure(Outcome::noDensity, pressure, temperature);
-  return checkedStability(stateAt(model, point, pressure));
+  const Solution s = stateAt(model, point, pressure);
+  if (s.outcome == Outcome::superfluid) {
+    // On the curve itself (superfluidRefusal let it through) the vapour beside the superfluid
+    // is the fluid's state.
+    if (const std::optional<solvers::SaturatedDensities> sat =
+            model.densitiesOnCurve(temperature)) {
+      const solvers::FluidPoint vapour =
+          solvers::densityFromPressure(model.equation(), pressure, temperature, sat->vapour);
+      if (vapour.found) {
+        Solution v = stateAt(model, vapour, pressure);
+        v.phase = Phase::vapour;
+        return checkedStability(v);
+      }
+    }
+  }
+  return checkedStability(s);
 }
 
 namespace {
@@ -311,6 +356,19 @@ SaturatedEnd saturatedEndAt(const models::FluidModel& model,
                             const std::optional<solvers::SaturationPoint>& tabulated,
                             Saturated side, MixtureEnds ends) {
   const double temperature = prepared.temperature;
+  if (side == Saturated::liquid) {
+    if (const std::optional<models::ObservedLiquid> observed =
+            model.observedSaturatedLiquid(temperature)) {
+      solvers::FluidPoint point{observed->density, temperature, {}, true};
+      point.values.pressure = observed->pressure;
+      point.values.enthalpy = observed->enthalpy;
+      point.values.entropy = observed->entropy;
+      // u = h - p v; p v in MPa L/mol is kJ/mol.
+      point.values.internalEnergy =
+          observed->enthalpy - 1000.0 * observed->pressure / observed->density;
+      return {point, observed->pressure, point.values.internalEnergy, observed};
+    }
+  }
   const double pressure = model.entryPressure(temperature, side);
   solvers::FluidPoint point;
   if (tabulated) {
@@ -324,7 +382,8 @@ SaturatedEnd saturatedEndAt(const models::FluidModel& model,
   }
   if (!point.found) point = model.pointAt(pressure, temperature);
   return {point, pressure,
-          point.found ? model.internalEnergy(point.values, pressure, point.density) : nan};
+          point.found ? model.internalEnergy(point.values, pressure, point.density) : nan,
+          std::nullopt};
 }
 
 }  // namespace
@@ -418,12 +477,22 @@ std::optional<std::pair<double, double>> domeTemperatures(const models::FluidMod
                                                           double density) {
   const solvers::SaturationCurve& curve = model.saturation();
   if (!curve.ok()) return std::nullopt;
+  // The tabulated densities; below the lambda point of a model that takes its saturated liquid
+  // from observations those on the curve itself, as the (rho, T) entry takes them (the
+  // expansion is off the observed density there by more than a mixture's end's rounding).
+  const bool observedBelowLambda = !model.conventions().equationBelowLambdaLine;
+  const double lambda = model.conventions().lambdaTemperature;
   const auto inside = [&](double t) {
+    if (observedBelowLambda && t < lambda) {
+      const std::optional<solvers::SaturatedDensities> s = model.densitiesOnCurve(t);
+      return s && density > s->vapour && density < s->liquid;
+    }
     const solvers::SaturationPoint s = curve.at(t);
     return density > s.vapourDensity && density < s.liquidDensity;
   };
-  // The vapour's density rises with T and the liquid's falls, so the temperatures are one
-  // interval, its ends found by bisection (a little inside them).
+  // The vapour's density rises with T and the liquid's falls, but below the lambda point, where
+  // superfluid helium's rises to its highest: the temperatures are one interval, about the top
+  // of the curve or the lambda point, its ends found by bisection (a little inside them).
   const auto edge = [&](double in, double out) {
     for (int i = 0; i < 80 && std::abs(out - in) > 1e-13 * in; ++i) {
       const double middle = 0.5 * (in + out);
@@ -432,12 +501,16 @@ std::optional<std::pair<double, double>> domeTemperatures(const models::FluidMod
     return in;
   };
   double lo = curve.lowestTemperature(), hi = curve.highestTemperature();
-  if (!inside(lo)) {
-    // Dilute: inside from where the vapour's density reaches it, if it does.
-    if (density >= curve.at(lo).liquidDensity || !inside(hi)) return std::nullopt;
-    lo = edge(hi, lo);
+  std::optional<double> within;
+  for (const double t : {hi, lambda, lo}) {
+    if (t >= lo && t <= hi && inside(t)) {
+      within = t;
+      break;
+    }
   }
-  if (!inside(hi)) hi = edge(lo, hi);
+  if (!within) return std::nullopt;
+  if (!inside(lo)) lo = edge(*within, lo);
+  if (!inside(hi)) hi = edge(*within, hi);
   return std::pair{lo, hi};
 }
 
@@ -684,7 +757,34 @@ Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
     // the tabulated saturated densities.
     const solvers::SaturationPoint saturated = model.saturation().at(*ts);
     const solvers::FluidPoint vapourEdge = point(*ts, saturated.vapourDensity);
-    if (vapourEdge.found && value >= valueOf(vapourEdge)) return solve(vapourEdge, high);
+    if (vapourEdge.found && value >= valueOf(vapourEdge)) {
+      if (*ts >= range.lowestTemperature) return solve(vapourEdge, high);
+      // Below the single phases' range the vapour's value on the curve is the saturated
+      // vapour's, and a vapour warmer than it may lie out of range.
+      if (solvers::reachesTarget(valueOf(vapourEdge), value, *ts)) {
+        Solution saturatedVapour = mixtureAt(model, *ts, 1.0, pressure);
+        if (saturatedVapour.outcome == Outcome::mixture) return saturatedVapour;
+      }
+      return rangeChecked(model, solve(vapourEdge, high), true);
+    }
+    if (model.observedSaturatedLiquid(*ts)) {
+      // Below the lambda point the saturated liquid is the observed superfluid's: between it and
+      // the vapour the mixture, below it superfluid helium away from saturation.
+      Solution mixture = mixtureAt(model, *ts, 0.0, pressure);
+      if (mixture.outcome != Outcome::mixture) return mixture;
+      const double liquid = endValue(mixture.liquid, quantity);
+      const double vapour = endValue(mixture.vapour, quantity);
+      const double x = solvers::qualityFrom(value, liquid, vapour);
+      if (x > 1.0 || (x >= 0.0 && x <= 1.0)) {
+        mixture.quality = std::min(x, 1.0);
+        return mixture;
+      }
+      if (solvers::reachesTarget(liquid, value, *ts)) return mixture;
+      Solution refusal = failure(Outcome::superfluid, pressure, *ts);
+      refusal.phase = Phase::superfluid;
+      refusal.upperLimit = model.lambdaLineTemperature(pressure);
+      return refusal;
+    }
     const solvers::FluidPoint liquidEdge = point(*ts, saturated.liquidDensity);
     // A value within its last digits above the liquid's on the curve is that state.
     if (liquidEdge.found && value > valueOf(liquidEdge) &&
@@ -944,7 +1044,7 @@ std::optional<Solution> enthalpyEntropyMixture(const models::FluidModel& model, 
     sample.slope = 0.0;
     return sample;
   };
-  const solvers::RootSample<Solution> low = at(range.lowestTemperature);
+  const solvers::RootSample<Solution> low = at(model.lowestSaturationTemperature());
   solvers::RootSample<Solution> top = at(range.highestSaturationTemperature);
   if (!low.found || !top.found || !(low.slope > 0.0)) return std::nullopt;
   if (top.slope < 0.0) {
@@ -1010,6 +1110,11 @@ Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthal
       // where the isobar starts at the melting line, in the solid (too high a pressure).
       const bool melting = lowest > range.lowestTemperature;
       sample.residual = (s.outcome == Outcome::belowRange && !melting ? -1.0 : 1.0) * infinity;
+    } else if (s.outcome == Outcome::superfluid &&
+               p < model.saturationPressure(model.conventions().lambdaTemperature)) {
+      // Superfluid below the saturation pressure of the lambda point: the isentrope's mixtures
+      // of saturated He II lie at lower pressures (too high a pressure).
+      sample.residual = infinity;
     } else {
       sample.found = false;
     }

@@ -1,5 +1,7 @@
 #include "models/model.hpp"
 
+#include "curves/its90.hpp"
+
 namespace helium::models {
 
 double FluidModel::entryPressure(double temperature, Saturated) const {
@@ -12,6 +14,22 @@ bool FluidModel::mayBeTwoPhase(double, double temperature) const {
 
 std::optional<DensityTemperature> FluidModel::ownPressureDensityTemperature(double, double) const {
   return std::nullopt;
+}
+
+std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquid(double) const {
+  return std::nullopt;
+}
+
+double FluidModel::lambdaLineTemperature(double pressure) const {
+  constexpr double pascalsPerMegapascal = 1e6;
+  if (pressure <= lambdaPointPressure_) return conventions_.lambdaTemperature;
+  return curves::lambdaTemperature(pressure * pascalsPerMegapascal,
+                                   lambdaPointPressure_ * pascalsPerMegapascal,
+                                   conventions_.lambdaTemperature);
+}
+
+bool FluidModel::belowLambdaLine(double pressure, double temperature) const {
+  return temperature < lambdaLineTemperature(pressure);
 }
 
 double FluidModel::internalEnergy(const eos::StateValues& v, double reportPressure,

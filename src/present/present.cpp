@@ -76,6 +76,7 @@ std::optional<Input> limitedInput(ErrorKind kind) {
     case ErrorKind::temperatureOutOfRange:
     case ErrorKind::solid:
     case ErrorKind::mixtureOutOfRange:
+    case ErrorKind::superfluid:
       return Input::temperature;
     case ErrorKind::densityBeyondFluid:
       return Input::density;

@@ -18,6 +18,7 @@ namespace helium::testing {
 namespace {
 
 constexpr double epsilon = std::numeric_limits<double>::epsilon();
+constexpr double lambdaPoint = 2.1768;  // K, the reference model's
 
 struct Back {
   const char* pair;
@@ -40,8 +41,8 @@ constexpr Back everyPair[] = {
 bool sameState(const State& from, const State& back) {
   if (!(std::abs(back.temperatureK / from.temperatureK - 1.0) <= 1e-9)) return false;
   const auto liquidEnd = [](const State& s) {
-    return s.phase == Phase::liquid || s.phase == Phase::saturatedLiquid ||
-           (s.phase == Phase::mixture && s.quality <= 1e-8);
+    return s.phase == Phase::liquid || s.phase == Phase::superfluid ||
+           isSaturatedLiquid(s.phase) || (s.phase == Phase::mixture && s.quality <= 1e-8);
   };
   return liquidEnd(from) == liquidEnd(back);
 }
@@ -76,6 +77,12 @@ TEST(NextToTheCurve, TheReferenceModelsStatesComeBackThroughEveryPair) {
   for (const NearCurve& c : statesNextToTheCurve(model)) {
     SCOPED_TRACE(c.trace);
     const Result<State> s = fromPressureTemperature(model, c.pressure, c.temperature);
+    // Below the lambda point the liquid there is superfluid helium, which the model gives only
+    // saturated.
+    if (!s && s.error().kind == ErrorKind::superfluid && c.temperature < lambdaPoint) {
+      checked += 7;
+      continue;
+    }
     ASSERT_TRUE(s) << s.error().message;
     for (const Back& pair : everyPair) {
       const Result<State> back = pair.entry(model, (*s).*pair.first, (*s).*pair.second);
@@ -111,7 +118,7 @@ TEST(NextToTheCurve, TheFileModelsStatesComeBackOrAreItsDocumentedOthers) {
       // Another state with the same inputs: through (h, s) and (rho, e) any, through the
       // others a mixture within 1e-4 of the side's end (the coexistence tests' shift).
       const std::string name = pair.pair;
-      const double end = s->phase == Phase::liquid ? 0.0 : 1.0;
+      const double end = s->phase == Phase::liquid || s->phase == Phase::superfluid ? 0.0 : 1.0;
       EXPECT_TRUE(name == "(h, s)" || name == "(rho, e)" ||
                   (back->phase == Phase::mixture && std::abs(back->quality - end) <= 1e-4))
           << pair.pair << ": " << phaseName(back->phase) << " at " << back->temperatureK << " K";
@@ -137,7 +144,7 @@ TEST(NextToTheCurve, StatesOnceRefusedAreGiven) {
       // (p, T) on the reference curve itself, as the library gives psat, and next to the
       // critical point above the tabulated curve.
       {"(p, T) at psat(2.5 K)", reference, &fromPressureTemperature, 0.010227693262241383, 2.5, 2.5,
-       Phase::liquid},
+       std::nullopt},
       {"(p, T) at psat(5.1911 K)", reference, &fromPressureTemperature, 0.22757595353679755,
        5.1911455627625864, 5.1911455627625864, std::nullopt},
       {"(p, rho) of a saturated liquid", reference, &fromPressureDensity, 0.0079624672918999773,
@@ -146,7 +153,7 @@ TEST(NextToTheCurve, StatesOnceRefusedAreGiven) {
       {"(rho, e) above the dome", reference, &fromDensityInternalEnergy, 19.83831439168446,
        7.8745219496544046, 5.2380265588264576, Phase::supercritical},
       {"(rho, e) at the dome's edge", reference, &fromDensityInternalEnergy, 36.248339967619,
-       -45.18053918061249, 2.4613896070548504, Phase::mixture},
+       -45.18053918061249, 2.4613896070548504, std::nullopt},
       // (p, rho) of a liquid next to the top of the dome, once on the unstable branch at 4.7 K.
       {"(p, rho) next to the top of the dome", reference, &fromPressureDensity, 0.22521059188359005,
        20.495908156512556, 5.1773735317757605, Phase::liquid},
@@ -155,9 +162,10 @@ TEST(NextToTheCurve, StatesOnceRefusedAreGiven) {
        Phase::liquid},
       {"(rho, T) vapour at 5.1953 K", reference, &fromDensityTemperature, 5.0, 5.1953, 5.1953,
        Phase::vapour},
-      // (h, s) of a mixture of low quality at 2.01 K, whose isentrope dips below 2 K.
-      {"(h, s) of a mixture at 2.01 K", reference, &fromEnthalpyEntropy, -50.67295215792852,
-       5.220847833863976, 2.0118192114586009, Phase::mixture},
+      // (h, s) of a mixture of saturated He II of low quality at 2.01 K, whose isentrope dips
+      // below 2 K.
+      {"(h, s) of a mixture at 2.01 K", reference, &fromEnthalpyEntropy, -52.11129860386072,
+       4.573636017613644, 2.0118192114586009, Phase::mixture},
       // The file's (p, h) of a liquid on its curve, once said to lie between the curve's and a
       // saturated entry's values, where no state was.
       {"file (p, h) of a liquid on the curve", file, &fromPressureEnthalpy, 0.02478012550485208,

@@ -94,9 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t column = columnOf(q[k]);
     // A mixture's and a saturated state's pressure column is not their input (see
     // state_properties.hpp); the library fuzzer holds them to their inputs.
-    const bool twoPhase = s.phase == helium::Phase::mixture ||
-                          s.phase == helium::Phase::saturatedLiquid ||
-                          s.phase == helium::Phase::saturatedVapour;
+    const bool twoPhase = s.phase == helium::Phase::mixture || helium::isSaturated(s.phase);
     if (column == 12 || (twoPhase && q[k] == 'p')) continue;
     const double input = k == 0 ? given.a : given.b;
     const double scale = std::fmax(std::fabs(input), q[k] == 'T' && engineering ? 460.0 : 0.0) +

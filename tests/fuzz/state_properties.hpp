@@ -88,7 +88,8 @@ inline bool closeRelative(double x, double y) {
 }
 
 inline bool singlePhase(Phase p) {
-  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical || p == Phase::gas;
+  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical ||
+         p == Phase::gas || p == Phase::superfluid;
 }
 
 // A broken property.
@@ -120,14 +121,17 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
     if (!std::isfinite(x)) return broken("finite e, h, s and Z");
   }
   const bool mixture = s.phase == Phase::mixture;
-  if (!mixture) {
+  // The reference model's saturated superfluid comes from observations, which hold no cv, cp or
+  // thermal conductivity.
+  const bool observed = s.phase == Phase::saturatedSuperfluid && m.isReference();
+  if (!mixture && !observed) {
     for (const double x :
          {s.isochoricHeatCapacityJPerMolK, s.isobaricHeatCapacityJPerMolK, s.soundSpeedMPerS,
           s.viscosityPaS, s.thermalConductivityWPerMK, s.dielectricConstant}) {
       if (!(std::isfinite(x) && x > 0)) return broken("positive cv, cp, w, transport, dielectric");
     }
   }
-  const bool saturated = s.phase == Phase::saturatedLiquid || s.phase == Phase::saturatedVapour;
+  const bool saturated = isSaturated(s.phase);
   if (singlePhase(s.phase) && !std::isnan(s.quality)) return broken("no quality for one phase");
   if (mixture && !(s.quality >= 0 && s.quality <= 1)) return broken("a mixture's quality in 0..1");
   if (saturated && s.quality != (s.phase == Phase::saturatedVapour ? 1.0 : 0.0)) {
@@ -173,17 +177,17 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
         reproduced = closeRelative(r.a, t) && r.b == s.quality;
         break;
       case Entry::satT:
-        reproduced = closeRelative(r.a, t) &&
-                     s.phase == (r.side == Saturated::liquid ? Phase::saturatedLiquid
-                                                             : Phase::saturatedVapour);
+        reproduced = closeRelative(r.a, t) && (r.side == Saturated::liquid
+                                                   ? isSaturatedLiquid(s.phase)
+                                                   : s.phase == Phase::saturatedVapour);
         break;
       case Entry::satp: {
         // The pressure asked for is the state's, and the saturation pressure of its
         // temperature.
         const Result<double> saturation = saturationPressure(m, t);
         reproduced = saturation && closeRelative(r.a, *saturation) && r.a == s.pressureMPa &&
-                     s.phase == (r.side == Saturated::liquid ? Phase::saturatedLiquid
-                                                             : Phase::saturatedVapour);
+                     (r.side == Saturated::liquid ? isSaturatedLiquid(s.phase)
+                                                  : s.phase == Phase::saturatedVapour);
         break;
       }
     }
@@ -237,7 +241,7 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
       // The saturated entry by temperature reports the pressure its state was completed at
       // (the console's, off the curve); by pressure the pressure asked for, on the curve; a
       // saturated state from any other entry is at the saturation pressure itself.
-      const State& same = s.phase == Phase::saturatedLiquid ? *liquid : *vapour;
+      const State& same = isSaturatedLiquid(s.phase) ? *liquid : *vapour;
       const bool saturatedEntry = r.entry == Entry::satT;
       const Result<double> saturation = saturationPressure(m, t);
       const double pressure = saturatedEntry ? same.pressureMPa : saturation ? *saturation : NAN;

@@ -108,12 +108,16 @@ TEST(ColumnTable, AMixtureHasAValueExactlyWhereItsFlagSays) {
       }
     }
   }
-  // A single phase has every column but those of a mixture only.
+  // A single phase has every column but those of a mixture only and of saturated superfluid
+  // helium only.
   const State gas = *fromPressureTemperature(file, 0.1, 300.0);
   for (const Column& c : columns) {
     const bool mixtureOnly = c.member == &State::quality || c.member == &State::latentHeatJPerMol ||
                              c.member == &State::surfaceTensionNPerM;
-    EXPECT_EQ(std::isfinite(gas.*c.member), !mixtureOnly) << c.name;
+    const bool superfluidOnly = c.member == &State::superfluidFraction ||
+                                c.member == &State::secondSoundMPerS ||
+                                c.member == &State::saturationHeatCapacityJPerMolK;
+    EXPECT_EQ(std::isfinite(gas.*c.member), !mixtureOnly && !superfluidOnly) << c.name;
   }
 }
 

@@ -21,7 +21,8 @@ constexpr double gasConstantScale = 8.314462618;
 constexpr double lowestDrawnPressureMPa = 1e-3;
 
 bool singlePhase(Phase p) {
-  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical || p == Phase::gas;
+  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical ||
+         p == Phase::gas || p == Phase::superfluid;
 }
 
 bool sameCaloric(const State& a, const State& b) {
@@ -43,9 +44,11 @@ std::string impossibility(const Model& model, const State& s) {
   if (!faults.empty()) return faults.front();
   const FluidLimits limits = model.limits();
   const double t = s.temperatureK;
-  // A computed temperature counts as in range up to 1e-9 beyond a limit.
-  if (!(t >= limits.lowestTemperatureK * (1.0 - tolerance) &&
-        t <= limits.highestTemperatureK * (1.0 + tolerance))) {
+  // A computed temperature counts as in range up to 1e-9 beyond a limit; a saturated state or a
+  // mixture may lie below the single phases' range, down to the lowest saturation temperature.
+  const double lowest =
+      singlePhase(s.phase) ? limits.lowestTemperatureK : limits.lowestSaturationTemperatureK;
+  if (!(t >= lowest * (1.0 - tolerance) && t <= limits.highestTemperatureK * (1.0 + tolerance))) {
     return "temperature out of range";
   }
   if (singlePhase(s.phase)) {
@@ -85,7 +88,9 @@ End endOf(const State& s) {
   constexpr double qualityTolerance = 1e-8;
   switch (s.phase) {
     case Phase::liquid:
+    case Phase::superfluid:
     case Phase::saturatedLiquid:
+    case Phase::saturatedSuperfluid:
       return End::liquid;
     case Phase::vapour:
     case Phase::saturatedVapour:
@@ -100,10 +105,8 @@ End endOf(const State& s) {
 }
 
 bool sameEnd(const State& a, const State& b) {
-  const bool saturatedOrMixture = a.phase == Phase::saturatedLiquid ||
-                                  a.phase == Phase::saturatedVapour || a.phase == Phase::mixture ||
-                                  b.phase == Phase::saturatedLiquid ||
-                                  b.phase == Phase::saturatedVapour || b.phase == Phase::mixture;
+  const bool saturatedOrMixture = isSaturated(a.phase) || a.phase == Phase::mixture ||
+                                  isSaturated(b.phase) || b.phase == Phase::mixture;
   return saturatedOrMixture && endOf(a) != End::none && endOf(a) == endOf(b);
 }
 
@@ -262,6 +265,14 @@ const char* documentedRefusal(const Model& model, const State& from, const Attac
   }
   if (beyondTheCurvesState(model, from, pair)) {
     return "a mixture next to a saturated entry beyond the curve's own state (no state there)";
+  }
+  // Below the single phases' range (the reference model's saturated He II and its vapour): a
+  // mixture within rounding of an end may be taken for the single phase beside it, the vapour
+  // out of range there, the liquid superfluid helium away from saturation.
+  if (from.temperatureK < model.limits().lowestTemperatureK && endOf(from) != End::none &&
+      (error.kind == ErrorKind::temperatureOutOfRange || error.kind == ErrorKind::superfluid ||
+       error.kind == ErrorKind::noConvergence)) {
+    return "a mixture's end below the single phases' range, taken for the phase beside it";
   }
   if (model.kind() == ModelKind::file && error.kind == ErrorKind::mechanicallyUnstable &&
       from.temperatureK >= unstableLiquidFromK && from.temperatureK < 5.2014) {
@@ -440,7 +451,10 @@ std::vector<Start> drawStarts(const Model& model, const AttackOptions& options,
       const bool expected =
           draw == Draw::range || draw == Draw::cold || kind == ErrorKind::solid ||
           kind == ErrorKind::pressureOutOfRange || kind == ErrorKind::temperatureOutOfRange ||
-          (model.kind() == ModelKind::file && kind == ErrorKind::mechanicallyUnstable);
+          (model.kind() == ModelKind::file && kind == ErrorKind::mechanicallyUnstable) ||
+          // Superfluid helium away from saturation, which the reference model gives only
+          // saturated.
+          kind == ErrorKind::superfluid;
       if (!expected) {
         ++report.refusedStates;
         char text[240];
@@ -459,7 +473,8 @@ std::vector<Start> drawStarts(const Model& model, const AttackOptions& options,
   const Pair* drawnBy = pairOf(Input::temperature, Input::quality);
   for (std::size_t draws = 0; report.mixtures < options.mixtures && draws < 100 * options.mixtures;
        ++draws) {
-    const double t = uniform(limits.lowestTemperatureK, limits.highestSaturationTemperatureK);
+    const double t =
+        uniform(limits.lowestSaturationTemperatureK, limits.highestSaturationTemperatureK);
     double x = unit(random);
     if (draws % 7 < 2) {
       const double nearEnd = logUniform(1e-16, 1e-10);

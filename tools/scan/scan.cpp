@@ -162,6 +162,18 @@ std::vector<std::string> faultsOfState(const State& s) {
     if (!(s.quality > 0.0 && s.quality < 1.0)) faults.push_back("mixture quality not in (0, 1)");
     return faults;
   }
+  if (s.phase == Phase::saturatedSuperfluid && !std::isnan(s.superfluidFraction)) {
+    // Superfluid helium from observations: no cv, cp or thermal conductivity; a superfluid
+    // fraction in [0, 1) and a second sound.
+    if (!(s.superfluidFraction >= 0.0 && s.superfluidFraction < 1.0)) {
+      faults.push_back("superfluid fraction not in [0, 1)");
+    }
+    check(s.secondSoundMPerS, "second sound", false);
+    check(s.soundSpeedMPerS, "sound speed", true);
+    check(s.viscosityPaS, "viscosity", true);
+    check(s.dielectricConstant, "dielectric constant", true);
+    return faults;
+  }
   check(s.isochoricHeatCapacityJPerMolK, "cv", true);
   check(s.isobaricHeatCapacityJPerMolK, "cp", true);
   check(s.soundSpeedMPerS, "sound speed", true);

@@ -410,8 +410,9 @@ async function drawCharts() {
     series: [{ label: `T (${u[T]})` },
       { label: 'saturation', stroke: '#1f6fb2', width: 2, spanGaps: true },
       { label: 'melting', stroke: '#6c3483', width: 2, spanGaps: true },
+      { label: 'lambda line (He II below)', stroke: '#e67e22', width: 2, spanGaps: true },
       stateSeries(ok.length > 1 ? 'table' : 'state')],
-  }, joined([lines.saturation, lines.melting, states]));
+  }, joined([lines.saturation, lines.melting, lines.lambda, states]));
 
   // The T-s chart is scaled to the states shown.
   const tsStates = decimatedPoints(ok.map((r) => [r.values[S], r.values[T]]),

@@ -20,11 +20,14 @@ function tableColumns(result) {
 
 // Lines for the phase diagram and the T-s chart, in the request's units and model: the
 // saturation curve (both sides), the melting curve (the lowest temperature each pressure's solid
-// error names), and isobars for the T-s chart.
+// error names), the lambda line, and isobars for the T-s chart.
 function chartLines(m, units, model) {
   const limits = m.limits();
+  const lambda = m.lambdaLine(units, model);
   const toUnits = (k) => m.convert('T', k, 'metric', units);
-  const tLow = limits.lowestTemperatureK, tTop = limits.highestSaturationTemperatureK;
+  // The saturation curve from the model's lowest saturation temperature (superfluid helium's for
+  // the reference model).
+  const tLow = lambda.lowestSaturationTemperatureK, tTop = limits.highestSaturationTemperatureK;
   const step = (tTop - tLow) / 80;
   const t0 = toUnits(tLow), t1 = toUnits(tTop - 1e-3), dt = m.convert('dT', step, 'metric', units);
   const liquid = tableColumns(m.table('saturation', 0, t0, t1, dt, 'liquid', units, model)) || [];
@@ -33,7 +36,7 @@ function chartLines(m, units, model) {
   for (let i = 0; i <= 60; i++) {
     const pMPa = Math.pow(10, Math.log10(0.03) + (Math.log10(limits.highestPressureMPa) - Math.log10(0.03)) * i / 60);
     const pIn = m.convert('p', pMPa, 'metric', units);
-    const r = m.state('pT', pIn, toUnits(tLow), '', units, model);
+    const r = m.state('pT', pIn, toUnits(limits.lowestTemperatureK), '', units, model);
     // The limit of a solid error is the melting temperature, in the request's units.
     if (!r.ok && r.error.kind === 'solid' && Number.isFinite(r.error.lowerLimit)) {
       melting.push([r.error.lowerLimit, pIn]);
@@ -50,6 +53,7 @@ function chartLines(m, units, model) {
     saturation: liquid.map((r) => [r[T], r[P]]),
     dome: { liquid: liquid.map((r) => [r[S], r[T]]), vapour: vapour.map((r) => [r[S], r[T]]) },
     melting,
+    lambda: lambda.line,
     isobars,
   };
 }

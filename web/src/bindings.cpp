@@ -7,6 +7,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -242,6 +243,31 @@ val limits() {
   return out;
 }
 
+// The lambda line of a model in the page's units, [[T, p], ...] from its lambda point to the
+// melting curve, and the model's lowest saturation temperature (K), where its saturation curve
+// starts.
+val lambdaLine(const std::string& unitName, const std::string& modelName) {
+  const helium::Model& model = modelNamed(modelName);
+  const present::Units units{unitSystemOf(unitName), model};
+  constexpr double topMPa = 3.0119;  // where the line meets the melting curve
+  constexpr int points = 40;
+  const double bottomMPa = model.lambdaPoint().pressureMPa;
+  val line = val::array();
+  for (int i = 0; i <= points; ++i) {
+    const double p = bottomMPa * std::pow(topMPa / bottomMPa, static_cast<double>(i) / points);
+    const helium::Result<double> t = helium::lambdaTemperature(model, std::min(p, topMPa));
+    if (!t) continue;
+    val point = val::array();
+    point.set(0, present::fromLibrary(helium::Quantity::temperature, *t, units));
+    point.set(1, present::fromLibrary(helium::Quantity::pressure, p, units));
+    line.call<void>("push", point);
+  }
+  val out = val::object();
+  out.set("line", line);
+  out.set("lowestSaturationTemperatureK", model.limits().lowestSaturationTemperatureK);
+  return out;
+}
+
 // {output, status}: status null while the dialogue waits for a line (see runConsole).
 val console(const std::string& typed, bool inputClosed, const std::string& coefficientText) {
   const helium::web::ConsoleRun run = helium::web::runConsole(typed, inputClosed, coefficientText);
@@ -260,5 +286,6 @@ EMSCRIPTEN_BINDINGS(helium) {
   emscripten::function("table", &table);
   emscripten::function("number", &number);
   emscripten::function("limits", &limits);
+  emscripten::function("lambdaLine", &lambdaLine);
   emscripten::function("console", &console);
 }

@@ -17,7 +17,8 @@ import numpy as _np
 
 import helium as _helium
 
-__all__ = ["QUALITIES", "along_isobar", "along_saturation", "melting_curve", "ph_diagram",
+__all__ = ["QUALITIES", "along_isobar", "along_saturation", "lambda_line", "melting_curve",
+           "ph_diagram",
            "phase_diagram", "saturation_curve", "ts_diagram"]
 
 # The qualities of the lines inside the dome.
@@ -150,7 +151,7 @@ def saturation_curve(model, points=200, units=None):
     both in `units`: the saturated vapour states of the module."""
     model = _model(model)
     units = _units(model, units)
-    T = _in("temperature", _np.linspace(model.lowest_temperature_k,
+    T = _in("temperature", _np.linspace(model.lowest_saturation_temperature_k,
                                        model.highest_saturation_temperature_k, points), units)
     states = _helium.state(model, T=T, saturated="vapour", units=units)
     return T, states.pressure
@@ -170,18 +171,33 @@ def melting_curve(model, points=120, units=None):
     return _in("temperature", melting, units), _in("pressure", pressures[rows], units)
 
 
+def lambda_line(model, points=60, units=None):
+    """(T, p) of the lambda line from the model's lambda point on its saturation curve to the
+    melting curve, both in `units`."""
+    model = _model(model)
+    units = _units(model, units)
+    p = _np.geomspace(model.lambda_point.pressure_mpa, _LAMBDA_LINE_TOP_MPA, points)
+    T = _np.array([_helium.lambda_temperature(model, x, units="metric") for x in p])
+    return _in("temperature", T, units), _in("pressure", p, units)
+
+
+# Where the lambda line meets the melting curve, MPa (1.762 K).
+_LAMBDA_LINE_TOP_MPA = 3.0119
+
+
 def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, size=(7, 5)):
     """Pressure against temperature (log-log): the saturation curve up to its highest point
     (the critical end of the range), the melting curve, the lambda point (model.lambda_point)
-    with the region below its temperature shaded (below it the reference equation the
-    coefficient file was fitted to is extrapolated), the range limits, and optional states to
-    mark (a sequence of helium.State or (T, p) pairs in `units`)."""
+    and the lambda line, with superfluid helium (He II) below it shaded, the range limits, and
+    optional states to mark (a sequence of helium.State or (T, p) pairs in `units`)."""
     model = _model(model)
     units = _units(model, units)
     figure, ax = _axes(ax, size)
     T_sat, p_sat = saturation_curve(model, units=units)
     T_melt, p_melt = melting_curve(model, units=units)
-    T_low, T_high = _in("temperature", [model.lowest_temperature_k, model.highest_temperature_k], units)
+    T_low, T_high = _in("temperature", [min(model.lowest_temperature_k,
+                                            model.lowest_saturation_temperature_k),
+                                        model.highest_temperature_k], units)
     T_right = T_high if T_max is None else float(T_max)
     p_top = _in("pressure", [model.highest_pressure_mpa], units)[0]
     p_bottom = p_sat[0] / 10
@@ -193,12 +209,18 @@ def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, s
     lambda_point = model.lambda_point
     T_lambda = _in("temperature", [lambda_point.temperature_k], units)[0]
     p_lambda = _in("pressure", [lambda_point.pressure_mpa], units)[0]
-    ax.axvspan(T_low, T_lambda, color="tab:orange", alpha=0.2,
-               label="below the lambda point: outside the fitted data")
-    ax.axvline(T_lambda, color="tab:orange", linewidth=1)
+    # He II: left of the saturation curve below the lambda point's pressure, left of the lambda
+    # line above it.
+    T_line, p_line = lambda_line(model, units=units)
+    below = T_sat < T_lambda
+    ax.fill_betweenx(_np.concatenate([p_sat[below], p_line]), T_low,
+                     _np.concatenate([T_sat[below], T_line]), color="tab:orange", alpha=0.2,
+                     label="superfluid He II")
+    ax.plot(T_line, p_line, color="tab:orange", linewidth=1.5, label="lambda line")
     ax.plot(T_lambda, p_lambda, "D", color="tab:orange", label="lambda point")
     ax.axhline(p_top, color="black", linestyle="--", linewidth=1, label="range limits")
-    for T_limit in (T_low, T_high):
+    T_single = _in("temperature", [model.lowest_temperature_k], units)[0]
+    for T_limit in (T_single, T_high):
         if T_limit <= T_right:
             ax.axvline(T_limit, color="black", linestyle="--", linewidth=1)
     for marked in states or ():
@@ -221,7 +243,7 @@ def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, s
 
 
 def _dome(model, units, x_name, points=150):
-    T = _in("temperature", _np.linspace(model.lowest_temperature_k,
+    T = _in("temperature", _np.linspace(model.lowest_saturation_temperature_k,
                                        model.highest_saturation_temperature_k, points), units)
     liquid = _helium.state(model, T=T, saturated="liquid", units=units)
     vapour = _helium.state(model, T=T, saturated="vapour", units=units)
@@ -236,7 +258,7 @@ def _draw_dome(ax, liquid, vapour, x_name, y_name):
 
 def _quality_lines(ax, model, units, qualities, x_name, y_name, points=100):
     """Lines of constant quality inside the dome: the mixtures at the saturation temperatures."""
-    T = _in("temperature", _np.linspace(model.lowest_temperature_k,
+    T = _in("temperature", _np.linspace(model.lowest_saturation_temperature_k,
                                        model.highest_saturation_temperature_k, points), units)
     for k, x in enumerate(_numbers("qualities", qualities)):
         mixtures = _helium.state(model, T=T, x=x, units=units)

@@ -89,6 +89,8 @@ class CoefficientFileModel final : public FluidModel {
         range_.highestSaturationTemperature, 0.0,
         {curves::saturationPiecesCrossingTemperature(), steepLiquidTemperature},
         &saturationCurvePressure);
+    lowestSaturationTemperature_ = range_.lowestTemperature;
+    lambdaPointPressure_ = saturationPressure(conventions_.lambdaTemperature);
   }
 
   const eos::Equation& equation() const override { return equation_; }

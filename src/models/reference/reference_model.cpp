@@ -7,10 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include "curves/its90.hpp"
 #include "curves/melting.hpp"
 #include "eos/reference_equation.hpp"
 #include "helium/units.hpp"
 #include "solvers/equilibrium.hpp"
+#include "superfluid/saturated_liquid.hpp"
 
 namespace helium::models {
 
@@ -41,11 +43,19 @@ class ReferenceModel final : public FluidModel {
     criticalTemperature_ = critical.temperature;
     criticalPressure_ = critical.pressure;
     criticalDensity_ = critical.density;
-    saturation_ =
-        solvers::SaturationCurve([&](double t) { return equilibrium(t); }, range_.lowestTemperature,
-                                 range_.highestSaturationTemperature, criticalTemperature_, {});
-    lowestSaturationPressure_ = saturationPressure(range_.lowestTemperature);
+    conventions_.equationBelowLambdaLine = false;
+    join_ = lambdaJoin();
+    // Below the lambda point the curve is superfluid helium's, a piece of its own.
+    lowestSaturationTemperature_ = superfluid::lowestTemperatureK;
+    saturation_ = solvers::SaturationCurve(
+        [&](double t) {
+          return t < superfluid::lambdaTemperatureK ? superfluidSaturation(t) : equilibrium(t);
+        },
+        lowestSaturationTemperature_, range_.highestSaturationTemperature, criticalTemperature_,
+        {superfluid::lambdaTemperatureK});
+    lowestSaturationPressure_ = saturationPressure(lowestSaturationTemperature_);
     highestSaturationPressure_ = saturationPressure(range_.highestSaturationTemperature);
+    lambdaPointPressure_ = saturationPressure(conventions_.lambdaTemperature);
   }
 
   const eos::Equation& equation() const override { return equation_; }
@@ -85,6 +95,11 @@ class ReferenceModel final : public FluidModel {
   }
   std::optional<solvers::SaturatedDensities> densitiesOnCurve(double temperature) const override {
     if (const std::optional<solvers::SaturationPoint> sat = tabulated(temperature)) {
+      // Superfluid helium's liquid itself, not its expansion (which near the lambda point, where
+      // the density's slope diverges, is off it by more than the rounding of a mixture's end).
+      if (temperature < superfluid::lambdaTemperatureK) {
+        return solvers::SaturatedDensities{sat->vapourDensity, superfluidDensity(temperature)};
+      }
       return solvers::SaturatedDensities{sat->vapourDensity, sat->liquidDensity};
     }
     if (temperature < criticalTemperature_) {
@@ -95,6 +110,27 @@ class ReferenceModel final : public FluidModel {
       }
     }
     return std::nullopt;
+  }
+  std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const override {
+    if (!(temperature >= lowestSaturationTemperature_ &&
+          temperature < superfluid::lambdaTemperatureK)) {
+      return std::nullopt;
+    }
+    const superfluid::SaturatedLiquid o = superfluid::saturatedLiquidAt(temperature);
+    // h from the entropy and the equation's vapour beside it, so that the two phases' Gibbs
+    // energies are equal (the observed h follows to its scatter, a few 0.1 J/mol).
+    const double entropy = o.entropyJPerMolK + join_.entropyOffset;
+    const eos::StateValues vapour =
+        equation_.values(saturation_.at(temperature).vapourDensity, temperature);
+    return ObservedLiquid{saturationPressure(temperature),
+                          superfluidDensity(temperature),
+                          vapour.enthalpy - temperature * (vapour.entropy - entropy),
+                          entropy,
+                          o.firstSoundMPerS,
+                          o.secondSoundMPerS,
+                          o.superfluidFraction,
+                          o.normalViscosityPaS,
+                          o.heatCapacityJPerMolK};
   }
   double densestDensity(double temperature) const override {
     const double meltingAtm = curves::meltingPressure(temperature);
@@ -151,8 +187,59 @@ class ReferenceModel final : public FluidModel {
     return {temperature, e.pressure, e.liquidDensity, e.vapourDensity};
   }
 
+  // How superfluid helium's observed saturated liquid and the ITS-90 vapour pressure meet the
+  // equation's saturated liquid at the lambda point: s shifted onto the equation's there (the
+  // model's zero), and the relative steps of the density and the vapour pressure to the
+  // equation's, each taken up smoothly from joinStartTemperature to the lambda point.
+  struct LambdaJoin {
+    double densityStep = 0.0;
+    double entropyOffset = 0.0;  // J/(mol K)
+    double pressureStep = 0.0;
+  };
+  // Below this the saturation pressure and the liquid's density are ITS-90's and the
+  // observations' own.
+  static constexpr double joinStartTemperature = 2.0;  // K
+  // The share of a step taken up at T: 0 up to joinStartTemperature, rising smoothly
+  // (3w^2 - 2w^3) to 1 at the lambda point.
+  static double joinWeight(double temperature) {
+    const double w = std::clamp((temperature - joinStartTemperature) /
+                                    (superfluid::lambdaTemperatureK - joinStartTemperature),
+                                0.0, 1.0);
+    return w * w * (3.0 - 2.0 * w);
+  }
+  double superfluidDensity(double temperature) const {
+    return superfluid::liquidDensityMolPerL(temperature) *
+           (1.0 + join_.densityStep * joinWeight(temperature));
+  }
+
+  LambdaJoin lambdaJoin() const {
+    const double t = superfluid::lambdaTemperatureK;
+    const solvers::SaturationPoint e = equilibrium(t);
+    const eos::StateValues liquid = equation_.values(e.liquidDensity, t);
+    const superfluid::SaturatedLiquid o = superfluid::saturatedLiquidAt(t);
+    return {e.liquidDensity / o.densityMolPerL - 1.0, liquid.entropy - o.entropyJPerMolK,
+            e.pressure / its90PressureMPa(t) - 1.0};
+  }
+  static double its90PressureMPa(double temperature) {
+    return curves::its90Pressure(temperature) / 1e6;
+  }
+  // The saturation pressure below the lambda point: ITS-90's, joined to the equation's.
+  double superfluidSaturationPressure(double temperature) const {
+    return its90PressureMPa(temperature) * (1.0 + join_.pressureStep * joinWeight(temperature));
+  }
+  // The saturated states below the lambda point: the pressure above, the observed liquid's
+  // density, and the equation's vapour at that pressure (a dilute gas, where it holds).
+  solvers::SaturationPoint superfluidSaturation(double temperature) const {
+    const double pressure = superfluidSaturationPressure(temperature);
+    const solvers::FluidPoint vapour = solvers::densityOnBranch(
+        equation_, pressure, temperature, solvers::BranchStart{}, gasConstant());
+    return {temperature, pressure, superfluidDensity(temperature),
+            vapour.found ? vapour.density : nan};
+  }
+
   eos::ReferenceEquation equation_;
   double highestPressureAtm_;
+  LambdaJoin join_;
 };
 
 }  // namespace

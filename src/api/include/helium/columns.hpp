@@ -51,7 +51,8 @@ struct Column {
 };
 
 // The console's twelve first (P, T, DEN, E, H, S, CV, CP, SOUND, VISC, COND, DIEL), then Q
-// (quality), Z, JT, KT, BETA, ALPHA, PR, LATENT and SIGMA: every number of a State.
+// (quality), Z, JT, KT, BETA, ALPHA, PR, LATENT and SIGMA, then superfluid helium's SFRAC, U2 and
+// CSAT: every number of a State.
 inline constexpr std::array columns{
     Column{"P", "pressure", "pressure", Quantity::pressure, &State::pressureMPa, true},
     Column{"T", "temperature", "temperature", Quantity::temperature, &State::temperatureK, true},
@@ -89,6 +90,12 @@ inline constexpr std::array columns{
            true},
     Column{"SIGMA", "surface_tension", "surface tension", Quantity::surfaceTension,
            &State::surfaceTensionNPerM, true},
+    Column{"SFRAC", "superfluid_fraction", "superfluid fraction", Quantity::dimensionless,
+           &State::superfluidFraction, false},
+    Column{"U2", "second_sound", "speed of second sound", Quantity::soundSpeed,
+           &State::secondSoundMPerS, false},
+    Column{"CSAT", "saturation_heat_capacity", "heat capacity along saturation",
+           Quantity::molarEntropy, &State::saturationHeatCapacityJPerMolK, false},
 };
 inline constexpr std::size_t columnCount = columns.size();
 // Every number of State is a column: State holds them and its phase, nothing else.

@@ -49,6 +49,10 @@ enum class ErrorKind {
   // 0.2255 MPa, or where a saturated state cannot be solved): no mixture is given there, and
   // no single phase either. Limits: the lowest and highest temperature of a mixture, K.
   mixtureOutOfRange,
+  // A liquid below the lambda line (superfluid helium, He II) away from saturation, which the
+  // reference model does not give: only its saturated He II. Limits: lower = the lambda line's
+  // temperature at the pressure, K.
+  superfluid,
 };
 
 // "pressure out of range", "solid", ...: a short name of the kind.
@@ -89,7 +93,8 @@ class Result {
 
 // The phase of a state and a saturated side (helium/phases.hpp): by the program's critical point
 // (5.2014 K, 2.2449 atm) for the coefficient file, by its own for the reference model.
-// "liquid", "vapour", "supercritical", "saturated liquid", "saturated vapour", "gas", "mixture".
+// "liquid", "vapour", "supercritical", "saturated liquid", "saturated vapour", "gas", "mixture",
+// "superfluid", "saturated superfluid".
 const char* phaseName(Phase phase);
 
 // Every column of the property report, in SI-based units, and the quantities derived from
@@ -101,7 +106,18 @@ const char* phaseName(Phase phase);
 // that saturatedAtTemperature gives. The columns a mixture has no single value for here, cv,
 // cp, sound speed, viscosity, thermal conductivity, dielectric constant and the derivatives
 // below except Z, are NaN: not given for a mixture. That is the one NaN a state holds apart
-// from quality and latentHeat, which are NaN (not given) for single-phase states.
+// from quality and latentHeat, which are NaN (not given) for single-phase states, and the
+// superfluid columns below.
+//
+// The reference model's saturated liquid below the lambda point (Phase::saturatedSuperfluid) is
+// superfluid helium (He II) from its observed properties at the saturated vapour pressure
+// (Donnelly and Barenghi, J. Phys. Chem. Ref. Data 27, 1217 (1998)), joined to the reference
+// equation's saturated liquid at 2.1768 K: density, h, s, u, the first sound as its speed of
+// sound, the normal fluid's viscosity, the surface tension, Z, and the superfluid columns. What
+// He II has no value for in the sense of a normal fluid is NaN: cv, cp, the thermal conductivity
+// (heat flows by internal convection, not by conduction), the dielectric constant's companions JT,
+// KT, BETA, ALPHA and PR. The coefficient file's model reports its equation's values there, as
+// the console does, and names the phase.
 struct State {
   double pressureMPa = 0.0;
   double temperatureK = 0.0;
@@ -137,6 +153,13 @@ struct State {
   // The saturated liquid's surface tension at the state's temperature, N/m, for saturated states
   // and mixtures (0 at the model's critical temperature); NaN for single-phase states.
   double surfaceTensionNPerM = std::numeric_limits<double>::quiet_NaN();
+  // Superfluid helium's own columns, for the reference model's saturated He II (from observed
+  // properties); NaN for every other state: the superfluid fraction rho_s / rho, the speed of
+  // second sound, m/s (0 at the lambda point), and the heat capacity along the saturation curve,
+  // J/(mol K).
+  double superfluidFraction = std::numeric_limits<double>::quiet_NaN();
+  double secondSoundMPerS = std::numeric_limits<double>::quiet_NaN();
+  double saturationHeatCapacityJPerMolK = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A fixed point of the fluid as the program takes it.
@@ -149,11 +172,14 @@ struct FixedPoint {
 // The range constants of a coefficient file.
 struct FluidLimits {
   double highestTemperatureK = 0.0;
-  double lowestTemperatureK = 0.0;  // also the lowest saturation temperature
+  double lowestTemperatureK = 0.0;
   double highestPressureMPa = 0.0;
   double highestSaturationTemperatureK = 0.0;
   double lowestSaturationPressureMPa = 0.0;
   double highestSaturationPressureMPa = 0.0;
+  // The lowest saturation temperature: the lowest temperature for the coefficient file's model,
+  // 1.25 K (the saturated superfluid's) for the reference model.
+  double lowestSaturationTemperatureK = 0.0;
 };
 
 // The coefficient file that the installed CMake package found beside itself when the program

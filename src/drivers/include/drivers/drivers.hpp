@@ -39,6 +39,9 @@ enum class Outcome {
   beyondFluid,          // the density lies beyond the densest fluid state (upperLimit) at T
   otherBranch,          // the state at (p, rho, T) is not the fluid's, whose density is upperLimit
   unstable,             // `point` (a state, or a mixture's end) is no stable state: `instability`
+  // The liquid at `pressure`, point.temperature lies below the lambda line (upperLimit, the
+  // line's temperature there) of a model that gives superfluid helium only saturated.
+  superfluid,
 };
 
 // Below these the gas's pressure or density would come near the subnormal doubles, with too few
@@ -57,6 +60,9 @@ struct SaturatedEnd {
   solvers::FluidPoint point;
   double pressure = 0.0;
   double internalEnergy = 0.0;
+  // A saturated liquid the model gives from observed properties: those, with point's density,
+  // h and s (its other values are not the equation's and are NaN).
+  std::optional<models::ObservedLiquid> observed;
 };
 
 struct Solution {
@@ -78,6 +84,12 @@ struct Solution {
 // Why the equation's values at a state are no state of its entry: a saturated entry's state is
 // held to the mechanical tests only (it is the state the program's saturation branch prints).
 solvers::Instability instabilityOf(const eos::StateValues& v, bool saturated);
+
+// The superfluid refusal of a liquid at (p, T) below the lambda line, for a model that gives
+// superfluid helium only saturated: from its lowest saturation temperature, above the
+// saturation pressure, above the melting temperature. Nothing for any other state.
+std::optional<Solution> superfluidRefusal(const models::FluidModel& model, double pressure,
+                                          double temperature);
 
 // The (p, T) state.
 Solution stateFromPressureTemperature(const models::FluidModel& model, double pressure,

@@ -36,6 +36,24 @@ struct ReportingConventions {
   double twoRootsBelow = 0.0;
   // The molar mass every per-mass column and conversion of the model takes, g/mol.
   double molarMass = 0.0;
+  // Whether the model's equation gives the liquid below the lambda line (superfluid helium) as
+  // single-phase states; where not, such states are refused and only the saturated liquid there
+  // is given, from observed properties.
+  bool equationBelowLambdaLine = true;
+};
+
+// The saturated liquid where a model gives it from observed properties instead of its equation
+// (superfluid helium below the lambda point): the columns those hold. Units as above, m/s, Pa s.
+struct ObservedLiquid {
+  double pressure = 0.0;
+  double density = 0.0;
+  double enthalpy = 0.0;
+  double entropy = 0.0;
+  double firstSound = 0.0;
+  double secondSound = 0.0;
+  double superfluidFraction = 0.0;  // rho_s / rho
+  double normalViscosity = 0.0;     // of the normal fluid
+  double heatCapacityAlongSaturation = 0.0;
 };
 
 // A (p, rho) entry's temperature as a model finds it its own way: none found, or a two-phase
@@ -76,6 +94,9 @@ class FluidModel {
   // console's solve, say); by default nothing, and the generic isochore solve is used.
   virtual std::optional<DensityTemperature> ownPressureDensityTemperature(double pressure,
                                                                           double density) const;
+  // The saturated liquid at T from observed properties, where the model takes it so; by
+  // default nothing, and the saturated liquid is the equation's.
+  virtual std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const;
 
   const solvers::SaturationCurve& saturation() const { return saturation_; }
   // The range of its states (temperatures, the highest pressure, the saturation temperatures),
@@ -89,6 +110,15 @@ class FluidModel {
   // temperature to the highest (fixed when the model is made).
   double lowestSaturationPressure() const { return lowestSaturationPressure_; }
   double highestSaturationPressure() const { return highestSaturationPressure_; }
+  // The lowest temperature of the saturated states: the range's lowest, or below it where the
+  // model's saturation reaches further than its single-phase states.
+  double lowestSaturationTemperature() const { return lowestSaturationTemperature_; }
+  // The lambda line's temperature at a pressure: from the model's own lambda point on its
+  // saturation curve up the line to the melting curve; below that point's pressure its
+  // temperature; NaN above the line's end on the melting curve.
+  double lambdaLineTemperature(double pressure) const;
+  // Whether a liquid at (p, T) lies below the lambda line: superfluid.
+  bool belowLambdaLine(double pressure, double temperature) const;
 
   // The gas constant of the derived quantities, MPa L/(mol K).
   double gasConstant() const { return conventions_.gasConstant * conventions_.pressureUnit; }
@@ -106,6 +136,9 @@ class FluidModel {
   ReportingConventions conventions_;
   double criticalTemperature_ = 0.0, criticalPressure_ = 0.0, criticalDensity_ = 0.0;
   double lowestSaturationPressure_ = 0.0, highestSaturationPressure_ = 0.0;
+  double lowestSaturationTemperature_ = 0.0;
+  // The saturation pressure at the model's lambda temperature, where its lambda line starts.
+  double lambdaPointPressure_ = 0.0;
 };
 
 }  // namespace helium::models
