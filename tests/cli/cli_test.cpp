@@ -673,6 +673,78 @@ TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
                         jsonObject(fromDensityTemperature(m, 0.5 / 4.0026, 300).value()));
 }
 
+// Units chosen on top of a system, for inputs and outputs alike: each request is the plain
+// metric one, its numbers given and shown in the chosen units (1 bar = 0.1 MPa, 26.85 degC =
+// 300 K, kJ/kg = J/mol over the molar mass); a unit not among the choices is a usage error that
+// names them.
+TEST(HeliumProps, ChosenUnitsConvertInputsAndOutputs) {
+  const Model m = model();
+  const double molarMass = m.molarMassGPerMol();
+  const State s = fromPressureTemperature(m, 0.1, 300.0).value();
+  const std::string perGram = num(s.enthalpyJPerMol / molarMass);
+  struct Case {
+    std::vector<std::string> args;
+    std::string batch;
+  };
+  const std::string units = "metric,p=bar,T=degC,h=kJ/kg";
+  const Case cases[] = {
+      {{"-p", "1", "-T", "26.85", "--units", units}, ""},
+      {{"-p", "1", "-H", perGram, "--units", units}, ""},
+      {{"--batch", "--in", "T,p", "--units", units}, "26.85 1\n"},
+      {{"--batch", "--in", "h,p", "--units", units}, perGram + ",1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+    auto args = c.args;
+    args.insert(args.end(), {"--format", "csv", "--cof", cof});
+    const Outcome r = props(args, c.batch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0].substr(0, 48), "P (bar),T (degC),DEN (mol/L),E (kJ/kg),H (kJ/kg)");
+    EXPECT_NE(lines[0].find(",JT (degC/bar),KT (1/bar),BETA (1/degC),"), std::string::npos);
+    const auto fields = testing::csvFields(lines[1]).value();
+    EXPECT_NEAR(parsed(fields[0]), 1.0, 1e-9);
+    EXPECT_NEAR(parsed(fields[1]), 26.85, 1e-9);
+    EXPECT_NEAR(parsed(fields[2]), s.densityMolPerL, 1e-9 * s.densityMolPerL);
+    EXPECT_NEAR(parsed(fields[4]) * molarMass, s.enthalpyJPerMol, 1e-9 * s.enthalpyJPerMol);
+    EXPECT_NEAR(parsed(fields[14]) * 10.0, s.jouleThomsonKPerMPa,
+                1e-9 * std::abs(s.jouleThomsonKPerMPa));
+  }
+  // The limits of a range error in the chosen unit.
+  const Outcome high =
+      props({"-p", "2000", "-T", "300", "--units", "si,p=bar", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(high.status, 1);
+  EXPECT_NE(high.out.find(",pressure out of range: outside the range 0 to 1000 bar\n"),
+            std::string::npos)
+      << high.out;
+  // The help lists every choice.
+  const Outcome help = props({"--help"});
+  for (const char* line : {"p: Pa, kPa, MPa, bar, mbar, atm, psi\n", "T: K, degC, degF, R\n",
+                           "d: mol/L, kg/m3, g/cm3\n", "h: J/mol, J/g, kJ/kg, J/kg\n",
+                           "s: J/(mol K), J/(g K), kJ/(kg K), J/(kg K)\n"}) {
+    EXPECT_NE(help.out.find(line), std::string::npos) << line;
+  }
+  const struct {
+    const char* units;
+    const char* says;
+  } errors[] = {
+      {"metric,p=hPa",
+       "invalid --units 'metric,p=hPa': unknown unit 'hPa' for p (Pa, kPa, MPa, "
+       "bar, mbar, atm, psi)"},
+      {"si,T=Celsius", "unknown unit 'Celsius' for T (K, degC, degF, R)"},
+      {"metric,q=bar", "invalid unit choice 'q=bar' (KEY=UNIT with p: Pa,"},
+      {"furlong,p=bar", "unknown unit system 'furlong'"},
+      {"metric,T=K,T=degC", "the unit of T chosen twice"},
+  };
+  for (const auto& e : errors) {
+    const Outcome r = props({"-p", "1", "-T", "300", "--units", e.units, "--cof", cof});
+    EXPECT_EQ(r.status, 2) << e.units;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(e.says), std::string::npos) << r.err;
+  }
+}
+
 TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
   const std::vector<std::vector<std::string>> cases{
       {},
