@@ -17,6 +17,10 @@ Inputs and outputs are in one unit system, chosen per call (units=) or per model
     si                Pa, K, kg/m3, J/kg, J/(kg K), m/s, Pa s, W/(m K)
     engineering       psia, F, lb/ft3, BTU/lb, BTU/(lb F), ft/s, 1e-5 lb/(ft s), BTU/(ft hr F)
 
+Each of p, T, rho, h (with e and the latent heat) and s (with cv and cp) can have its own unit on
+top of the system: units="metric,p=bar,T=degC,h=kJ/kg", or the dict {"system": "metric",
+"p": "bar", "T": "degC"}; helium.UNIT_CHOICES lists them. A chosen unit converts exactly.
+
 helium.unit_labels(units) names the unit of every property. The numbers are the C++ library's
 (helium/properties.hpp), converted as helium-props converts its columns.
 """
@@ -54,6 +58,7 @@ __all__ = [
     "State",
     "StateError",
     "States",
+    "UNIT_CHOICES",
     "UNIT_SYSTEMS",
     "convert",
     "default_model",
@@ -72,6 +77,7 @@ __all__ = [
 PROPERTIES = _core._fields
 """The property names: helium-props' twelve columns in its order, then the derived quantities."""
 UNIT_SYSTEMS = _core._unit_systems
+UNIT_CHOICES = _core._unit_choices
 ERROR_KINDS = _core._error_kind_names
 MAX_ROWS = _core._max_rows
 """The most rows one helium.state call computes (1e8, about 17 GB of results): split larger
@@ -300,7 +306,8 @@ class States:
 
 
 def _units_name(model, units):
-    return model.units if units is None else units
+    # The text that names the units as the result's own: "metric,p=bar" for a dict too.
+    return model.units if units is None else _core._units_text(units)
 
 
 @_functools.lru_cache(maxsize=None)

@@ -2,7 +2,7 @@
 
 import enum
 import os
-from typing import Any, Literal, Optional, Union, overload
+from typing import Any, Literal, Mapping, Optional, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -10,7 +10,8 @@ import numpy.typing as npt
 __version__: str
 __all__: list[str]
 
-_UnitSystem = Literal["metric", "si", "engineering"]
+# A system ("metric", "si", "engineering") with ",KEY=UNIT" choices, or a dict of them.
+_UnitSystem = Union[str, Mapping[str, str]]
 _Units = Optional[_UnitSystem]
 _Real = Union[float, int, np.floating[Any], np.integer[Any]]
 _Reals = npt.ArrayLike
@@ -19,6 +20,7 @@ _Saturated = Literal["liquid", "vapour", "vapor"]
 
 PROPERTIES: tuple[str, ...]
 UNIT_SYSTEMS: tuple[str, ...]
+UNIT_CHOICES: dict[str, tuple[str, ...]]
 ERROR_KINDS: tuple[str, ...]
 MAX_ROWS: int
 

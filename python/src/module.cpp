@@ -37,12 +37,12 @@ struct ModelSource {
 using present::fromLibrary;
 using present::toLibrary;
 using present::unitLabel;
-using present::unitSystemName;
+using present::unitsText;
 
 // A loaded coefficient file with the unit system its calls use unless they name another.
 struct PyModel {
   Model model;
-  UnitSystem units;
+  present::Units units;
   ModelSource source;
 };
 
@@ -55,9 +55,10 @@ struct PyState {
       : state(s), values(present::valuesOf(s, u)), units(u) {}
 };
 
-UnitSystem unitsNamed(const std::string& name) {
-  if (const auto units = present::unitSystemNamed(name)) return *units;
-  throw py::value_error("unknown unit system '" + name + "' (metric, si or engineering)");
+present::Units unitsNamed(const std::string& name) {
+  std::string why;
+  if (const auto units = present::unitsFromText(name, why)) return *units;
+  throw py::value_error(why);
 }
 
 // A text argument, or this module's TypeError naming what it must be (pybind11's own message
@@ -70,13 +71,32 @@ std::string textOf(const py::object& value, const char* what) {
   return value.cast<std::string>();
 }
 
-UnitSystem unitsNamed(const py::object& name) {
-  return unitsNamed(textOf(name, "units must be 'metric', 'si' or 'engineering'"));
+// Units as text ("metric,p=bar,T=degC") or as a dict of the same choices ({"system": "metric",
+// "p": "bar"}; the system metric when it names none).
+present::Units unitsNamed(const py::object& name) {
+  constexpr const char* what =
+      "units must be 'metric', 'si' or 'engineering' (with ',KEY=UNIT' choices) or a dict";
+  if (py::isinstance<py::dict>(name)) {
+    std::string system = "metric";
+    std::string choices;
+    for (const auto& [key, value] : name.cast<py::dict>()) {
+      const std::string k = textOf(py::reinterpret_borrow<py::object>(key), what);
+      const std::string v = textOf(py::reinterpret_borrow<py::object>(value), what);
+      if (k == "system") {
+        system = v;
+      } else {
+        choices += "," + k + "=" + v;
+      }
+    }
+    return unitsNamed(system + choices);
+  }
+  return unitsNamed(textOf(name, what));
 }
 
 // A call's units: its own or the model's system, with the model's molar mass.
 present::Units unitsOf(const PyModel& model, const py::object& units) {
-  return {units.is_none() ? model.units : unitsNamed(units), model.model};
+  return (units.is_none() ? model.units : unitsNamed(units))
+      .withMolarMass(model.model.molarMassGPerMol());
 }
 
 // helium._errors.StateError and the maker of CoefficientFileErrors, held for the module's
@@ -134,7 +154,7 @@ Model standardOrRaise(const std::filesystem::path& packageFile) {
   return loadedOrRaise(Model::standard(packageFile), standardFile(packageFile));
 }
 
-PyModel modelFrom(const ModelSource& source, UnitSystem units) {
+PyModel modelFrom(const ModelSource& source, const present::Units& units) {
   if (source.kind == "file" && source.argument) {
     return PyModel{loadedOrRaise(Model::fromFile(*source.argument), *source.argument), units,
                    source};
@@ -185,8 +205,7 @@ std::string stateRepr(const PyState& s) {
     if (std::string_view(unit) != "-") text += std::string(" ") + unit;
     text += ", ";
   }
-  return text + "phase='" + phaseName(s.state.phase) + "', units='" +
-         unitSystemName(s.units.system) + "')";
+  return text + "phase='" + phaseName(s.state.phase) + "', units='" + unitsText(s.units) + "')";
 }
 
 // `text` with its lines filled to at most `width` characters, broken at blanks.
@@ -235,8 +254,8 @@ std::string stateDocumentation() {
 py::tuple stateData(const PyState& s) {
   py::list numbers;
   for (const Column& c : columns) numbers.append(s.state.*c.member);
-  return py::make_tuple(py::tuple(numbers), phaseName(s.state.phase),
-                        unitSystemName(s.units.system), s.units.molarMassGPerMol);
+  return py::make_tuple(py::tuple(numbers), phaseName(s.state.phase), unitsText(s.units),
+                        s.units.molarMassGPerMol);
 }
 
 PyState stateFromData(const py::tuple& data) {
@@ -442,7 +461,7 @@ and Model.reference() without a path look for their file again).)")
           [](const PyModel& s) {
             const py::object argument =
                 s.source.argument ? py::object(py::str(*s.source.argument)) : py::none();
-            return py::make_tuple(py::make_tuple(s.source.kind, argument), unitSystemName(s.units));
+            return py::make_tuple(py::make_tuple(s.source.kind, argument), unitsText(s.units));
           },
           [](const py::tuple& data) {
             if (data.size() != 2) throw py::value_error("not the pickle of a helium.Model");
@@ -454,7 +473,7 @@ and Model.reference() without a path look for their file again).)")
                              unitsNamed(data[1].cast<std::string>()));
           }))
       .def_property_readonly(
-          "units", [](const PyModel& s) { return unitSystemName(s.units); },
+          "units", [](const PyModel& s) { return unitsText(s.units); },
           "The unit system of calls that name none.")
       .def_property_readonly(
           "path",
@@ -504,7 +523,7 @@ and Model.reference() without a path look for their file again).)")
         const std::string where = s.source.kind == "file"        ? "Model(" + path
                                   : s.source.kind == "reference" ? "Model.reference(" + path
                                                                  : std::string("Model.standard(");
-        return where + "units='" + unitSystemName(s.units) + "')";
+        return where + "units='" + unitsText(s.units) + "')";
       });
 
   py::class_<FixedPoint>(m, "FixedPoint", "A fixed point of the fluid, always in K, MPa and mol/L.")
@@ -524,8 +543,7 @@ and Model.reference() without a path look for their file again).)")
                                 [i](const PyState& s) { return s.values[i]; });
   }
   state.def_property_readonly("phase", [](const PyState& s) { return phaseName(s.state.phase); })
-      .def_property_readonly("units",
-                             [](const PyState& s) { return unitSystemName(s.units.system); })
+      .def_property_readonly("units", [](const PyState& s) { return unitsText(s.units); })
       .def(
           "as_dict",
           [](const PyState& s) {
@@ -538,7 +556,7 @@ and Model.reference() without a path look for their file again).)")
       .def(
           "in_units",
           [](const PyState& s, const py::object& units) {
-            return PyState(s.state, {unitsNamed(units), s.units.molarMassGPerMol});
+            return PyState(s.state, unitsNamed(units).withMolarMass(s.units.molarMassGPerMol));
           },
           py::arg("units"), "The same state with its numbers in another unit system.")
       .def(
@@ -655,13 +673,24 @@ and Model.reference() without a path look for their file again).)")
   for (const ErrorKind k : errorKinds) kindNames.append(errorKindName(k));
   m.attr("_error_kind_names") = py::tuple(kindNames);
   py::list unitNames;
-  for (const UnitSystem u : present::unitSystems) unitNames.append(unitSystemName(u));
+  for (const UnitSystem u : present::unitSystems) unitNames.append(present::unitSystemName(u));
   m.attr("_unit_systems") = py::tuple(unitNames);
+  // {"p": ("Pa", "kPa", ...), "T": ...}: the units each key of units= can choose.
+  py::dict unitChoices;
+  for (const present::UnitKey& key : present::unitKeys) {
+    py::list names;
+    for (const present::Unit& unit : present::unitTable) {
+      if (unit.quantity == key.quantity) names.append(unit.name);
+    }
+    unitChoices[key.key] = py::tuple(names);
+  }
+  m.attr("_unit_choices") = unitChoices;
   m.attr("_max_rows") = maxRowsPerCall;
+  m.def("_units_text", [](const py::object& units) { return unitsText(unitsNamed(units)); });
   m.def(
       "unit_labels",
       [](const py::object& name) {
-        const UnitSystem units = unitsNamed(name);
+        const present::Units units = unitsNamed(name);
         py::dict labels;
         for (const present::Column& c : present::columns)
           labels[c.key] = unitLabel(c.quantity, units);
@@ -678,8 +707,8 @@ and Model.reference() without a path look for their file again).)")
         const Quantity quantity =
             quantityOf(textOf(property, "property must be a name of helium.PROPERTIES"));
         const Numbers values = numbersOf(given, "values");
-        const UnitSystem source = unitsNamed(from);
-        const UnitSystem target = unitsNamed(to);
+        const present::Units source = unitsNamed(from);
+        const present::Units target = unitsNamed(to);
         py::array_t<double> result(values.request().shape);
         const double* in = values.data();
         double* out = result.mutable_data();

@@ -39,7 +39,8 @@ constexpr const char* helpBeforePairs =
     R"(Usage: helium-props [OPTION]...
 Thermodynamic and transport properties of helium-4 (2-1500 K, up to 100 MPa).
 Inputs are in the units of --units, like the output: metric MPa, K, mol/L, J/mol,
-J/(mol K); engineering psia, F, lb/ft3, BTU/lb, BTU/(lb F); si Pa, K, kg/m3, J/kg, J/(kg K).
+J/(mol K); engineering psia, F, lb/ft3, BTU/lb, BTU/(lb F); si Pa, K, kg/m3, J/kg, J/(kg K);
+each of p, T, d, h (also e) and s (also cv, cp) may have its own unit on top (--units).
 
 One state, from a pair of: )";
 constexpr const char* helpAfterPairs = R"(
@@ -65,8 +66,15 @@ Batch:
                             order and any case: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e,
                             h,s, p,x, T,x
 Output:
-      --units=SYSTEM        metric (default), engineering or si (any case), for inputs and
-                            outputs
+      --units=SYSTEM[,KEY=UNIT]...
+                            metric (default), engineering or si (any case), for inputs and
+                            outputs, then units of single quantities on top of it, for
+                            example metric,p=bar,T=degC,h=kJ/kg. KEY=UNIT is one of
+)"
+                                       "%UNITS%"
+                                       R"(
+                            (psia is psi; C and F are degC and degF; a chosen unit converts
+                            exactly, the engineering system keeps the console's factors)
       --format=FORMAT       table (default), csv or json (one object per line)
 Model:
       --model=MODEL         reference (default): the reference equation of state of
@@ -109,7 +117,8 @@ std::optional<std::string> unconvertible(
 }
 
 // An input option's number, in `units`, once it is known to have a value in the library's.
-double inputOption(Input input, std::string_view option, std::string_view text, UnitSystem units,
+double inputOption(Input input, std::string_view option, std::string_view text,
+                   const present::Units& units,
                    present::PressureEntry entry = present::PressureEntry::singleState) {
   const double value = numberOption(option, text);
   if (const auto why = unconvertible(input, text, value, units, entry)) {
@@ -161,8 +170,27 @@ std::string pairList(std::string_view separator = " ") {
   return text;
 }
 
+// The unit choices of --units, one key a line, indented as the help's descriptions.
+std::string unitChoiceLines() {
+  std::string lines;
+  for (const present::UnitKey& key : present::unitKeys) {
+    if (!lines.empty()) lines += '\n';
+    lines += std::string(28, ' ') + key.key + ":";
+    const char* separator = " ";
+    for (const present::Unit& unit : present::unitTable) {
+      if (unit.quantity != key.quantity) continue;
+      lines += separator + std::string(unit.name);
+      separator = ", ";
+    }
+  }
+  return lines;
+}
+
 std::string helpText() {
-  return helpBeforePairs + pairList("  ") + helpAfterPairs;
+  std::string after = helpAfterPairs;
+  const std::string marker = "%UNITS%";
+  after.replace(after.find(marker), marker.size(), unitChoiceLines());
+  return helpBeforePairs + pairList("  ") + after;
 }
 
 // The two quantities of --in, in the order of the batch's numbers, and their pair.
@@ -198,7 +226,7 @@ struct Options {
   bool batch = false;
   bool header = false;  // the batch's first line is a heading, not a state
   std::optional<std::string> columns;
-  UnitSystem units = UnitSystem::metric;
+  present::Units units{UnitSystem::metric};
   OutputFormat format = OutputFormat::table;
   present::ModelKind model = present::ModelKind::reference;
   std::optional<std::string> cof;
@@ -312,10 +340,11 @@ Options parseOptions(int argc, char** argv) {
         if (unitsGiven) throw UsageError{"option --units given twice"};
         unitsGiven = true;
         const std::string_view v = optarg;
-        if (const auto named = present::unitSystemNamed(v)) {
+        std::string why;
+        if (const auto named = present::unitsFromText(v, why)) {
           o.units = *named;
         } else {
-          throw UsageError{"invalid --units '" + std::string(v) + "' (metric, engineering, si)"};
+          throw UsageError{"invalid --units '" + std::string(v) + "': " + why};
         }
         break;
       }
@@ -447,10 +476,10 @@ struct RowWriter {
   OutputFormat format;
   bool anyFailed = false;
 
-  void header() { writeOrStop(out, headerText(units.system, format)); }
+  void header() { writeOrStop(out, headerText(units, format)); }
   void row(const present::Row& row) {
     anyFailed = anyFailed || row.failed();
-    writeOrStop(out, rowText(row, units.system, format));
+    writeOrStop(out, rowText(row, units, format));
   }
   void failure(const std::string& message, const present::Inputs& known) {
     row(present::failedRow(message, known, units));
@@ -684,7 +713,7 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
     return exitUsageOrCoefficientFile;
   }
 
-  const present::Units units{options.units, *model};
+  const present::Units units = options.units.withMolarMass(model->molarMassGPerMol());
   RowWriter writer{out, units, options.format};
   writer.header();
   switch (request.kind) {

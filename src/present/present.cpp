@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "helium/units.hpp"
 #include "recordio/numbers.hpp"
@@ -38,6 +39,42 @@ bool sameWithoutCase(std::string_view a, std::string_view b) {
          });
 }
 
+// A unit name as it is compared: lower case, without blanks or '*' ("J/(g*K)" is "j/(gk)").
+std::string comparable(std::string_view name) {
+  std::string text;
+  for (const char c : name) {
+    if (c == ' ' || c == '*') continue;
+    text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return text;
+}
+
+// The molar mass's share of a chosen unit's factor.
+double massFactor(const Unit& unit, const Units& units) {
+  return unit.perMass > 0   ? units.molarMassGPerMol
+         : unit.perMass < 0 ? 1.0 / units.molarMassGPerMol
+                            : 1.0;
+}
+
+double chosenToLibrary(const Unit& unit, double x, const Units& units) {
+  const double scaled = (x + unit.offset) * unit.numerator / unit.denominator;
+  return unit.perMass > 0   ? scaled * units.molarMassGPerMol
+         : unit.perMass < 0 ? scaled / units.molarMassGPerMol
+                            : scaled;
+}
+
+double chosenFromLibrary(const Unit& unit, double y, const Units& units) {
+  const double unscaled = unit.perMass > 0   ? y / units.molarMassGPerMol
+                          : unit.perMass < 0 ? y * units.molarMassGPerMol
+                                             : y;
+  return unscaled * unit.denominator / unit.numerator - unit.offset;
+}
+
+// How many of a chosen unit one library unit is, for a difference (no offset).
+double chosenPerLibraryUnit(const Unit& unit, const Units& units) {
+  return unit.denominator / unit.numerator / massFactor(unit, units);
+}
+
 bool isDerived(Quantity quantity) {
   return quantity >= Quantity::temperaturePerPressure;
 }
@@ -45,6 +82,28 @@ bool isDerived(Quantity quantity) {
 // A derived quantity from the library's units, with the factors of the pressure, the
 // temperature difference and the length that the other columns convert with.
 double derivedFromLibrary(Quantity quantity, double x, const Units& units) {
+  const Unit* pressure = units.chosenFor(Quantity::pressure);
+  const Unit* temperature = units.chosenFor(Quantity::temperature);
+  if (pressure != nullptr || temperature != nullptr) {
+    // A chosen unit's own factors, the system's for the other of the two.
+    const double perMegapascal =
+        pressure != nullptr ? chosenPerLibraryUnit(*pressure, units)
+                            : 1.0 / derivedFromLibrary(Quantity::perPressure, 1.0, units.system);
+    const double perKelvin =
+        temperature != nullptr
+            ? chosenPerLibraryUnit(*temperature, units)
+            : 1.0 / derivedFromLibrary(Quantity::perTemperature, 1.0, units.system);
+    switch (quantity) {
+      case Quantity::temperaturePerPressure:
+        return x * perKelvin / perMegapascal;
+      case Quantity::perPressure:
+        return x / perMegapascal;
+      case Quantity::perTemperature:
+        return x / perKelvin;
+      default:
+        return derivedFromLibrary(quantity, x, units.system);
+    }
+  }
   const double perMegapascal = units == UnitSystem::engineering ? psiaPerMegapascal
                                : units == UnitSystem::si        ? u::pascalsPerMegapascal
                                                                 : 1.0;
@@ -93,6 +152,133 @@ std::optional<Input> limitedInput(ErrorKind kind) {
 
 }  // namespace
 
+// --- Chosen units ----------------------------------------------------------------------------
+
+// The definitions: 1 atm = 101325 Pa, 1 psi = 0.45359237 kg x 9.80665 m/s2 / (0.0254 m)^2 =
+// 6894.757293168 Pa, 0 degC = 273.15 K, 1 degF = 1 R = 5/9 K, 0 R = 0 K = -459.67 degF.
+const std::array<Unit, 22> unitTable{{
+    {"Pa", Quantity::pressure, 1.0, 1e6},
+    {"kPa", Quantity::pressure, 1.0, 1e3},
+    {"MPa", Quantity::pressure, 1.0, 1.0},
+    {"bar", Quantity::pressure, 1.0, 10.0},
+    {"mbar", Quantity::pressure, 1.0, 1e4},
+    {"atm", Quantity::pressure, 101325.0, 1e6},
+    {"psi", Quantity::pressure, 6894.757293168, 1e6},
+    {"K", Quantity::temperature, 1.0, 1.0},
+    {"degC", Quantity::temperature, 1.0, 1.0, 273.15},
+    {"degF", Quantity::temperature, 5.0, 9.0, 459.67},
+    {"R", Quantity::temperature, 5.0, 9.0},
+    {"mol/L", Quantity::density, 1.0, 1.0},
+    {"kg/m3", Quantity::density, 1.0, 1.0, 0.0, -1},
+    {"g/cm3", Quantity::density, 1000.0, 1.0, 0.0, -1},
+    {"J/mol", Quantity::molarEnergy, 1.0, 1.0},
+    {"J/g", Quantity::molarEnergy, 1.0, 1.0, 0.0, 1},
+    {"kJ/kg", Quantity::molarEnergy, 1.0, 1.0, 0.0, 1},
+    {"J/kg", Quantity::molarEnergy, 1.0, 1000.0, 0.0, 1},
+    {"J/(mol K)", Quantity::molarEntropy, 1.0, 1.0},
+    {"J/(g K)", Quantity::molarEntropy, 1.0, 1.0, 0.0, 1},
+    {"kJ/(kg K)", Quantity::molarEntropy, 1.0, 1.0, 0.0, 1},
+    {"J/(kg K)", Quantity::molarEntropy, 1.0, 1000.0, 0.0, 1},
+}};
+
+const Unit* unitNamed(Quantity quantity, std::string_view name) {
+  const std::string wanted = comparable(name);
+  const std::string_view alias = quantity == Quantity::pressure && wanted == "psia"   ? "psi"
+                                 : quantity == Quantity::temperature && wanted == "c" ? "degc"
+                                 : quantity == Quantity::temperature && wanted == "f" ? "degf"
+                                                                                      : "";
+  for (const Unit& unit : unitTable) {
+    if (unit.quantity != quantity) continue;
+    const std::string own = comparable(unit.name);
+    if (own == wanted || own == alias) return &unit;
+  }
+  return nullptr;
+}
+
+bool unitsSelectable(Quantity quantity) {
+  return std::any_of(unitKeys.begin(), unitKeys.end(),
+                     [&](const UnitKey& key) { return key.quantity == quantity; });
+}
+
+std::string unitChoicesText() {
+  std::string text;
+  for (const UnitKey& key : unitKeys) {
+    if (!text.empty()) text += "; ";
+    text += std::string(key.key) + ":";
+    bool first = true;
+    for (const Unit& unit : unitTable) {
+      if (unit.quantity != key.quantity) continue;
+      text += std::string(first ? " " : ", ") + unit.name;
+      first = false;
+    }
+  }
+  return text;
+}
+
+std::optional<Units> unitsFromText(std::string_view text, std::string& why,
+                                   double molarMassGPerMol) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string_view::npos ? comma : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  const std::optional<UnitSystem> system = unitSystemNamed(parts.front());
+  if (!system) {
+    why = "unknown unit system '" + std::string(parts.front()) +
+          "' (metric, engineering or si, then KEY=UNIT choices)";
+    return std::nullopt;
+  }
+  Units units{*system, molarMassGPerMol};
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    const std::size_t equals = part.find('=');
+    const std::string_view key = part.substr(0, equals);
+    std::optional<Quantity> quantity;
+    for (const UnitKey& k : unitKeys) {
+      if (sameWithoutCase(key, k.key)) quantity = k.quantity;
+    }
+    if (const auto input = inputNamed(key);
+        !quantity && input && unitsSelectable(infoOf(*input).quantity())) {
+      quantity = infoOf(*input).quantity();
+    }
+    if (equals == std::string_view::npos || !quantity) {
+      why = "invalid unit choice '" + std::string(part) + "' (KEY=UNIT with " + unitChoicesText() +
+            ")";
+      return std::nullopt;
+    }
+    const std::string_view name = part.substr(equals + 1);
+    const Unit* unit = unitNamed(*quantity, name);
+    if (unit == nullptr) {
+      std::string choices;
+      for (const Unit& u : unitTable) {
+        if (u.quantity == *quantity) choices += std::string(choices.empty() ? "" : ", ") + u.name;
+      }
+      why =
+          "unknown unit '" + std::string(name) + "' for " + std::string(key) + " (" + choices + ")";
+      return std::nullopt;
+    }
+    const Unit*& slot = units.chosen[static_cast<std::size_t>(*quantity)];
+    if (slot != nullptr) {
+      why = "the unit of " + std::string(key) + " chosen twice";
+      return std::nullopt;
+    }
+    slot = unit;
+  }
+  return units;
+}
+
+std::string unitsText(const Units& units) {
+  std::string text = unitSystemName(units.system);
+  for (const UnitKey& key : unitKeys) {
+    if (const Unit* unit = units.chosenFor(key.quantity)) {
+      text += std::string(",") + key.key + "=" + unit->name;
+    }
+  }
+  return text;
+}
+
 // --- Unit systems and quantities -------------------------------------------------------------
 
 const char* unitSystemName(UnitSystem units) {
@@ -115,6 +301,11 @@ std::optional<UnitSystem> unitSystemNamed(std::string_view name) {
 }
 
 double fromLibrary(Quantity quantity, double x, const Units& units) {
+  if (const Unit* unit = units.chosenFor(quantity)) return chosenFromLibrary(*unit, x, units);
+  if (const Unit* unit = units.chosenFor(Quantity::temperature);
+      unit != nullptr && quantity == Quantity::temperatureDifference) {
+    return x * chosenPerLibraryUnit(*unit, units);
+  }
   if (isDerived(quantity)) return derivedFromLibrary(quantity, x, units);
   switch (units.system) {
     case UnitSystem::metric:
@@ -167,6 +358,11 @@ double fromLibrary(Quantity quantity, double x, const Units& units) {
 }
 
 double toLibrary(Quantity quantity, double x, const Units& units, PressureEntry entry) {
+  if (const Unit* unit = units.chosenFor(quantity)) return chosenToLibrary(*unit, x, units);
+  if (const Unit* unit = units.chosenFor(Quantity::temperature);
+      unit != nullptr && quantity == Quantity::temperatureDifference) {
+    return x / chosenPerLibraryUnit(*unit, units);
+  }
   if (isDerived(quantity)) return x / derivedFromLibrary(quantity, 1.0, units);
   switch (units.system) {
     case UnitSystem::metric:
@@ -215,7 +411,60 @@ double toLibrary(Quantity quantity, double x, const Units& units, PressureEntry 
   return x;
 }
 
+namespace {
+
+// The label of a derived column whose pressure or temperature unit is chosen: "degC/bar",
+// "1/bar", "1/degF".
+std::string chosenDerivedLabel(Quantity quantity, const Units& units) {
+  const std::string pressure = unitLabel(Quantity::pressure, units);
+  const std::string temperature = unitLabel(Quantity::temperatureDifference, units);
+  return quantity == Quantity::temperaturePerPressure ? temperature + "/" + pressure
+         : quantity == Quantity::perPressure          ? "1/" + pressure
+                                                      : "1/" + temperature;
+}
+
+// Every such label, made once, so that unitLabel can return one as it returns the others.
+const std::set<std::string>& chosenDerivedLabels() {
+  static const std::set<std::string> labels = [] {
+    std::set<std::string> all;
+    std::vector<const Unit*> pressures{nullptr}, temperatures{nullptr};
+    for (const Unit& unit : unitTable) {
+      if (unit.quantity == Quantity::pressure) pressures.push_back(&unit);
+      if (unit.quantity == Quantity::temperature) temperatures.push_back(&unit);
+    }
+    for (const UnitSystem system : unitSystems) {
+      for (const Unit* p : pressures) {
+        for (const Unit* t : temperatures) {
+          Units units{system};
+          units.chosen[static_cast<std::size_t>(Quantity::pressure)] = p;
+          units.chosen[static_cast<std::size_t>(Quantity::temperature)] = t;
+          for (const Quantity q : {Quantity::temperaturePerPressure, Quantity::perPressure,
+                                   Quantity::perTemperature}) {
+            all.insert(chosenDerivedLabel(q, units));
+          }
+        }
+      }
+    }
+    return all;
+  }();
+  return labels;
+}
+
+}  // namespace
+
 const char* unitLabel(Quantity quantity, const Units& units) {
+  if (const Unit* unit = units.chosenFor(quantity)) return unit->name;
+  if (const Unit* unit = units.chosenFor(Quantity::temperature);
+      unit != nullptr && quantity == Quantity::temperatureDifference) {
+    return unit->name;
+  }
+  const bool pressureOrTemperatureChosen = units.chosenFor(Quantity::pressure) != nullptr ||
+                                           units.chosenFor(Quantity::temperature) != nullptr;
+  if (pressureOrTemperatureChosen &&
+      (quantity == Quantity::temperaturePerPressure || quantity == Quantity::perPressure ||
+       quantity == Quantity::perTemperature)) {
+    return chosenDerivedLabels().find(chosenDerivedLabel(quantity, units))->c_str();
+  }
   constexpr std::size_t count = static_cast<std::size_t>(Quantity::surfaceTension) + 1;
   // Indexed by Quantity.
   static constexpr std::array<const char*, count> engineering{
@@ -538,6 +787,62 @@ std::string jsonRow(const Row& row, const Units& units) {
   text +=
       row.failed() ? "\"error\":" + jsonString(row.error) : "\"phase\":" + jsonString(row.phase);
   return text + "}\n";
+}
+
+namespace {
+
+// Wide enough for any six-digit number ("-1.23457e-05") and for the column's heading and unit.
+constexpr std::size_t narrowestField = 12;
+
+std::size_t fieldWidth(std::size_t column, const Units& units) {
+  return std::max({narrowestField, std::string_view(columns[column].name).size(),
+                   std::string_view(unitLabel(columns[column].quantity, units)).size()});
+}
+
+void appendField(std::string& line, std::string_view text, std::size_t width) {
+  line += ' ';
+  if (text.size() < width) line.append(width - text.size(), ' ');
+  line += text;
+}
+
+}  // namespace
+
+std::string tableHeader(const Units& units) {
+  std::string names, labels;
+  for (std::size_t i = 0; i < consoleColumnCount; ++i) {
+    const std::size_t width = fieldWidth(i, units);
+    appendField(names, columns[i].name, width);
+    appendField(labels, unitLabel(columns[i].quantity, units), width);
+  }
+  return names + "  PHASE\n" + labels + '\n';
+}
+
+std::string tableRow(const Row& row, const Units& units) {
+  std::string line;
+  for (std::size_t i = 0; i < consoleColumnCount; ++i) {
+    const double x = row.values[i];
+    char buffer[32] = "";
+    if (!std::isnan(x)) std::snprintf(buffer, sizeof buffer, "%.6g", x);
+    appendField(line, buffer, fieldWidth(i, units));
+  }
+  line += "  ";
+  if (row.failed()) return line + "error: " + terminalText(row.error) + '\n';
+  line += row.phase;
+  if (row.phase == phaseName(Phase::mixture)) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, " x=%.5f", row.values[columnOf(&State::quality)]);
+    line += buffer;
+  }
+  // Saturated superfluid helium's own columns, which the table's do not hold.
+  const double fraction = row.values[columnOf(&State::superfluidFraction)];
+  if (!std::isnan(fraction)) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " rho_s/rho=%.4f u2=%.4g %s", fraction,
+                  row.values[columnOf(&State::secondSoundMPerS)],
+                  unitLabel(Quantity::soundSpeed, units));
+    line += buffer;
+  }
+  return line + '\n';
 }
 
 }  // namespace helium::present

@@ -24,8 +24,6 @@
 #include "cli/output.hpp"
 #include "cli/props.hpp"
 #include "helium/properties.hpp"
-#include "recordio/layout.hpp"
-#include "recordio/report_layout.hpp"
 #include "support/text_checks.hpp"
 
 namespace helium {
@@ -214,6 +212,10 @@ const std::array<const char*, 21> siKeys{
 const std::string engineeringDerivedHeadings =
     "Q (-),Z (-),JT (F/psi),KT (1/psi),BETA (1/F),ALPHA (ft2/s),PR (-),LATENT (BTU/lb),SIGMA "
     "(lbf/ft),";
+const std::string engineeringCsvHeader =
+    "P (psia),T (F),DEN (lb/ft3),E (BTU/lb),H (BTU/lb),S (BTU/(lb F)),CV (BTU/(lb F)),"
+    "CP (BTU/(lb F)),SOUND (ft/s),VISC (1e-5 lb/(ft s)),COND (BTU/(ft hr F)),DIEL (-)," +
+    engineeringDerivedHeadings + "phase,error\n";
 const std::string siDerivedHeadings =
     "Q (-),Z (-),JT (K/Pa),KT (1/Pa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/kg),SIGMA (N/m),";
 
@@ -239,31 +241,37 @@ std::string jsonObject(const State& s) {
   return text + "\"phase\":\"" + phaseName(s.phase) + "\"}\n";
 }
 
-std::string consoleText(std::string_view format, std::span<const double> values = {}) {
-  std::string text;
-  for (const std::string& r : recordio::formatRecords(format, values)) text += r.substr(1) + "\n";
-  return text;
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
-std::string metricTableHeader() {
-  std::string names = consoleText(recordio::layout::metricHeaderNamesFormat);
-  names.pop_back();
-  names.resize(78, ' ');
-  return names + "  PHASE\n" + consoleText(recordio::layout::metricHeaderUnitsFormat);
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string tableLine(const State& s, Units u) {
-  const auto values = converted(s, u);
-  std::string line = consoleText(u == Units::metric ? recordio::layout::metricLineFormat
-                                                    : recordio::layout::engineeringLineFormat,
-                                 std::span<const double>(values.data(), 12));
-  line.pop_back();
-  return line + "  " + phaseName(s.phase) + "\n";
+// A fixed-table line cut into its twelve fields and the phase or error, each field ending where
+// its heading ends; every field must start with a blank, so no two run together.
+std::vector<std::string> tableFields(const std::string& heading, const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < 12; ++i) {
+    const std::size_t end = heading.find(' ', heading.find_first_not_of(' ', from));
+    EXPECT_LT(from, line.size());
+    EXPECT_EQ(line[from], ' ') << "field " << i << " of '" << line << "'";
+    fields.push_back(trimmed(std::string_view(line).substr(from, end - from)));
+    from = end;
+  }
+  fields.push_back(trimmed(std::string_view(line).substr(from)));
+  return fields;
 }
 
 TEST(HeliumProps, OneStateInEachFormatAndUnitSystem) {
   const Model m = model();
-  const State a = fromPressureTemperature(m, 0.1, 300.0).value();
   const State b = fromPressureDensity(m, 1.0, 10.0).value();
   const State c = saturatedAtTemperature(m, 4.2, Saturated::liquid).value();
   // Inputs in the output's units: 14.5 psia (a saturation entry's, taken with the double-precision
@@ -279,14 +287,12 @@ TEST(HeliumProps, OneStateInEachFormatAndUnitSystem) {
     std::string expected;
   };
   const std::vector<Case> cases{
-      {{"-p", "0.1", "-T", "300"}, metricTableHeader() + tableLine(a, Units::metric)},
       {{"-p", "1", "-d", "10", "--format", "csv"}, metricCsvHeader + csvRow(b, Units::metric)},
       {{"--sat-T", "4.2", "--liquid", "--units", "si", "--format", "json"}, jsonObject(c)},
       {{"--sat-p", "14.5", "--vapour", "--units=engineering", "--format=csv"},
-       "P (psia),T (F),DEN (lb/ft3),E (BTU/lb),H (BTU/lb),S (BTU/(lb F)),CV (BTU/(lb F)),"
-       "CP (BTU/(lb F)),SOUND (ft/s),VISC (1e-5 lb/(ft s)),COND (BTU/(ft hr F)),DIEL (-)," +
-           engineeringDerivedHeadings + "phase,error\n" + csvRow(d, Units::engineering)},
-      {{"-d", "9", "-T", "-454.27", "--units", "engineering"}, ""},  // header checked below
+       engineeringCsvHeader + csvRow(d, Units::engineering)},
+      {{"-d", "9", "-T", "-454.27", "--units", "engineering", "--format", "csv"},
+       engineeringCsvHeader + csvRow(e, Units::engineering)},
       {{"-d", "144.0936", "-T", "3", "--units", "si", "--format", "csv"},
        "P (Pa),T (K),DEN (kg/m3),E (J/kg),H (J/kg),S (J/(kg K)),CV (J/(kg K)),CP (J/(kg K)),"
        "SOUND (m/s),VISC (Pa s),COND (W/(m K)),DIEL (-)," +
@@ -303,14 +309,67 @@ TEST(HeliumProps, OneStateInEachFormatAndUnitSystem) {
     }());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    if (k.expected.empty()) {
-      // Engineering table: the console's engineering header, then the console's line.
-      const std::string line = tableLine(e, Units::engineering);
-      ASSERT_GE(r.out.size(), line.size());
-      EXPECT_EQ(r.out.substr(r.out.size() - line.size()), line);
-      EXPECT_EQ(r.out.substr(0, r.out.find('\n')).find("DENS"), 16u);
-    } else {
-      EXPECT_EQ(r.out, k.expected);
+    EXPECT_EQ(r.out, k.expected);
+  }
+}
+
+// The fixed table in every unit system and with chosen units: each row holds the csv row's
+// console columns to six digits, in fields that stand apart (an engineering isobar once ran
+// "14.7-450.00" together), the columns a mixture or a failed row lacks left blank.
+TEST(HeliumProps, TableRowsAreTheCsvRowsInSeparateFields) {
+  const std::vector<std::vector<std::string>> requests{
+      {"-p", "0.1", "-T", "300"},
+      {"-p", "14.7", "-T", "-450:80:18", "--units", "engineering"},
+      {"-T", "4", "--quality", "0.5", "--units", "engineering"},
+      {"-p", "0.1", "-x", "0.25"},
+      {"-T", "10", "-p", "1e4:1e7:9e5", "--units", "si"},
+      {"-p", "1", "-T", "-271:30:7", "--units", "metric,p=bar,T=degC,h=kJ/kg,s=kJ/(kg K)"},
+      {"-p", "14.7", "-T", "-460:-400:20", "--units", "engineering,p=psi,d=kg/m3"},
+      {"-d", "150", "-T", "300"},
+  };
+  for (const auto& request : requests) {
+    std::string joined;
+    for (const auto& a : request) joined += a + " ";
+    SCOPED_TRACE(joined);
+    auto args = request;
+    args.insert(args.end(), {"--cof", cof});
+    const Outcome table = props(args);
+    args.insert(args.end(), {"--format", "csv"});
+    const Outcome csv = props(args);
+    EXPECT_EQ(table.status, csv.status) << table.err;
+    EXPECT_EQ(table.out.find('*'), std::string::npos) << table.out;
+    const auto tableLines = linesOf(table.out);
+    const auto csvLines = linesOf(csv.out);
+    ASSERT_EQ(tableLines.size(), csvLines.size() + 1) << table.out;
+    // The headings and their units, each in its field.
+    const auto headings = testing::csvFields(csvLines[0]).value();
+    const auto names = tableFields(tableLines[0], tableLines[0]);
+    const auto units = tableFields(tableLines[0], tableLines[1]);
+    for (std::size_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(headings[i], names[i] + " (" + units[i] + ")");
+    }
+    EXPECT_EQ(names[12], "PHASE");
+    for (std::size_t row = 1; row < csvLines.size(); ++row) {
+      const auto expected = testing::csvFields(csvLines[row]).value();
+      const auto shown = tableFields(tableLines[0], tableLines[row + 1]);
+      for (std::size_t i = 0; i < 12; ++i) {
+        if (expected[i].empty()) {
+          EXPECT_EQ(shown[i], "") << "column " << i << " of row " << row;
+          continue;
+        }
+        const double x = parsed(expected[i]);
+        EXPECT_NEAR(parsed(shown[i]), x, 5e-6 * std::abs(x)) << "column " << i << " of row " << row;
+      }
+      const std::string& phase = expected[expected.size() - 2];
+      const std::string& error = expected.back();
+      if (!error.empty()) {
+        EXPECT_EQ(shown[12], "error: " + error);
+      } else if (phase == "mixture") {
+        ASSERT_EQ(shown[12].rfind("mixture x=", 0), 0u) << shown[12];
+        EXPECT_NEAR(parsed(shown[12].substr(10)), parsed(expected[12]), 5e-6);
+      } else {
+        EXPECT_EQ(shown[12], phase);
+      }
     }
   }
 }
@@ -360,11 +419,7 @@ TEST(HeliumProps, FailedStatesAreRowsWithTheirError) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, metricCsvHeader + failedCsv(k.inputs, k.api.error().message));
   }
-  // In a table the row keeps the console's field widths; in json it names the error.
-  const Outcome table = props({"-d", "150", "-T", "300", "--cof", cof});
-  const std::string lastLine = table.out.substr(table.out.rfind('\n', table.out.size() - 2) + 1);
-  EXPECT_EQ(lastLine, "******* 300.00150.000" + std::string(57, '*') +
-                          "  error: " + fromDensityTemperature(m, 150, 300).error().message + "\n");
+  // In json the row names the error (the table's failed rows: TableRowsAreTheCsvRows...).
   const Outcome json = props({"-d", "150", "-T", "300", "--format", "json", "--cof", cof});
   EXPECT_EQ(json.out, "{\"T (K)\":300,\"DEN (mol/L)\":150,\"error\":\"" +
                           fromDensityTemperature(m, 150, 300).error().message + "\"}\n");
@@ -397,10 +452,6 @@ TEST(HeliumProps, TwoPhaseInputsAreMixtureRows) {
   EXPECT_EQ(quality.status, 0) << quality.err;
   EXPECT_EQ(quality.out, metricCsvHeader + csvRow(px, Units::metric));
   EXPECT_NE(quality.out.find(",0.25,"), std::string::npos);
-  // The fixed table: asterisks where not given, the quality beside the phase.
-  const Outcome table = props({"-T", "4", "--quality", "0.5", "--cof", cof});
-  EXPECT_EQ(table.status, 0) << table.err;
-  EXPECT_NE(table.out.find("*****  mixture x=0.50000\n"), std::string::npos) << table.out;
   const Outcome json = props({"-p", "0.1", "-x", "0.25", "--format", "json", "--cof", cof});
   EXPECT_NE(json.out.find("\"Q (-)\":0.25,"), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"CP (J/(mol K))\":null,"), std::string::npos) << json.out;
@@ -620,6 +671,78 @@ TEST(HeliumProps, BatchKeepsEveryRowInOrder) {
   // SI inputs: kg/m3.
   EXPECT_EQ(dt.out, jsonObject(fromDensityTemperature(m, 20 / 4.0026, 6).value()) +
                         jsonObject(fromDensityTemperature(m, 0.5 / 4.0026, 300).value()));
+}
+
+// Units chosen on top of a system, for inputs and outputs alike: each request is the plain
+// metric one, its numbers given and shown in the chosen units (1 bar = 0.1 MPa, 26.85 degC =
+// 300 K, kJ/kg = J/mol over the molar mass); a unit not among the choices is a usage error that
+// names them.
+TEST(HeliumProps, ChosenUnitsConvertInputsAndOutputs) {
+  const Model m = model();
+  const double molarMass = m.molarMassGPerMol();
+  const State s = fromPressureTemperature(m, 0.1, 300.0).value();
+  const std::string perGram = num(s.enthalpyJPerMol / molarMass);
+  struct Case {
+    std::vector<std::string> args;
+    std::string batch;
+  };
+  const std::string units = "metric,p=bar,T=degC,h=kJ/kg";
+  const Case cases[] = {
+      {{"-p", "1", "-T", "26.85", "--units", units}, ""},
+      {{"-p", "1", "-H", perGram, "--units", units}, ""},
+      {{"--batch", "--in", "T,p", "--units", units}, "26.85 1\n"},
+      {{"--batch", "--in", "h,p", "--units", units}, perGram + ",1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+    auto args = c.args;
+    args.insert(args.end(), {"--format", "csv", "--cof", cof});
+    const Outcome r = props(args, c.batch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0].substr(0, 48), "P (bar),T (degC),DEN (mol/L),E (kJ/kg),H (kJ/kg)");
+    EXPECT_NE(lines[0].find(",JT (degC/bar),KT (1/bar),BETA (1/degC),"), std::string::npos);
+    const auto fields = testing::csvFields(lines[1]).value();
+    EXPECT_NEAR(parsed(fields[0]), 1.0, 1e-9);
+    EXPECT_NEAR(parsed(fields[1]), 26.85, 1e-9);
+    EXPECT_NEAR(parsed(fields[2]), s.densityMolPerL, 1e-9 * s.densityMolPerL);
+    EXPECT_NEAR(parsed(fields[4]) * molarMass, s.enthalpyJPerMol, 1e-9 * s.enthalpyJPerMol);
+    EXPECT_NEAR(parsed(fields[14]) * 10.0, s.jouleThomsonKPerMPa,
+                1e-9 * std::abs(s.jouleThomsonKPerMPa));
+  }
+  // The limits of a range error in the chosen unit.
+  const Outcome high =
+      props({"-p", "2000", "-T", "300", "--units", "si,p=bar", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(high.status, 1);
+  EXPECT_NE(high.out.find(",pressure out of range: outside the range 0 to 1000 bar\n"),
+            std::string::npos)
+      << high.out;
+  // The help lists every choice.
+  const Outcome help = props({"--help"});
+  for (const char* line : {"p: Pa, kPa, MPa, bar, mbar, atm, psi\n", "T: K, degC, degF, R\n",
+                           "d: mol/L, kg/m3, g/cm3\n", "h: J/mol, J/g, kJ/kg, J/kg\n",
+                           "s: J/(mol K), J/(g K), kJ/(kg K), J/(kg K)\n"}) {
+    EXPECT_NE(help.out.find(line), std::string::npos) << line;
+  }
+  const struct {
+    const char* units;
+    const char* says;
+  } errors[] = {
+      {"metric,p=hPa",
+       "invalid --units 'metric,p=hPa': unknown unit 'hPa' for p (Pa, kPa, MPa, "
+       "bar, mbar, atm, psi)"},
+      {"si,T=Celsius", "unknown unit 'Celsius' for T (K, degC, degF, R)"},
+      {"metric,q=bar", "invalid unit choice 'q=bar' (KEY=UNIT with p: Pa,"},
+      {"furlong,p=bar", "unknown unit system 'furlong'"},
+      {"metric,T=K,T=degC", "the unit of T chosen twice"},
+  };
+  for (const auto& e : errors) {
+    const Outcome r = props({"-p", "1", "-T", "300", "--units", e.units, "--cof", cof});
+    EXPECT_EQ(r.status, 2) << e.units;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(e.says), std::string::npos) << r.err;
+  }
 }
 
 TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {

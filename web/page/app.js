@@ -25,14 +25,30 @@ const $ = (id) => document.getElementById(id);
 let described = null;
 const column = (i) => described.columns[i];
 const unitOfColumn = (i, units) => described.columns[i].units[units];
+// The units of the form: the system and the units chosen on top of it, as text the bindings
+// read ("metric,p=bar,T=degC"), and their labels (labels() of the bindings).
+const unitsChosen = () => described.unitChoices.reduce((text, { key }) => {
+  const unit = $(`unit-${key}`).value;
+  return unit ? `${text},${key}=${unit}` : text;
+}, $('units').value);
+let formLabels = null;
 const inputNamed = (keyword) => described.inputs.find((input) => input.keyword === keyword);
 const pairNamed = (id) => described.pairs.find((pair) => pair.id === id);
 const tableNamed = (kind) => described.tables.find((table) => table.kind === kind);
 const columnCount = () => described.columns.length;
 const P = 0, T = 1, S = 5;
 
-// Shown values: six significant digits.
-const shown = (x) => (Number.isFinite(x) ? x.toPrecision(6) : '');
+// Shown values: six significant digits, without trailing zeros, and with an exponent below 1e-3
+// and from 1e6 on, so that every column of a table fits beside the others.
+function shown(x) {
+  if (!Number.isFinite(x)) return '';
+  const size = Math.abs(x);
+  if (size !== 0 && (size < 1e-3 || size >= 1e6)) {
+    const [mantissa, exponent] = x.toExponential(5).split('e');
+    return `${Number(mantissa)}e${Number(exponent)}`;
+  }
+  return String(Number(x.toPrecision(6)));
+}
 
 let current = null; // {units, model, rows: [{values, phase, error}], csv, request}
 
@@ -48,7 +64,7 @@ function formInputs() {
 }
 
 function updateForm() {
-  const mode = $('mode').value, units = $('units').value;
+  const mode = $('mode').value;
   const pair = pairNamed($('pair').value);
   const show = (selector, visible) =>
     document.querySelectorAll(selector).forEach((e) => { e.hidden = !visible; });
@@ -60,7 +76,7 @@ function updateForm() {
   show('.for-b', mode === 'state' && !saturationState);
   const given = formInputs();
   const name = (keyword) => { const n = inputNamed(keyword).name; return n[0].toUpperCase() + n.slice(1); };
-  const unit = (keyword) => `(${inputNamed(keyword).units[units]})`;
+  const unit = (keyword) => `(${formLabels.inputs[keyword]})`;
   if (given.a) {
     $('a-name').textContent = name(given.a);
     $('a-unit').textContent = unit(given.a);
@@ -76,28 +92,58 @@ function updateForm() {
   final.textContent = `Final ${inputNamed(ranged).name}`;
   document.querySelectorAll('.t-unit').forEach((e) => { e.textContent = unit(ranged); });
   document.querySelectorAll('.dt-unit').forEach((e) => {
-    e.textContent = given.step === 'p' ? unit('p') : `(${described.temperatureDifferenceUnits[units]})`;
+    e.textContent = given.step === 'p' ? unit('p') : `(${formLabels.dT})`;
   });
 }
 
-// The typed numbers in the units just chosen: each field converted as its quantity converts.
+// The typed numbers in the units just chosen. Each field converts from what was typed into it,
+// in the units of then, never from a number it shows converted: metric -> engineering -> SI ->
+// metric gives the typed 0.1 back as it was typed.
 let formUnits = 'metric';
+const typedIn = {}; // field id -> {text, units, keyword}
+const FIELDS = ['a', 'b', 't0', 't1', 'dt'];
+function fieldKeywords() {
+  const given = formInputs();
+  return given.variable ? { a: given.a, t0: given.variable, t1: given.variable, dt: given.step }
+    : { a: given.a, b: given.b };
+}
+function rememberTyped(id) {
+  const text = $(id).value;
+  typedIn[id] = { text, units: formUnits, keyword: fieldKeywords()[id], shown: text };
+}
 async function convertTyped() {
-  const from = formUnits, to = $('units').value;
+  const from = formUnits, to = unitsChosen();
   formUnits = to;
   if (from === to) return;
-  const given = formInputs();
-  const fields = given.variable
-    ? [['a', given.a], ['t0', given.variable], ['t1', given.variable], ['dt', given.step]]
-    : [['a', given.a], ['b', given.b]];
-  for (const [id, keyword] of fields) {
-    const typed = $(id).value;
-    const x = Number(typed.trim());
-    if (!keyword || typed.trim() === '' || !Number.isFinite(x)) continue;
-    const y = await call('convert', keyword, x, from, to);
+  for (const [id, keyword] of Object.entries(fieldKeywords())) {
+    if (!keyword) continue;
+    const shownNow = $(id).value;
+    // A field whose quantity changed since it was typed (another request), or that was filled
+    // otherwise than by typing, starts again from what it shows.
+    const known = typedIn[id];
+    if (known?.keyword !== keyword || known.shown !== shownNow) {
+      typedIn[id] = { text: shownNow, units: from, keyword, shown: shownNow };
+    }
+    const { text, units } = typedIn[id];
+    let shown = text;
+    if (units !== to) {
+      const x = Number(text.trim());
+      if (text.trim() === '' || !Number.isFinite(x)) continue;
+      const y = await call('convert', keyword, x, units, to);
+      if (!Number.isFinite(y)) continue;
+      shown = String(Number(y.toPrecision(10)));
+    }
     // A number typed again meanwhile is the user's and stays.
-    if (Number.isFinite(y) && $(id).value === typed) $(id).value = String(Number(y.toPrecision(8)));
+    if ($(id).value === shownNow) {
+      $(id).value = shown;
+      typedIn[id].shown = shown;
+    }
   }
+}
+async function unitsChanged() {
+  formLabels = await call('labels', unitsChosen());
+  await convertTyped();
+  updateForm();
 }
 
 // A typed field read as helium-props reads a number (the library's own reading, in the
@@ -151,7 +197,7 @@ function clearResults() {
 
 async function compute(event) {
   event?.preventDefault();
-  const units = $('units').value, mode = $('mode').value, side = $('side').value;
+  const units = unitsChosen(), mode = $('mode').value, side = $('side').value;
   const model = $('model').value;
   const started = performance.now();
   let request, result;
@@ -189,7 +235,8 @@ async function compute(event) {
         error: result.errors[i] || '' });
     }
   }
-  current = { units, model, rows, csv: described.csvHeaders[units] + result.csv, request };
+  const labels = await call('labels', units);
+  current = { units, labels, model, rows, csv: labels.csvHeader + result.csv, request };
   renderTable();
   const failed = rows.filter((r) => r.error).length;
   $('status').textContent = `${rows.length} ${rows.length === 1 ? 'state' : 'rows'}` +
@@ -206,9 +253,9 @@ const ROW_HEIGHT = 26;
 const ROWS_AROUND = 20;
 
 function renderTable() {
-  const { units, rows } = current;
-  const head = described.columns.map((c) =>
-    `<th title="${c.title}">${c.name}<span class="unit">${c.units[units]}</span></th>`).join('');
+  const { labels, rows } = current;
+  const head = described.columns.map((c, i) =>
+    `<th title="${c.title}">${c.name}<span class="unit">${labels.columns[i]}</span></th>`).join('');
   $('results').tHead.innerHTML = `<tr>${head}<th class="phase">phase</th></tr>`;
   $('results').dataset.rows = String(rows.length);
   $('table-wrap').scrollTop = 0;
@@ -219,7 +266,10 @@ function renderTable() {
 function rowHtml({ values, phase, error }) {
   let cells = '';
   for (let i = 0; i < columnCount(); i++) cells += `<td>${shown(values[i])}</td>`;
-  if (error) return `<tr class="failed">${cells}<td class="row-error">${escapeHtml(error)}</td></tr>`;
+  if (error) {
+    const text = escapeHtml(error);
+    return `<tr class="failed">${cells}<td class="row-error" title="${text}">${text}</td></tr>`;
+  }
   return `<tr>${cells}<td class="phase">${phase}</td></tr>`;
 }
 
@@ -371,14 +421,33 @@ function rangeAround(values, log) {
   return [low - margin, high + margin];
 }
 
+// Ticks of a log axis at round values: 1, 2 and 5 of each decade in the range, or only the
+// decades where there are more than three (the chart library's own log ticks start from the
+// range's ends, such as 1.667 on a T-s chart scaled to its states).
+function roundLogTicks(u, axis, min, max) {
+  const low = Math.floor(Math.log10(min)), high = Math.ceil(Math.log10(max));
+  const digits = high - low > 3 ? [1] : [1, 2, 5];
+  const ticks = [];
+  for (let k = low; k <= high; k++) {
+    for (const d of digits) {
+      const v = Number((d * 10 ** k).toPrecision(12));
+      if (v >= min && v <= max) ticks.push(v);
+    }
+  }
+  return ticks;
+}
+const logTicks = { splits: roundLogTicks, values: (u, ticks) => ticks.map((v) => String(v)) };
+
 const stateSeries = (label) => ({ label, stroke: '#c0392b', width: 0,
   points: { show: true, size: 9, fill: '#c0392b' } });
 
 async function drawCharts() {
   if (!current || !chartsStale) return;
   chartsStale = false;
-  const { units, model, rows } = current;
-  const u = described.columns.map((c) => c.units[units]);
+  const { units, labels, model, rows } = current;
+  const u = labels.columns;
+  // A log temperature axis only on an absolute scale (degC and F go below zero).
+  const tLog = u[T] === 'K' || u[T] === 'R';
   const NAMES = described.columns.map((c) => c.name);
   const ok = rows.filter((r) => !r.error);
   const property = Number($('chart-property').value || 4);
@@ -403,10 +472,11 @@ async function drawCharts() {
   const lines = linesCache[key];
   const logScale = { distr: 3 };
   const states = decimatedPoints(ok.map((r) => [r.values[T], r.values[P]]),
-    plotWidth($('chart-phase')), PLOT_HEIGHT, units !== 'engineering', true);
+    plotWidth($('chart-phase')), PLOT_HEIGHT, tLog, true);
   plot('phase', $('chart-phase'), {
-    scales: { x: { time: false, ...(units === 'engineering' ? {} : logScale) }, y: logScale },
-    axes: [{ label: `T (${u[T]})` }, { label: `P (${u[P]})`, size: 70 }],
+    scales: { x: { time: false, ...(tLog ? logScale : {}) }, y: logScale },
+    axes: [{ label: `T (${u[T]})`, ...(tLog ? logTicks : {}) },
+      { label: `P (${u[P]})`, size: 70, ...logTicks }],
     series: [{ label: `T (${u[T]})` },
       { label: 'saturation', stroke: '#1f6fb2', width: 2, spanGaps: true },
       { label: 'melting', stroke: '#6c3483', width: 2, spanGaps: true },
@@ -416,14 +486,13 @@ async function drawCharts() {
 
   // The T-s chart is scaled to the states shown.
   const tsStates = decimatedPoints(ok.map((r) => [r.values[S], r.values[T]]),
-    plotWidth($('chart-ts')), PLOT_HEIGHT, false, units !== 'engineering');
+    plotWidth($('chart-ts')), PLOT_HEIGHT, false, tLog);
   const isobarSeries = lines.isobars.map((line) => ({ label: `${Number(line.pressure.toPrecision(3))} ${u[P]}`,
     stroke: '#95a5a6', width: 1, spanGaps: true }));
-  const tLog = units !== 'engineering';
   plot('ts', $('chart-ts'), {
     scales: { x: { time: false, range: rangeAround(tsStates.map((p) => p[0]), false) },
       y: { ...(tLog ? logScale : {}), range: rangeAround(tsStates.map((p) => p[1]), tLog) } },
-    axes: [{ label: `S (${u[S]})` }, { label: `T (${u[T]})`, size: 70 }],
+    axes: [{ label: `S (${u[S]})` }, { label: `T (${u[T]})`, size: 70, ...(tLog ? logTicks : {}) }],
     series: [{ label: `S (${u[S]})` },
       { label: 'sat. liquid', stroke: '#1f6fb2', width: 2, spanGaps: true },
       { label: 'sat. vapour', stroke: '#117a65', width: 2, spanGaps: true },
@@ -536,8 +605,19 @@ async function start() {
     $('chart-property').add(new Option(`${c.name}: ${c.title}`, String(i), i === 4, i === 4));
   }
   $('chart-property').onchange = () => { chartsStale = true; drawCharts(); };
-  ['mode', 'pair'].forEach((id) => $(id).addEventListener('change', updateForm));
-  $('units').addEventListener('change', async () => { await convertTyped(); updateForm(); });
+  // A unit on top of the system for each quantity that has a choice; none chosen by default.
+  for (const { key, units } of described.unitChoices) {
+    const select = $(`unit-${key}`);
+    select.add(new Option('as the system', ''));
+    for (const name of units) select.add(new Option(name, name));
+    select.addEventListener('change', unitsChanged);
+  }
+  formLabels = await call('labels', unitsChosen());
+  const remembered = () => { for (const id of FIELDS) rememberTyped(id); };
+  ['mode', 'pair'].forEach((id) => $(id).addEventListener('change', () => { updateForm(); remembered(); }));
+  for (const id of FIELDS) $(id).addEventListener('input', () => rememberTyped(id));
+  remembered();
+  $('units').addEventListener('change', unitsChanged);
   $('request').onsubmit = compute;
   updateForm();
   const limits = await call('limits');

@@ -25,8 +25,11 @@ using emscripten::val;
 namespace present = helium::present;
 using present::UnitSystem;
 
-UnitSystem unitSystemOf(const std::string& name) {
-  return present::unitSystemNamed(name).value_or(UnitSystem::metric);
+// The page's units: a system with its chosen units ("metric,p=bar,T=degC"), as --units reads
+// them; what the form cannot make is metric.
+present::Units unitsOf(const std::string& text) {
+  std::string why;
+  return present::unitsFromText(text, why).value_or(present::Units{UnitSystem::metric});
 }
 
 // The page's models over the shipped file embedded at /HELIUM.COF, one per kind, each made when
@@ -122,6 +125,19 @@ val describe() {
   out.set("tables", tables);
   out.set("csvHeaders", headers);
   out.set("temperatureDifferenceUnits", labelsOf(present::Quantity::temperatureDifference));
+  // The units each quantity can have on top of the system: [{key, name, units: [...]}].
+  val choices = val::array();
+  for (const present::UnitKey& key : present::unitKeys) {
+    val choice = val::object();
+    choice.set("key", std::string(key.key));
+    val names = val::array();
+    for (const present::Unit& unit : present::unitTable) {
+      if (unit.quantity == key.quantity) names.call<void>("push", std::string(unit.name));
+    }
+    choice.set("units", names);
+    choices.call<void>("push", choice);
+  }
+  out.set("unitChoices", choices);
   return out;
 }
 
@@ -135,8 +151,29 @@ double convert(const std::string& keyword, double value, const std::string& from
     if (!input) return std::nan("");
     quantity = present::infoOf(*input).quantity();
   }
-  const double library = present::toLibrary(quantity, value, unitSystemOf(from));
-  return present::fromLibrary(quantity, library, unitSystemOf(to));
+  const double library = present::toLibrary(quantity, value, unitsOf(from));
+  return present::fromLibrary(quantity, library, unitsOf(to));
+}
+
+// The labels of units given as text: {columns: [label by column], inputs: {keyword: label}, dT,
+// csvHeader}, for the table's headings, the form's fields and the CSV.
+val labels(const std::string& text) {
+  const present::Units units = unitsOf(text);
+  val columns = val::array();
+  for (const present::Column& c : present::columns) {
+    columns.call<void>("push", std::string(present::unitLabel(c.quantity, units)));
+  }
+  val inputs = val::object();
+  for (const present::InputInfo& i : present::inputs) {
+    inputs.set(i.keyword(), std::string(present::unitLabel(i.quantity(), units)));
+  }
+  val out = val::object();
+  out.set("units", present::unitsText(units));
+  out.set("columns", columns);
+  out.set("inputs", inputs);
+  out.set("dT", std::string(present::unitLabel(present::Quantity::temperatureDifference, units)));
+  out.set("csvHeader", present::csvHeader(units));
+  return out;
 }
 
 // The error of a request with its text and limits in the chosen units.
@@ -164,7 +201,7 @@ val valuesArray(const present::Values& values) {
 val state(const std::string& pairId, double a, double b, const std::string& side,
           const std::string& unitName, const std::string& modelName) {
   const helium::Model& model = modelNamed(modelName);
-  const present::Units units{unitSystemOf(unitName), model};
+  const present::Units units = unitsOf(unitName).withMolarMass(model.molarMassGPerMol());
   val out = val::object();
   const present::Pair& pair = helium::web::pagePair(pairId);
   const auto result = helium::web::pageState(model, pairId, a, b, side, units);
@@ -187,7 +224,7 @@ val state(const std::string& pairId, double a, double b, const std::string& side
 val table(const std::string& kind, double fixed, double start, double stop, double step,
           const std::string& side, const std::string& unitName, const std::string& modelName) {
   const helium::Model& model = modelNamed(modelName);
-  const present::Units units{unitSystemOf(unitName), model};
+  const present::Units units = unitsOf(unitName).withMolarMass(model.molarMassGPerMol());
   const present::TableRequest request =
       helium::web::pageTableRequest(kind, fixed, start, stop, step, side);
   const auto result = present::tableOf(model, request, units);
@@ -282,6 +319,7 @@ val console(const std::string& typed, bool inputClosed, const std::string& coeff
 EMSCRIPTEN_BINDINGS(helium) {
   emscripten::function("describe", &describe);
   emscripten::function("convert", &convert);
+  emscripten::function("labels", &labels);
   emscripten::function("state", &state);
   emscripten::function("table", &table);
   emscripten::function("number", &number);

@@ -50,7 +50,18 @@ function propsRows(args) {
       phase: fields[COLUMNS] };
   });
 }
-const shownOf = (values) => values.map((x) => (Number.isFinite(x) ? x.toPrecision(6) : ''));
+// A row of the page against helium-props' numbers: blank where there is none, else the value to
+// the six significant digits shown.
+function assertShown(cells, values, name) {
+  assert.equal(cells.length, values.length, name);
+  values.forEach((x, i) => {
+    if (!Number.isFinite(x)) {
+      assert.equal(cells[i], '', `${name} column ${i}`);
+      return;
+    }
+    assert.ok(Math.abs(Number(cells[i]) - x) <= 5e-6 * Math.abs(x), `${name} column ${i}: ${cells[i]} against ${x}`);
+  });
+}
 
 test('states entered through the form show helium-props\' values to the digits shown', async () => {
   const { page, errors } = await s.openPage(browser, url);
@@ -77,7 +88,7 @@ test('states entered through the form show helium-props\' values to the digits s
     const [native] = propsRows(c.props);
     const [row] = await shownRows(page);
     const name = JSON.stringify(c.form);
-    assert.deepEqual(row.slice(0, COLUMNS), shownOf(native.values), name);
+    assertShown(row.slice(0, COLUMNS), native.values, name);
     assert.equal(row[COLUMNS], native.phase, name);
   }
   // The caloric pairs: the state helium-props gives from (p, T), entered back by its enthalpy,
@@ -89,7 +100,7 @@ test('states entered through the form show helium-props\' values to the digits s
     await compute(page);
     const [row] = await shownRows(page);
     // The console's twelve columns: the same state to the digits shown.
-    assert.deepEqual(row.slice(0, 12), shownOf(made.values).slice(0, 12), pair);
+    assertShown(row.slice(0, 12), made.values.slice(0, 12), pair);
     assert.equal(row[COLUMNS], made.phase, pair);
   }
   await fill(page, cases[1].form);
@@ -243,6 +254,137 @@ test('an error clears the earlier results, and a change of units converts the ty
   assert.equal(await page.$eval('#a-unit', (e) => e.textContent), '(psia)');
 });
 
+// Units chosen per quantity on top of the system: the row helium-props gives with the same
+// --units, the headings and the form's labels in those units.
+test('units chosen per quantity give helium-props --units rows', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  const cases = [
+    { form: { units: 'metric', 'unit-p': 'bar', 'unit-T': 'degC', 'unit-h': 'kJ/kg', mode: 'state', pair: 'pT', a: 1, b: 26.85 },
+      props: ['-p', '1', '-T', '26.85', '--units', 'metric,p=bar,T=degC,h=kJ/kg'] },
+    { form: { units: 'engineering', 'unit-p': 'psi', 'unit-T': '', 'unit-h': '', 'unit-d': 'kg/m3', mode: 'state', pair: 'pd', a: 14.7, b: 0.16 },
+      props: ['-p', '14.7', '-d', '0.16', '--units', 'engineering,p=psi,d=kg/m3'] },
+    { form: { units: 'si', 'unit-p': '', 'unit-d': '', 'unit-T': 'R', 'unit-s': 'J/(g K)', mode: 'isobar', a: 1e5, t0: 9, t1: 90, dt: 9 },
+      props: ['-p', '1e5', '-T', '9:90:9', '--units', 'si,T=R,s=J/(g K)'] },
+  ];
+  for (const c of cases) {
+    const name = JSON.stringify(c.form);
+    await fill(page, c.form);
+    await compute(page);
+    const native = propsRows(c.props);
+    const rows = await shownRows(page);
+    assert.equal(rows.length, native.length, name);
+    rows.forEach((row, i) => assertShown(row.slice(0, COLUMNS), native[i].values, `${name} row ${i}`));
+    const headings = propsCsv(c.props).split('\n')[0].split(',').slice(0, COLUMNS);
+    const shown = await page.$$eval('#results thead th', (cells) =>
+      cells.slice(0, 21).map((th) => `${th.firstChild.textContent} (${th.querySelector('.unit').textContent})`));
+    assert.deepEqual(shown, headings, name);
+  }
+  assert.equal(await page.$eval('.t-unit', (e) => e.textContent), '(R)');
+  assert.deepEqual(errors, []);
+});
+
+// Numbers typed into the form follow the units, and come back as typed: each is converted from
+// what was typed, never from a converted number.
+test('typed numbers come back as typed after a round of unit changes', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  await fill(page, { units: 'metric', mode: 'state', pair: 'pT' });
+  await page.$eval('#a', (e) => { e.value = ''; });
+  await page.type('#a', '0.1');
+  await page.$eval('#b', (e) => { e.value = ''; });
+  await page.type('#b', '4.2');
+  const typed = () => page.$eval('#request', () => [document.querySelector('#a').value, document.querySelector('#b').value]);
+  const choose = async (id, value) => {
+    const before = await typed();
+    await page.select(`#${id}`, value);
+    await page.waitForFunction((a, b) => document.querySelector('#a').value !== a || document.querySelector('#b').value !== b,
+      {}, ...before);
+  };
+  await choose('units', 'engineering');
+  const [psia, fahrenheit] = (await typed()).map(Number);
+  assert.ok(Math.abs(psia - 14.5038) < 1e-4, String(psia));
+  assert.ok(Math.abs(fahrenheit - (4.2 * 1.8 - 459.67)) < 1e-6, String(fahrenheit));
+  await choose('units', 'si');
+  assert.deepEqual((await typed()).map(Number), [1e5, 4.2]);
+  await choose('unit-p', 'bar');
+  assert.deepEqual(await typed(), ['1', '4.2']);
+  await choose('unit-T', 'degC');
+  assert.deepEqual((await typed())[0], '1');
+  assert.ok(Math.abs(Number((await typed())[1]) - (4.2 - 273.15)) < 1e-9);
+  await page.select('#unit-p', '');
+  await choose('unit-T', '');
+  await choose('units', 'metric');
+  assert.deepEqual(await typed(), ['0.1', '4.2']);
+  assert.deepEqual(errors, []);
+});
+
+// Every column of a table in sight from 1,280 px on, in each unit system and with failed rows.
+test('every column of a table is in sight at 1,280 and 1,400 px', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  const requests = [
+    { units: 'metric', mode: 'isobar', a: 0.1, t0: 2.5, t1: 300, dt: 2.5 },
+    { units: 'si', mode: 'isobar', a: 1e5, t0: 2.5, t1: 1500, dt: 2.5 },
+    { units: 'engineering', mode: 'isobar', a: 14.7, t0: -455, t1: 2000, dt: 5 },
+    { units: 'si', mode: 'saturation', side: 'liquid', t0: 2.2, t1: 5.19, dt: 0.01 },
+    { units: 'engineering', mode: 'saturation', side: 'vapour', t0: -456, t1: -450.9, dt: 0.1 },
+    { units: 'metric', mode: 'isotherm', a: 4, t0: 0.1, t1: 100, dt: 0.1 },
+  ];
+  for (const width of [1280, 1400]) {
+    await page.setViewport({ width, height: 900 });
+    for (const request of requests) {
+      const name = `${width} px ${JSON.stringify(request)}`;
+      await fill(page, request);
+      await compute(page);
+      // The widest the rows make the table, from its top to its end.
+      const seen = await page.evaluate(async () => {
+        const wrap = document.querySelector('#table-wrap');
+        let widest = 0;
+        for (let y = 0; y <= wrap.scrollHeight; y += wrap.clientHeight / 2) {
+          wrap.scrollTop = y;
+          await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+          const edge = wrap.getBoundingClientRect().left + wrap.clientWidth;
+          for (const th of document.querySelectorAll('#results thead th')) widest = Math.max(widest, th.getBoundingClientRect().right - edge);
+        }
+        return { beyond: widest, scroll: wrap.scrollWidth - wrap.clientWidth };
+      });
+      assert.ok(seen.beyond <= 0 && seen.scroll <= 0, `${name}: ${JSON.stringify(seen)}`);
+    }
+  }
+  await s.screenshot(page, 'wide-table');
+  assert.deepEqual(errors, []);
+});
+
+// The charts' ticks are round numbers (a log axis scaled to its states once read 1.667).
+test('chart ticks are round numbers', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  const requests = [
+    { units: 'metric', mode: 'saturation', side: 'liquid', t0: 2.2, t1: 5.1, dt: 0.1 },
+    { units: 'metric', mode: 'isobar', a: 0.1, t0: 2.5, t1: 300, dt: 2.5 },
+    { units: 'si', 'unit-T': 'degC', mode: 'isobar', a: 1e6, t0: -270, t1: 20, dt: 5 },
+    { units: 'engineering', 'unit-T': '', mode: 'isotherm', a: -400, t0: 10, t1: 1000, dt: 10 },
+  ];
+  await page.click('.tab[data-view="charts"]');
+  for (const request of requests) {
+    await page.click('.tab[data-view="table"]');
+    await fill(page, request);
+    await compute(page);
+    await page.click('.tab[data-view="charts"]');
+    await page.waitForFunction(() => ['property', 'phase', 'ts'].every((k) => plots[k]?.axes[1]._splits));
+    const ticks = await page.evaluate(() => ['property', 'phase', 'ts'].map((k) =>
+      plots[k].axes.map((axis) => axis._splits.filter((v, i) => axis._values?.[i] !== null))));
+    for (const [chart, axes] of ticks.entries()) {
+      for (const [axis, values] of axes.entries()) {
+        assert.ok(values.length >= 2, `${JSON.stringify(request)} chart ${chart} axis ${axis}: ${values}`);
+        for (const v of values) {
+          assert.ok(Math.abs(v - Number(v.toPrecision(4))) <= 1e-9 * Math.abs(v),
+            `${JSON.stringify(request)} chart ${chart} axis ${axis}: tick ${v}`);
+        }
+      }
+    }
+  }
+  await s.screenshot(page, 'round-ticks');
+  assert.deepEqual(errors, []);
+});
+
 test('a refused state shows the library\'s reason and its limits', async () => {
   const { page } = await s.openPage(browser, url);
   const cases = [
@@ -294,7 +436,7 @@ test('typed numbers are read as helium-props reads them', async () => {
     await compute(page);
     const [native] = propsRows(['-p', String(value), '-T', '300']);
     const [row] = await shownRows(page);
-    assert.deepEqual(row.slice(0, 12), shownOf(native.values).slice(0, 12), text);
+    assertShown(row.slice(0, 12), native.values.slice(0, 12), text);
   }
 });
 

@@ -1,7 +1,6 @@
 #pragma once
-// The rows of helium-props in its three formats: the fixed-column table laid out as the
-// console's report (its own), CSV and JSON (the presentation layer's, as every front end writes
-// them).
+// The rows of helium-props in its three formats: the fixed-column table, CSV and JSON, each the
+// presentation layer's (its table is helium-props' own layout, not the console report's).
 
 #include <string>
 
@@ -12,8 +11,8 @@ namespace helium::cli {
 enum class OutputFormat { table, csv, json };
 
 // The lines written before the first row (none for json), each ended by '\n'.
-std::string headerText(present::UnitSystem units, OutputFormat format);
+std::string headerText(const present::Units& units, OutputFormat format);
 // One row, ended by '\n'.
-std::string rowText(const present::Row& row, present::UnitSystem units, OutputFormat format);
+std::string rowText(const present::Row& row, const present::Units& units, OutputFormat format);
 
 }  // namespace helium::cli

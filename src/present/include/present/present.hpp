@@ -49,26 +49,96 @@ const char* unitSystemName(UnitSystem units);
 // The system of a name, without regard to case.
 std::optional<UnitSystem> unitSystemNamed(std::string_view name);
 
-// A unit system with the molar mass (g/mol) its per-mass units (kg, lb) convert with: the
-// model's own (Model::molarMassGPerMol()). A system alone takes the program's 4.0026.
+// What a number measures, for its conversion and its unit label: the interface's.
+using helium::Quantity;
+inline constexpr std::size_t quantityCount = static_cast<std::size_t>(Quantity::surfaceTension) + 1;
+
+// One unit a quantity can be shown in on top of a unit system, defined exactly: a number x of
+// it is (x + offset) * numerator / denominator of the library's unit, times the molar mass
+// (g/mol) for a per-gram amount (perMass 1: J/g, J/(g K)) or divided by it for a mass per volume
+// (perMass -1: kg/m3). The numbers are the units' definitions (1 psi = 6894.757293168 Pa,
+// 1 degF = 5/9 K from -459.67 degF), so each conversion rounds only where doubles must.
+struct Unit {
+  const char* name;  // "bar": the label and the name --units and units= take
+  Quantity quantity;
+  double numerator;
+  double denominator;
+  double offset = 0.0;
+  int perMass = 0;
+};
+// Every unit that can be chosen, by quantity: pressure, temperature (a temperature difference
+// and the derived columns follow it), density, molar energy (h, e, the latent heat) and molar
+// entropy (s, cv, cp). Names differ without regard to case.
+extern const std::array<Unit, 22> unitTable;
+// The unit of a quantity by name, without regard to case ("psia" is psi, "C" and "F" degC and
+// degF); nullptr for none.
+const Unit* unitNamed(Quantity quantity, std::string_view name);
+// Whether units can be chosen for a quantity (a row of unitTable is its own).
+bool unitsSelectable(Quantity quantity);
+// The quantities that take a chosen unit, with the key that chooses it ("p", "T", "d", "h",
+// "s"), in the order of unitChoicesText.
+struct UnitKey {
+  const char* key;
+  Quantity quantity;
+};
+inline constexpr std::array<UnitKey, 5> unitKeys{{{"p", Quantity::pressure},
+                                                  {"T", Quantity::temperature},
+                                                  {"d", Quantity::density},
+                                                  {"h", Quantity::molarEnergy},
+                                                  {"s", Quantity::molarEntropy}}};
+
+// A unit system, the units chosen on top of it, and the molar mass (g/mol) its per-mass units
+// convert with: the model's own (Model::molarMassGPerMol()). A system alone takes the
+// program's 4.0026. The system's own units are the console's lines (engineering with the
+// console's factors); a chosen unit converts exactly, whatever the system.
 struct Units {
   UnitSystem system = UnitSystem::metric;
   double molarMassGPerMol = helium::units::molarMass;
+  // By Quantity: the chosen unit, nullptr where the system's stands.
+  std::array<const Unit*, quantityCount> chosen{};
   Units(UnitSystem system) : system(system) {}  // NOLINT(google-explicit-constructor)
   Units(UnitSystem system, double molarMassGPerMol)
       : system(system), molarMassGPerMol(molarMassGPerMol) {}
   Units(UnitSystem system, const Model& model)
       : system(system), molarMassGPerMol(model.molarMassGPerMol()) {}
-  friend bool operator==(const Units& units, UnitSystem system) { return units.system == system; }
+  // The same choices with a model's molar mass.
+  Units withMolarMass(double gPerMol) const {
+    Units units = *this;
+    units.molarMassGPerMol = gPerMol;
+    return units;
+  }
+  const Unit* chosenFor(Quantity quantity) const {
+    return chosen[static_cast<std::size_t>(quantity)];
+  }
+  bool anyChosen() const {
+    for (const Unit* unit : chosen)
+      if (unit != nullptr) return true;
+    return false;
+  }
+  // Whether these are the plain system, nothing chosen on top of it.
+  friend bool operator==(const Units& units, UnitSystem system) {
+    return units.system == system && !units.anyChosen();
+  }
+  friend bool operator==(const Units& a, const Units& b) {
+    return a.system == b.system && a.chosen == b.chosen && a.molarMassGPerMol == b.molarMassGPerMol;
+  }
 };
 
-// What a number measures, for its conversion and its unit label: the interface's.
-using helium::Quantity;
+// Units from text: a system name, then KEY=UNIT choices, comma-separated ("metric,p=bar,T=degC,
+// h=kJ/kg"); a key is a unitKeys key or an input's name of the same quantity ("rho", "e", "S"),
+// without regard to case. nullopt with `why` set (naming the choices) for anything else.
+std::optional<Units> unitsFromText(std::string_view text, std::string& why,
+                                   double molarMassGPerMol = helium::units::molarMass);
+// The text of units that reads back as them: "metric", "engineering,p=bar".
+std::string unitsText(const Units& units);
+// "p: Pa, kPa, MPa, ...; T: K, degC, degF, R; ...": for help and errors.
+std::string unitChoicesText();
 
-// How an engineering pressure is taken in: a single state converts it with the
-// single-precision MPa factor, a saturation entry and the tables with the double one, as the
-// console program's branches do. Outputs always convert with the single-precision factor, as
-// the console's report does.
+// How the engineering system's psia is taken in: a single state converts it with the
+// console's single-precision MPa factor, a saturation entry and the tables with the double one,
+// as the console program's branches do, and outputs with the single-precision factor, as the
+// console's report does; so that helium-props' engineering numbers are the console's. A chosen
+// unit ("engineering,p=psi") converts exactly either way.
 enum class PressureEntry { singleState, saturationOrTable };
 
 // A number given in `units` in the library's units (MPa, K, mol/L, J/mol, J/(mol K), m/s,
@@ -77,7 +147,7 @@ double toLibrary(Quantity quantity, double value, const Units& units,
                  PressureEntry entry = PressureEntry::singleState);
 // A number in the library's units in `units`.
 double fromLibrary(Quantity quantity, double value, const Units& units);
-// "MPa", "psia", ...; "-" for a dimensionless number.
+// "MPa", "psia", "bar", "degC/bar", ...; "-" for a dimensionless number.
 const char* unitLabel(Quantity quantity, const Units& units);
 
 // --- Columns ---------------------------------------------------------------------------------
@@ -212,6 +282,15 @@ std::string csvField(std::string_view text);
 // A JSON string of `text` made printable (terminalText): quoted, with quote and backslash
 // escaped.
 std::string jsonString(std::string_view text);
+
+// The fixed-column table of helium-props: the console's twelve columns, each field a blank and
+// then a right-aligned number of six significant digits, as wide as its heading or unit, so no
+// two numbers run together in any units; a column a row does not have (a mixture's heat
+// capacities, a failed row's unknowns) is left blank. Then the phase (a mixture's with its
+// quality) or the error. Its own layout, not the console report's: the console's output keeps
+// its own formatter.
+std::string tableHeader(const Units& units);
+std::string tableRow(const Row& row, const Units& units);
 
 // CSV: a heading line of every column and phase, error; then one line per row, the numbers
 // in shortest text (empty where NaN), text fields quoted where they must be. Each ends in '\n'.
