@@ -165,9 +165,11 @@ TEST_F(ShippedFile, ReferenceModelColumnIsWithinItsTablesRoundingWhereTheFileIsN
   ASSERT_TRUE(reference) << reference.error().message;
   const Measurement r = measureModel(*reference, inputs);
   const Measurement f = measure(file_->table, inputs);
-  for (const Region region : {Region::LiquidBelow5p2, Region::VaporBelow5p2, Region::From5p2To15,
-                              Region::From15To100, Region::From100To1500, Region::SaturatedLiquid,
-                              Region::SaturatedVapor, Region::Extrapolated}) {
+  // Not the tables' states extrapolated into He II: below the lambda line the reference model
+  // gives superfluid helium only saturated, and refuses the liquid there.
+  for (const Region region :
+       {Region::LiquidBelow5p2, Region::VaporBelow5p2, Region::From5p2To15, Region::From15To100,
+        Region::From100To1500, Region::SaturatedLiquid, Region::SaturatedVapor}) {
     SCOPED_TRACE(regionName(region));
     const RegionResult& ref = r.regions[static_cast<int>(region)];
     const RegionResult& file = f.regions[static_cast<int>(region)];

@@ -114,7 +114,8 @@ TEST(ApiStates, PhaseFollowsTheSaturationCurveAndTheCriticalPoint) {
   for (const double p : {saturation * (1.0 + 1e-7), saturation * (1.0 - 1e-7)}) {
     const Result<State> s = fromPressureTemperature(model, p, t);
     ASSERT_TRUE(s) << s.error().message;
-    EXPECT_EQ(s->phase, p > saturation ? Phase::liquid : Phase::vapour);
+    // Below the file's lambda temperature its liquid is superfluid.
+    EXPECT_EQ(s->phase, p > saturation ? Phase::superfluid : Phase::vapour);
     const Result<State> back = fromDensityTemperature(model, s->densityMolPerL, t);
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(back->phase, s->phase);

@@ -96,12 +96,14 @@ TEST(SaturationTable, IsContinuousAtTheLambdaTemperatureAndAnIsobarCrossesItOnce
     for (double t = 2.17; t < 2.23; t += 2e-6) {
       const Result<State> s = fromPressureTemperature(model, p, t);
       ASSERT_TRUE(s) << t << " K: " << s.error().message;
-      if (s->phase != last) {
+      // Below the lambda temperature the liquid is named superfluid: the same side.
+      const Phase side = s->phase == Phase::superfluid ? Phase::liquid : s->phase;
+      if (side != last) {
         ++changes;
         // At the saturation temperature, within a step.
         EXPECT_NEAR(t, saturated->temperatureK, 2e-6);
       }
-      last = s->phase;
+      last = side;
       // A vapour's density is the vapour's, not the liquid's root.
       EXPECT_EQ(s->densityMolPerL < 1.0, s->phase == Phase::vapour) << t << " K";
     }

@@ -202,27 +202,29 @@ TEST(ColumnsOf, ConvertsWithTheDefinitionsOfTheUnits) {
 const std::string metricCsvHeader =
     "P (MPa),T (K),DEN (mol/L),E (J/mol),H (J/mol),S (J/(mol K)),CV (J/(mol K)),"
     "CP (J/(mol K)),SOUND (m/s),VISC (uPa s),COND (mW/(m K)),DIEL (-),Q (-),Z (-),JT (K/MPa),"
-    "KT (1/MPa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/mol),SIGMA (N/m),phase,error\n";
-const std::array<const char*, 21> siKeys{
-    "P (Pa)",         "T (K)",         "DEN (kg/m3)",   "E (J/kg)",    "H (J/kg)",
-    "S (J/(kg K))",   "CV (J/(kg K))", "CP (J/(kg K))", "SOUND (m/s)", "VISC (Pa s)",
-    "COND (W/(m K))", "DIEL (-)",      "Q (-)",         "Z (-)",       "JT (K/Pa)",
-    "KT (1/Pa)",      "BETA (1/K)",    "ALPHA (m2/s)",  "PR (-)",      "LATENT (J/kg)",
-    "SIGMA (N/m)"};
+    "KT (1/MPa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/mol),SIGMA (N/m),SFRAC (-),U2 (m/s),"
+    "CSAT (J/(mol K)),phase,error\n";
+const std::array<const char*, 24> siKeys{
+    "P (Pa)",         "T (K)",         "DEN (kg/m3)",   "E (J/kg)",       "H (J/kg)",
+    "S (J/(kg K))",   "CV (J/(kg K))", "CP (J/(kg K))", "SOUND (m/s)",    "VISC (Pa s)",
+    "COND (W/(m K))", "DIEL (-)",      "Q (-)",         "Z (-)",          "JT (K/Pa)",
+    "KT (1/Pa)",      "BETA (1/K)",    "ALPHA (m2/s)",  "PR (-)",         "LATENT (J/kg)",
+    "SIGMA (N/m)",    "SFRAC (-)",     "U2 (m/s)",      "CSAT (J/(kg K))"};
 const std::string engineeringDerivedHeadings =
     "Q (-),Z (-),JT (F/psi),KT (1/psi),BETA (1/F),ALPHA (ft2/s),PR (-),LATENT (BTU/lb),SIGMA "
-    "(lbf/ft),";
+    "(lbf/ft),SFRAC (-),U2 (ft/s),CSAT (BTU/(lb F)),";
 const std::string engineeringCsvHeader =
     "P (psia),T (F),DEN (lb/ft3),E (BTU/lb),H (BTU/lb),S (BTU/(lb F)),CV (BTU/(lb F)),"
     "CP (BTU/(lb F)),SOUND (ft/s),VISC (1e-5 lb/(ft s)),COND (BTU/(ft hr F)),DIEL (-)," +
     engineeringDerivedHeadings + "phase,error\n";
 const std::string siDerivedHeadings =
-    "Q (-),Z (-),JT (K/Pa),KT (1/Pa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/kg),SIGMA (N/m),";
+    "Q (-),Z (-),JT (K/Pa),KT (1/Pa),BETA (1/K),ALPHA (m2/s),PR (-),LATENT (J/kg),SIGMA (N/m),"
+    "SFRAC (-),U2 (m/s),CSAT (J/(kg K)),";
 
 // A failed csv row: the inputs' fields as given, the other columns empty, then the error.
 std::string failedCsv(const std::string& inputs, const std::string& message) {
   const auto given = static_cast<std::size_t>(std::count(inputs.begin(), inputs.end(), ','));
-  return inputs + std::string(21 - given, ',') + "," + message + "\n";
+  return inputs + std::string(present::columnCount - given, ',') + "," + message + "\n";
 }
 
 std::string csvRow(const State& s, Units u) {
@@ -443,7 +445,7 @@ TEST(HeliumProps, TwoPhaseInputsAreMixtureRows) {
                                present::numberText(dt.quality) + "," +
                                present::numberText(dt.compressibilityFactor) + ",,,,,," +
                                present::numberText(dt.latentHeatJPerMol) + "," +
-                               present::numberText(dt.surfaceTensionNPerM) + ",mixture,\n";
+                               present::numberText(dt.surfaceTensionNPerM) + ",,,,mixture,\n";
   const Outcome r = props({"-d", "10", "-T", "4", "--format", "csv", "--cof", cof});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, metricCsvHeader + expected);
@@ -1096,6 +1098,29 @@ std::vector<CsvRow> csvRows(const std::string& csv) {
 // --model reference in single states, batches and every table: the reference model's states,
 // and not the file model's (which --model file gives). The numbers go through the shortest
 // text, which reads back exactly; the tolerance only spares the check a conversion's rounding.
+// Saturated superfluid helium in the table names its phase with its own columns, in the chosen
+// units; pressurised He II is an error row that names the lambda line.
+TEST(HeliumProps, SuperfluidRowsShowTheirPhaseAndColumns) {
+  const Outcome liquid =
+      props({"--model", "reference", "--cof", cof, "--sat-T", "1.8", "--liquid"});
+  EXPECT_EQ(liquid.status, 0) << liquid.err;
+  EXPECT_NE(liquid.out.find("saturated superfluid rho_s/rho=0.6867 u2=19.9 m/s"), std::string::npos)
+      << liquid.out;
+  const Outcome feet = props({"--model", "reference", "--cof", cof, "--sat-T", "-456.43",
+                              "--liquid", "--units", "engineering"});
+  EXPECT_NE(feet.out.find("u2=65.3 ft/s"), std::string::npos) << feet.out;
+  const Outcome byPressure = props({"--model", "reference", "--cof", cof, "--sat-p", "0.0016382",
+                                    "--liquid", "--format", "csv"});
+  EXPECT_NE(byPressure.out.find(",saturated superfluid,"), std::string::npos) << byPressure.out;
+  const Outcome refused = props({"--model", "reference", "--cof", cof, "-p", "0.1", "-T", "1.9"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("is superfluid helium (He II), below the lambda line's 2.1665"),
+            std::string::npos)
+      << refused.out;
+  const Outcome file = props({"-p", "0.1", "-T", "2.1", "--format", "csv", "--cof", cof});
+  EXPECT_NE(file.out.find(",superfluid,"), std::string::npos) << file.out;
+}
+
 TEST(HeliumProps, ReferenceModelGivesTheLibrarysReferenceStates) {
   const Model reference = Model::reference(cof).value();
   const Model file = model();

@@ -68,7 +68,7 @@ def run_props(*args, stdin=None):
 
 
 CSV_NAMES = ["P", "T", "DEN", "E", "H", "S", "CV", "CP", "SOUND", "VISC", "COND", "DIEL",
-             "Q", "Z", "JT", "KT", "BETA", "ALPHA", "PR", "LATENT", "SIGMA"]
+             "Q", "Z", "JT", "KT", "BETA", "ALPHA", "PR", "LATENT", "SIGMA", "SFRAC", "U2", "CSAT"]
 # The properties helium-props has columns for, in its order: every one of helium.PROPERTIES.
 CSV_PROPERTIES = helium.PROPERTIES[: len(CSV_NAMES)]
 

@@ -27,11 +27,12 @@ def test_state_errors_are_value_errors_with_kind_and_limits(model):
 
 
 def test_error_kinds_and_phases_are_the_interfaces_every_one():
-    assert len(set(helium.ERROR_KINDS)) == len(helium.ERROR_KINDS) == 15
+    assert len(set(helium.ERROR_KINDS)) == len(helium.ERROR_KINDS) == 16
     assert "two-phase" not in helium.ERROR_KINDS  # a two-phase input is a mixture state
     assert {"enthalpy out of range", "quality out of range", "mixture out of range"} <= set(helium.ERROR_KINDS)
     assert [str(p) for p in helium.Phase] == ["liquid", "vapour", "supercritical", "saturated liquid",
-                                              "saturated vapour", "gas", "mixture"]
+                                              "saturated vapour", "gas", "mixture", "superfluid",
+                                              "saturated superfluid"]
 
 
 # The new entries' range errors: (inputs, kind, limits; None where they are the range's own).
@@ -206,7 +207,9 @@ def test_state_objects(model):
     assert f"density={state.density!r} mol/L" in text
     as_dict = state.as_dict()
     assert list(as_dict) == list(helium.PROPERTIES) + ["phase"]
-    assert all(as_dict[name] == getattr(state, name) for name in helium.PROPERTIES)
+    # The same numbers, NaN where the state has none (the superfluid columns of a normal liquid).
+    np.testing.assert_array_equal([as_dict[name] for name in helium.PROPERTIES],
+                                  [getattr(state, name) for name in helium.PROPERTIES])
     assert helium.saturated(model, T=4.2).density == state.density
     assert helium.saturated(model, p=state.pressure, phase="vapour").temperature == pytest.approx(4.2, abs=1e-4)
     assert not math.isnan(state.viscosity)

@@ -57,7 +57,8 @@ def test_the_saturation_line_is_the_modules_saturation_pressures(either_model):
     figure = charts.phase_diagram(model, units="si")
     line = next(l for l in figure.axes[0].get_lines() if l.get_label() == "saturation")
     T, p = line.get_xdata(), line.get_ydata()
-    assert T[0] == model.lowest_temperature_k and T[-1] == model.highest_saturation_temperature_k
+    assert T[0] == model.lowest_saturation_temperature_k
+    assert T[-1] == model.highest_saturation_temperature_k
     np.testing.assert_array_equal(p, helium.state(model, T=T, saturated="vapour", units="si").pressure)
     melting = next(l for l in figure.axes[0].get_lines() if l.get_label() == "melting")
     # The melting temperatures the library names when it refuses a state as solid.

@@ -141,7 +141,8 @@ def figures(cof=str(DATA / "HELIUM.COF"), states=None, saturation=None,
         import helium
         import helium.plot
 
-        model = helium.Model(cof)
+        # The charts of the model every front end defaults to.
+        model = helium.Model.reference(cof)
         drawn.append(("phase-diagram.png", helium.plot.phase_diagram(model)))
         drawn.append(("ts-diagram.png", helium.plot.ts_diagram(model)))
     return drawn

@@ -252,10 +252,17 @@ async function compute(event) {
 const ROW_HEIGHT = 26;
 const ROWS_AROUND = 20;
 
+// The columns in sight: every one, but superfluid helium's own where no row has a value.
+function shownColumns(rows) {
+  return described.columns.map((c, i) => i).filter((i) => !described.columns[i].onlyForSuperfluid ||
+    rows.some((r) => !r.error && Number.isFinite(r.values[i])));
+}
+
 function renderTable() {
   const { labels, rows } = current;
-  const head = described.columns.map((c, i) =>
-    `<th title="${c.title}">${c.name}<span class="unit">${labels.columns[i]}</span></th>`).join('');
+  current.shown = shownColumns(rows);
+  const head = current.shown.map((i) => described.columns[i]).map((c, k) =>
+    `<th title="${c.title}">${c.name}<span class="unit">${labels.columns[current.shown[k]]}</span></th>`).join('');
   $('results').tHead.innerHTML = `<tr>${head}<th class="phase">phase</th></tr>`;
   $('results').dataset.rows = String(rows.length);
   $('table-wrap').scrollTop = 0;
@@ -265,7 +272,7 @@ function renderTable() {
 // A failed row shows its inputs in their columns and the error where the phase goes.
 function rowHtml({ values, phase, error }) {
   let cells = '';
-  for (let i = 0; i < columnCount(); i++) cells += `<td>${shown(values[i])}</td>`;
+  for (const i of current.shown) cells += `<td>${shown(values[i])}</td>`;
   if (error) {
     const text = escapeHtml(error);
     return `<tr class="failed">${cells}<td class="row-error" title="${text}">${text}</td></tr>`;
@@ -278,7 +285,7 @@ function renderRows() {
   const wrap = $('table-wrap');
   const first = Math.max(0, Math.floor(wrap.scrollTop / ROW_HEIGHT) - ROWS_AROUND);
   const last = Math.min(rows.length, first + Math.ceil(wrap.clientHeight / ROW_HEIGHT) + 2 * ROWS_AROUND);
-  const spacer = (n) => (n > 0 ? `<tr class="spacer" style="height:${n * ROW_HEIGHT}px"><td colspan="${columnCount() + 1}"></td></tr>` : '');
+  const spacer = (n) => (n > 0 ? `<tr class="spacer" style="height:${n * ROW_HEIGHT}px"><td colspan="${current.shown.length + 1}"></td></tr>` : '');
   let html = spacer(first);
   for (let i = first; i < last; i++) html += rowHtml(rows[i]);
   $('results').tBodies[0].innerHTML = html + spacer(rows.length - last);

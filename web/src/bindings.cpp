@@ -71,6 +71,7 @@ val describe() {
     column.set("key", std::string(c.key));
     column.set("title", std::string(c.title));
     column.set("units", labelsOf(c.quantity));
+    column.set("onlyForSuperfluid", c.onlyForSuperfluid);
     columns.call<void>("push", column);
   }
   val inputs = val::array();
@@ -285,7 +286,7 @@ val limits() {
 // starts.
 val lambdaLine(const std::string& unitName, const std::string& modelName) {
   const helium::Model& model = modelNamed(modelName);
-  const present::Units units{unitSystemOf(unitName), model};
+  const present::Units units = unitsOf(unitName).withMolarMass(model.molarMassGPerMol());
   constexpr double topMPa = 3.0119;  // where the line meets the melting curve
   constexpr int points = 40;
   const double bottomMPa = model.lambdaPoint().pressureMPa;

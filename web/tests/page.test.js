@@ -39,15 +39,18 @@ async function compute(page) {
 const shownRows = (page) => page.$$eval('#results tbody tr', (rows) =>
   rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
-// helium-props' csv, and its rows as numbers (the twenty-one columns), phase last.
+// helium-props' csv, and its rows as numbers (the twenty-one columns the page shows for a normal
+// fluid, then superfluid helium's three), phase last.
 const COLUMNS = 21;
+const CSV_COLUMNS = 24;
 const propsCsv = (args, input) => s.props([...args, '--format', 'csv'], input);
 
 function propsRows(args) {
   return propsCsv(args).trim().split('\n').slice(1).map((line) => {
     const fields = line.split(',');
     return { values: fields.slice(0, COLUMNS).map((x) => (x === '' ? NaN : Number(x))),
-      phase: fields[COLUMNS] };
+      superfluid: fields.slice(COLUMNS, CSV_COLUMNS).map((x) => (x === '' ? NaN : Number(x))),
+      phase: fields[CSV_COLUMNS] };
   });
 }
 // A row of the page against helium-props' numbers: blank where there is none, else the value to
@@ -165,6 +168,34 @@ test('tables download as the CSV helium-props writes', async () => {
   await s.screenshot(page, 'charts');
 });
 
+// Saturated superfluid helium: its phase and its own three columns, shown only when a row has
+// them, the numbers helium-props gives; pressurised He II is refused with its kind.
+test('saturated superfluid helium shows its phase and its own columns', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  const heading = () => page.$$eval('#results thead th', (h) => h.map((e) => e.firstChild.textContent));
+  await fill(page, { model: 'reference', units: 'metric', mode: 'saturation', side: 'liquid',
+    t0: 1.8, t1: 2.3, dt: 0.1 });
+  await compute(page);
+  const native = propsRows(['--sat-T', '1.8:2.3:0.1', '--liquid', '--model', 'reference']);
+  const rows = await shownRows(page);
+  assert.deepEqual((await heading()).slice(COLUMNS, CSV_COLUMNS), ['SFRAC', 'U2', 'CSAT']);
+  rows.forEach((cells, i) => {
+    assertShown(cells.slice(0, CSV_COLUMNS), [...native[i].values, ...native[i].superfluid], `row ${i}`);
+    assert.equal(cells[CSV_COLUMNS], native[i].phase);
+  });
+  assert.equal(rows[0][CSV_COLUMNS], 'saturated superfluid');
+  assert.equal(rows[rows.length - 1][CSV_COLUMNS], 'saturated liquid');
+  // A normal fluid's table leaves those columns out.
+  await fill(page, { mode: 'state', pair: 'pT', a: 0.1, b: 4 });
+  await compute(page);
+  assert.equal((await heading()).length, COLUMNS + 1);
+  await fill(page, { a: 0.1, b: 1.9 });
+  await compute(page);
+  assert.equal(await page.$eval('#error', (e) => e.hidden), false);
+  assert.match(await page.$eval('#error', (e) => e.textContent), /superfluid helium \(He II\)/);
+  assert.deepEqual(errors, []);
+});
+
 // The model selector: the reference equation's table, state and CSV are helium-props
 // --model reference's (within the tolerances above), not the coefficient file's, and the charts
 // draw that model's lines.
@@ -208,10 +239,14 @@ test('the reference model\'s CSV is helium-props --model reference\'s', async ()
     const [T, p] = lines.reference.saturation[i];
     const [row] = propsRows(['--sat-T', String(T), '--liquid', '--model', 'reference']);
     assert.ok(Math.abs(p - row.values[0]) <= 1e-9 * row.values[0], `${T} K: ${p} against ${row.values[0]}`);
+    // The reference model's line starts lower, at saturated superfluid helium's 1.25 K.
     const [fileT, fileP] = lines.file.saturation[i];
-    assert.equal(fileT, T);
-    assert.ok(Math.abs(fileP / p - 1) > 1e-5, `${T} K: the file's ${fileP} MPa, the reference's ${p}`);
+    const [there] = propsRows(['--sat-T', String(fileT), '--liquid', '--model', 'reference']);
+    assert.ok(Math.abs(fileP / there.values[0] - 1) > 1e-5,
+      `${fileT} K: the file's ${fileP} MPa, the reference's ${there.values[0]}`);
   }
+  assert.equal(lines.reference.saturation[0][0], 1.25);
+  assert.ok(lines.reference.lambda.length > 10);
   assert.deepEqual(errors, []);
 });
 

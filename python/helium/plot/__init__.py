@@ -18,8 +18,7 @@ import numpy as _np
 import helium as _helium
 
 __all__ = ["QUALITIES", "along_isobar", "along_saturation", "lambda_line", "melting_curve",
-           "ph_diagram",
-           "phase_diagram", "saturation_curve", "ts_diagram"]
+           "ph_diagram", "phase_diagram", "saturation_curve", "ts_diagram"]
 
 # The qualities of the lines inside the dome.
 QUALITIES = (0.1, 0.3, 0.5, 0.7, 0.9)

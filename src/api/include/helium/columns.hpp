@@ -48,6 +48,9 @@ struct Column {
   // Whether a liquid-vapour mixture (Phase::mixture) has a value here; the others are NaN
   // for it.
   bool givenForMixture;
+  // Whether only saturated superfluid helium from observations has a value here (NaN for every
+  // other state): a front end may leave the column out where no row has one.
+  bool onlyForSuperfluid = false;
 };
 
 // The console's twelve first (P, T, DEN, E, H, S, CV, CP, SOUND, VISC, COND, DIEL), then Q
@@ -91,11 +94,11 @@ inline constexpr std::array columns{
     Column{"SIGMA", "surface_tension", "surface tension", Quantity::surfaceTension,
            &State::surfaceTensionNPerM, true},
     Column{"SFRAC", "superfluid_fraction", "superfluid fraction", Quantity::dimensionless,
-           &State::superfluidFraction, false},
+           &State::superfluidFraction, false, true},
     Column{"U2", "second_sound", "speed of second sound", Quantity::soundSpeed,
-           &State::secondSoundMPerS, false},
+           &State::secondSoundMPerS, false, true},
     Column{"CSAT", "saturation_heat_capacity", "heat capacity along saturation",
-           Quantity::molarEntropy, &State::saturationHeatCapacityJPerMolK, false},
+           Quantity::molarEntropy, &State::saturationHeatCapacityJPerMolK, false, true},
 };
 inline constexpr std::size_t columnCount = columns.size();
 // Every number of State is a column: State holds them and its phase, nothing else.
