@@ -132,17 +132,24 @@ inline DensityFactor densityFactor(double value, double g1, double g2, double g3
   return {value, g1, g1 * g1 + g2, g1 * (g1 * g1 + 3.0 * g2) + g3};
 }
 
+// Two doubles in one SSE2 (or WebAssembly SIMD) register, through the compilers' vector
+// extension: each lane takes the same operations in the same order as scalar code would, so
+// the sums keep their bits while a term costs about half the instructions.
+using Lanes = double __attribute__((vector_size(16)));
+
+// ResidualSums in lanes while the terms are added: (d1, dt), (d2, d3), (value, t1) and t2.
+struct LaneSums {
+  Lanes d1dt{}, d2d3{}, valueT1{};
+  double t2 = 0.0;
+};
+
 template <bool caloric>
-inline void addTerm(ResidualSums& sums, const TauFactor& tau, const DensityFactor& f) {
-  const double v = tau.value * f.value;
-  const double vt = tau.first * f.value;
-  sums.d1 += v * f.e1;
-  sums.d2 += v * f.e2;
-  sums.d3 += v * f.e3;
-  sums.dt += vt * f.e1;
+inline void addTerm(LaneSums& sums, const TauFactor& tau, const DensityFactor& f) {
+  const Lanes v = Lanes{tau.value, tau.first} * f.value;  // (value, tau-first) times F
+  sums.d1dt += v * f.e1;
+  sums.d2d3 += Lanes{f.e2, f.e3} * v[0];
   if constexpr (caloric) {
-    sums.value += v;
-    sums.t1 += vt;
+    sums.valueT1 += v;
     sums.t2 += tau.second * f.value;
   }
 }
@@ -181,7 +188,7 @@ ResidualSums residualSums(const Prepared& p, double delta) {
     if (expSlotOfPower[k] >= 0) e[expSlotOfPower[k]] = std::exp(-powers[k]);
   }
 
-  ResidualSums sums;
+  LaneSums sums;
   forEachIndex<powerGroupCount>([&](auto i) {
     constexpr int d = powerGroups[i].d, l = powerGroups[i].l;
     double value = powers[d];
@@ -203,7 +210,8 @@ ResidualSums residualSums(const Prepared& p, double delta) {
     const double g2 = -k.d - 2.0 * k.eta * powers[2];
     addTerm<caloric>(sums, p.gaussian[i], densityFactor(value, g1, g2, 2.0 * k.d));
   });
-  return sums;
+  return {sums.d1dt[0],    sums.d2d3[0],    sums.d2d3[1], sums.d1dt[1],
+          sums.valueT1[0], sums.valueT1[1], sums.t2};
 }
 
 }  // namespace
