@@ -134,7 +134,7 @@ inline DensityFactor densityFactor(double value, double g1, double g2, double g3
 
 // Two doubles in one SSE2 (or WebAssembly SIMD) register, through the compilers' vector
 // extension: each lane takes the same operations in the same order as scalar code would, so
-// the sums keep their bits while a term costs about half the instructions.
+// the sums keep their bits with fewer instructions per term.
 using Lanes = double __attribute__((vector_size(16)));
 
 // ResidualSums in lanes while the terms are added: (d1, dt), (d2, d3), (value, t1) and t2.
@@ -177,7 +177,7 @@ ResidualSums residualSums(const Prepared& p, double delta) {
   // Every exponential first, in one run: between calls nothing else is live, so the sums below
   // stay in registers instead of being saved around each call. A Gaussian tau factor that
   // underflowed to zero leaves its term nothing to add, and its exponential is not needed (the
-  // steepest term, beyond about 2.9-14.6 K).
+  // steepest term, below 2.86 K and above 15.3 K).
   std::array<double, evaluationExpCount> e{};
   forEachIndex<gaussianTerms.size()>([&](auto i) {
     constexpr reference::GaussianTerm k = gaussianTerms[i];
