@@ -184,7 +184,7 @@ constexpr Probe probes[] = {{0.01, 2.0}, {0.3, 2.5},   {36.0, 2.5}, {30.0, 4.5},
                             {10.0, 5.3}, {40.0, 20.0}, {5.0, 60.0}, {1.0, 300.0}, {30.0, 1500.0}};
 
 // The density at which the equation's pressure reaches `pressure` (MPa) at `temperature`, by
-// bisection from the ideal gas's density to 80 mol/L.
+// bisection between a thousandth of the ideal gas's density and 80 mol/L.
 double densityAtPressure(const ReferenceEquation& equation, double pressure, double temperature) {
   double low = pressure / (1e-3 * reference::gasConstant * temperature) * 1e-3, high = 80.0;
   for (int i = 0; i < 200 && high - low > 1e-12 * high; ++i) {
@@ -199,9 +199,9 @@ double densityAtPressure(const ReferenceEquation& equation, double pressure, dou
 // states over the whole range (2-1500 K, densities of 1e-6 to 100 MPa), by the critical point
 // and in the dense liquid, stable or not. Each field may differ by 1e-14 of the magnitude of its
 // parts, which is its own size except where the parts cancel: p and dp/drho about the spinodals
-// and p = 0, u, h and s where they cross zero, du/drho and dh/drho in the gas where the
-// temperature slope of the virial-like sum turns (about 45 and 175 K), cv and its kin by 4.8 K
-// where the steep Gaussian term's tau parts cancel. The largest seen is 5e-15 of the magnitude.
+// and p = 0, u, h and s where they cross zero, du/drho and dh/drho where they change sign in
+// the dilute gas (near 175 and 45 K), cv and its kin by 4.8 K where the steep Gaussian term's
+// tau parts cancel. The largest difference seen is 5e-15 of the magnitude.
 TEST(ReferenceEquationValues, AgreeWithTheTextbookSumOverTerms) {
   const ReferenceEquation equation;
   std::mt19937_64 rng(20250115);
