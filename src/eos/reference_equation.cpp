@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace helium::eos {
 namespace {
@@ -50,6 +51,46 @@ constexpr int highestPower = [] {
   return highest;
 }();
 
+// Whether some power term's density factor has exp(-delta^k): one exponential per such k.
+constexpr auto expOfPowerUsed = [] {
+  std::array<bool, highestPower + 1> used{};
+  for (const auto& g : powerGroups) used[g.l] = g.l > 0;
+  return used;
+}();
+
+// Calls f(std::integral_constant<std::size_t, I>) for I = 0..N-1, so that each term's table row
+// is a constant where its code is compiled: its exponents become immediates and the loops over
+// the terms leave no index arithmetic.
+template <std::size_t N, typename F>
+inline void forEachIndex(F&& f) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (f(std::integral_constant<std::size_t, I>{}), ...);
+  }
+  (std::make_index_sequence<N>{});
+}
+
+// tau^t of power term i from an earlier term's tau^t' when t - t' is a whole number (1 to 3), or
+// from tau alone when t is: a product or two in place of an exponential.
+struct TauPowerSource {
+  int term = -1;  // the earlier term, or -1 for tau^0
+  int whole = 0;  // the whole power of tau it is multiplied by; 0 with term -1: an exponential
+};
+constexpr auto tauPowerSources = [] {
+  std::array<TauPowerSource, powerTerms.size()> sources{};
+  for (std::size_t i = 0; i < powerTerms.size(); ++i) {
+    for (int whole = 1; whole <= 3; ++whole) {
+      if (powerTerms[i].t == whole) {
+        sources[i] = {-1, whole};
+        break;
+      }
+      for (std::size_t j = 0; j < i && sources[i].whole == 0; ++j) {
+        if (powerTerms[j].t + whole == powerTerms[i].t) sources[i] = {static_cast<int>(j), whole};
+      }
+    }
+  }
+  return sources;
+}();
+
 // A temperature factor X(tau) with tau X' / X and tau^2 X'' / X: they give the term's parts of
 // alphar, tau alphar_t and tau^2 alphar_tt.
 struct TauFactor {
@@ -91,57 +132,86 @@ inline DensityFactor densityFactor(double value, double g1, double g2, double g3
   return {value, g1, g1 * g1 + g2, g1 * (g1 * g1 + 3.0 * g2) + g3};
 }
 
+// Two doubles in one SSE2 (or WebAssembly SIMD) register, through the compilers' vector
+// extension: each lane takes the same operations in the same order as scalar code would, so
+// the sums keep their bits with fewer instructions per term.
+using Lanes = double __attribute__((vector_size(16)));
+
+// ResidualSums in lanes while the terms are added: (d1, dt), (d2, d3), (value, t1) and t2.
+struct LaneSums {
+  Lanes d1dt{}, d2d3{}, valueT1{};
+  double t2 = 0.0;
+};
+
 template <bool caloric>
-inline void addTerm(ResidualSums& sums, const TauFactor& tau, const DensityFactor& f) {
-  const double v = tau.value * f.value;
-  const double vt = tau.first * f.value;
-  sums.d1 += v * f.e1;
-  sums.d2 += v * f.e2;
-  sums.d3 += v * f.e3;
-  sums.dt += vt * f.e1;
+inline void addTerm(LaneSums& sums, const TauFactor& tau, const DensityFactor& f) {
+  const Lanes v = Lanes{tau.value, tau.first} * f.value;  // (value, tau-first) times F
+  sums.d1dt += v * f.e1;
+  sums.d2d3 += Lanes{f.e2, f.e3} * v[0];
   if constexpr (caloric) {
-    sums.value += v;
-    sums.t1 += vt;
+    sums.valueT1 += v;
     sums.t2 += tau.second * f.value;
   }
 }
+
+// Where the power terms' exponentials sit among the evaluation's exponentials: one per distinct
+// l, after those of the Gaussian terms.
+constexpr auto expSlotOfPower = [] {
+  std::array<int, highestPower + 1> slot{};
+  int next = static_cast<int>(gaussianTerms.size());
+  for (int k = 1; k <= highestPower; ++k) slot[k] = expOfPowerUsed[k] ? next++ : -1;
+  return slot;
+}();
+constexpr int evaluationExpCount = [] {
+  int count = static_cast<int>(gaussianTerms.size());
+  for (bool used : expOfPowerUsed) count += used ? 1 : 0;
+  return count;
+}();
 
 template <bool caloric>
 ResidualSums residualSums(const Prepared& p, double delta) {
   std::array<double, highestPower + 1> powers{};
   powers[0] = 1.0;
   for (int k = 1; k <= highestPower; ++k) powers[k] = powers[k - 1] * delta;
-  // One exponential per distinct l of the power terms.
-  std::array<double, highestPower + 1> expOfPower{};
+
+  // Every exponential first, in one run: between calls nothing else is live, so the sums below
+  // stay in registers instead of being saved around each call. A Gaussian tau factor that
+  // underflowed to zero leaves its term nothing to add, and its exponential is not needed (the
+  // steepest term, below 2.86 K and above 15.3 K).
+  std::array<double, evaluationExpCount> e{};
+  forEachIndex<gaussianTerms.size()>([&](auto i) {
+    constexpr reference::GaussianTerm k = gaussianTerms[i];
+    const double offset = delta - k.epsilon;
+    if (p.gaussian[i].value != 0.0) e[i] = std::exp(-k.eta * offset * offset);
+  });
   for (int k = 1; k <= highestPower; ++k) {
-    bool used = false;
-    for (const auto& g : powerGroups) used = used || g.l == k;
-    if (used) expOfPower[k] = std::exp(-powers[k]);
+    if (expSlotOfPower[k] >= 0) e[expSlotOfPower[k]] = std::exp(-powers[k]);
   }
 
-  ResidualSums sums;
-  for (int i = 0; i < powerGroupCount; ++i) {
-    const auto [d, l] = powerGroups[i];
+  LaneSums sums;
+  forEachIndex<powerGroupCount>([&](auto i) {
+    constexpr int d = powerGroups[i].d, l = powerGroups[i].l;
     double value = powers[d];
     double g1 = d, g2 = -d, g3 = 2.0 * d;
-    if (l > 0) {
-      value *= expOfPower[l];
+    if constexpr (l > 0) {
+      value *= e[expSlotOfPower[l]];
       const double ld = l * powers[l];
       g1 -= ld;
-      g2 -= (l - 1) * ld;
-      g3 -= (l - 1) * (l - 2) * ld;
+      if constexpr (l > 1) g2 -= (l - 1) * ld;
+      if constexpr (l > 2) g3 -= (l - 1) * (l - 2) * ld;
     }
     addTerm<caloric>(sums, p.power[i], densityFactor(value, g1, g2, g3));
-  }
-  for (std::size_t i = 0; i < gaussianTerms.size(); ++i) {
-    const auto& k = gaussianTerms[i];
+  });
+  forEachIndex<gaussianTerms.size()>([&](auto i) {
+    constexpr reference::GaussianTerm k = gaussianTerms[i];
     const double offset = delta - k.epsilon;
-    const double value = powers[k.d] * std::exp(-k.eta * offset * offset);
+    const double value = powers[k.d] * e[i];
     const double g1 = k.d - 2.0 * k.eta * delta * offset;
     const double g2 = -k.d - 2.0 * k.eta * powers[2];
     addTerm<caloric>(sums, p.gaussian[i], densityFactor(value, g1, g2, 2.0 * k.d));
-  }
-  return sums;
+  });
+  return {sums.d1dt[0],    sums.d2d3[0],    sums.d2d3[1], sums.d1dt[1],
+          sums.valueT1[0], sums.valueT1[1], sums.t2};
 }
 
 }  // namespace
@@ -153,22 +223,31 @@ void ReferenceEquation::prepare(double temperature, PreparedTemperature& prepare
   Prepared p{};
   p.temperature = temperature;
   p.rt = gasConstant * temperature;
-  for (std::size_t i = 0; i < powerTerms.size(); ++i) {
-    const auto& k = powerTerms[i];
-    const double value = k.n * std::exp(k.t * lnTau);
+  std::array<double, powerTerms.size()> tauPower{};  // tau^t of each power term
+  forEachIndex<powerTerms.size()>([&](auto i) {
+    constexpr reference::PowerTerm k = powerTerms[i];
+    constexpr TauPowerSource source = tauPowerSources[i];
+    if constexpr (source.whole == 0) {
+      tauPower[i] = std::exp(k.t * lnTau);
+    } else {
+      double value = source.term < 0 ? tau : tauPower[source.term] * tau;
+      for (int w = 1; w < source.whole; ++w) value *= tau;
+      tauPower[i] = value;
+    }
+    const double value = k.n * tauPower[i];
     auto& group = p.power[powerGrouping.groupOfTerm[i]];
     group.value += value;
     group.first += value * k.t;
     group.second += value * k.t * (k.t - 1.0);
-  }
-  for (std::size_t i = 0; i < gaussianTerms.size(); ++i) {
-    const auto& k = gaussianTerms[i];
+  });
+  forEachIndex<gaussianTerms.size()>([&](auto i) {
+    constexpr reference::GaussianTerm k = gaussianTerms[i];
     const double offset = tau - k.gamma;
     const double value = k.n * std::exp(k.t * lnTau - k.beta * offset * offset);
     const double first = k.t - 2.0 * k.beta * tau * offset;
     p.gaussian[i] = {value, value * first,
                      value * (first * first - k.t - 2.0 * k.beta * tau * tau)};
-  }
+  });
   const double linear = idealGasPart.lead1 + idealGasPart.offset1;
   p.idealTau =
       idealGasPart.lead0 + idealGasPart.offset0 + linear * tau + idealGasPart.logTau * lnTau;

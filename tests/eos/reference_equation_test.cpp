@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "eos/plain_reference_evaluation.hpp"
 #include "support/reference_data.hpp"
 
 namespace helium::eos {
@@ -180,6 +182,94 @@ struct Probe {
 // Dilute and saturated vapour, cold liquid, the critical region, dense and hot fluid.
 constexpr Probe probes[] = {{0.01, 2.0}, {0.3, 2.5},   {36.0, 2.5}, {30.0, 4.5},  {17.4, 5.2},
                             {10.0, 5.3}, {40.0, 20.0}, {5.0, 60.0}, {1.0, 300.0}, {30.0, 1500.0}};
+
+// The density at which the equation's pressure reaches `pressure` (MPa) at `temperature`, by
+// bisection between a thousandth of the ideal gas's density and 80 mol/L.
+double densityAtPressure(const ReferenceEquation& equation, double pressure, double temperature) {
+  double low = pressure / (1e-3 * reference::gasConstant * temperature) * 1e-3, high = 80.0;
+  for (int i = 0; i < 200 && high - low > 1e-12 * high; ++i) {
+    const double middle = 0.5 * (low + high);
+    (equation.values(middle, temperature, Need::pressure).pressure < pressure ? low : high) =
+        middle;
+  }
+  return high;
+}
+
+// Every field against the textbook sum over terms (plain_reference_evaluation.hpp), on seeded
+// states over the whole range (2-1500 K, densities of 1e-6 to 100 MPa), by the critical point
+// and in the dense liquid, stable or not. Each field may differ by 1e-14 of the magnitude of its
+// parts, which is its own size except where the parts cancel: p and dp/drho about the spinodals
+// and p = 0, u, h and s where they cross zero, du/drho and dh/drho where they change sign in
+// the dilute gas (near 175 and 45 K), cv and its kin by 4.8 K where the steep Gaussian term's
+// tau parts cancel. The largest difference seen is 5e-15 of the magnitude.
+TEST(ReferenceEquationValues, AgreeWithTheTextbookSumOverTerms) {
+  const ReferenceEquation equation;
+  std::mt19937_64 rng(20250115);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto logUniform = [&](double low, double high) {
+    return low * std::pow(high / low, unit(rng));
+  };
+  std::vector<Probe> states;
+  for (int i = 0; i < 2000; ++i) {
+    const double t = logUniform(2.0, 1500.0);
+    states.push_back(
+        {logUniform(densityAtPressure(equation, 1e-6, t), densityAtPressure(equation, 100.0, t)),
+         t});
+  }
+  for (int i = 0; i < 300; ++i) {
+    states.push_back({10.0 + 15.0 * unit(rng), 5.0 + 0.4 * unit(rng)});
+    const double t = 2.0 + 3.0 * unit(rng);
+    states.push_back({30.0 + (densityAtPressure(equation, 100.0, t) - 30.0) * unit(rng), t});
+  }
+
+  using F = double StateValues::*;
+  const struct {
+    const char* name;
+    F field;
+    bool pressureOnly;  // also filled by Need::pressure
+  } fields[] = {
+      {"p", &StateValues::pressure, true},
+      {"dp/drho", &StateValues::pressureByDensity, true},
+      {"dp/dT", &StateValues::pressureByTemperature, true},
+      {"d2p/drho2", &StateValues::pressureByDensity2, true},
+      {"u", &StateValues::internalEnergy, false},
+      {"h", &StateValues::enthalpy, false},
+      {"s", &StateValues::entropy, false},
+      {"du/drho", &StateValues::internalEnergyByDensity, false},
+      {"du/dT", &StateValues::internalEnergyByTemperature, false},
+      {"dh/drho", &StateValues::enthalpyByDensity, false},
+      {"dh/dT", &StateValues::enthalpyByTemperature, false},
+      {"ds/drho", &StateValues::entropyByDensity, false},
+      {"ds/dT", &StateValues::entropyByTemperature, false},
+      {"cv", &StateValues::isochoricHeatCapacity, false},
+      {"cp", &StateValues::isobaricHeatCapacity, false},
+      {"w", &StateValues::soundSpeed, false},
+  };
+  int unrealSoundSpeeds = 0;
+  for (const auto& [rho, t] : states) {
+    const auto plain = testing::plainReferenceValues(rho, t);
+    const auto all = equation.values(rho, t);
+    const auto pressure = equation.values(rho, t, Need::pressure);
+    for (const auto& f : fields) {
+      const double expected = plain.values.*f.field;
+      SCOPED_TRACE(std::string(f.name) + " at rho = " + std::to_string(rho) +
+                   " mol/L, T = " + std::to_string(t) + " K");
+      if (std::isnan(expected)) {  // w where it is not real
+        EXPECT_TRUE(std::isnan(all.*f.field));
+        ++unrealSoundSpeeds;
+        continue;
+      }
+      const double tolerance = 1e-14 * (plain.magnitudes.*f.field);
+      ASSERT_TRUE(std::isfinite(tolerance) && tolerance > 0.0);
+      EXPECT_NEAR(all.*f.field, expected, tolerance);
+      if (f.pressureOnly) {
+        EXPECT_NEAR(pressure.*f.field, expected, tolerance);
+      }
+    }
+  }
+  // The sample reaches into the unstable states, where w is not real.
+  EXPECT_GT(unrealSoundSpeeds, 0);
+}
 
 // Each analytic slope against the central difference of its own field, over 1e-6 of the
 // variable (the largest difference seen is 3e-9 of the field's scale, at the steep cv by 5.2 K).
