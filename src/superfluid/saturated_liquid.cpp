@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "constants/constants.hpp"
+#include "helium/units.hpp"
 #include "superfluid/observed_tables.hpp"
 
 namespace helium::superfluid {
@@ -13,6 +13,11 @@ namespace helium::superfluid {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+// The observations' molar mass, the atom's (their g and g/cm3 per mol).
+constexpr double molarMass = units::atomicMolarMass;  // g/mol
+double molarFromMassDensity(double gramsPerCubicCentimetre) {
+  return 1000.0 * gramsPerCubicCentimetre / molarMass;
+}
 // The liquid's surface tension is the fit that reaches highest, to the observations' critical
 // temperature; the second sound and the superfluid fraction are 0 up to there.
 constexpr double highestTemperature = surfaceTensionSpline.spline.highestArgument();
@@ -111,11 +116,11 @@ double latentHeatAt(double t) {
 }  // namespace
 
 double liquidDensityMolPerL(double t) {
-  return constants::molarFromMassDensity(densityGramsPerCm3(t));
+  return molarFromMassDensity(densityGramsPerCm3(t));
 }
 
 double liquidEntropyJPerMolK(double t) {
-  return observedAt(entropySpline, t) * constants::molarMass;
+  return observedAt(entropySpline, t) * molarMass;
 }
 
 double liquidEnthalpyFromZeroJPerMol(double t) {
@@ -161,11 +166,11 @@ double recommendedLatentHeatJPerMol(double t) {
 
 double liquidEntropySlopeJPerMolK2(double t) {
   if (!(t >= lowestTemperatureK)) return nan;
-  return entropySpline.spline.slopeAt(t) * constants::molarMass;
+  return entropySpline.spline.slopeAt(t) * molarMass;
 }
 
 double liquidDensitySlopeMolPerLK(double t) {
-  return constants::molarFromMassDensity(densitySlopeGramsPerCm3K(t));
+  return molarFromMassDensity(densitySlopeGramsPerCm3K(t));
 }
 
 SaturatedLiquid saturatedLiquidAt(double t) {

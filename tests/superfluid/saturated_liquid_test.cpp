@@ -13,13 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "constants/constants.hpp"
 #include "curves/its90.hpp"
+#include "helium/units.hpp"
 #include "superfluid/observed_tables.hpp"
 #include "support/reference_data.hpp"
 
 namespace helium::superfluid {
 namespace {
+
+// The observations' g/cm3 from mol/L, with their molar mass (the atom's).
+double gramsPerCubicCentimetre(double molesPerLitre) {
+  return molesPerLitre * units::atomicMolarMass / 1000.0;
+}
 
 const std::filesystem::path superfluidData =
     std::filesystem::path(HELIUM_SOURCE_DIR) / "data" / "superfluid";
@@ -186,7 +191,7 @@ TEST(CubicBSpline, TakesItsEndCoefficientsAtItsEndsAndIsNanBeyond) {
 // The source's tables (Donnelly and Barenghi 1998), T90. The tolerance is half a unit of the
 // last digit given, or the 0.03 % to which the fits reproduce the tables where that is larger.
 TEST(SaturatedLiquid, GivesTheSourcesTableValues) {
-  const double molarMass = constants::molarMass;
+  const double molarMass = units::atomicMolarMass;
   struct Case {
     const char* property;
     std::function<double(double)> value;
@@ -194,7 +199,7 @@ TEST(SaturatedLiquid, GivesTheSourcesTableValues) {
   };
   const auto entropyPerGram = [&](double t) { return liquidEntropyJPerMolK(t) / molarMass; };
   const auto densityPerVolume = [&](double t) {
-    return constants::massFromMolarDensity(liquidDensityMolPerL(t));
+    return gramsPerCubicCentimetre(liquidDensityMolPerL(t));
   };
   const std::vector<Case> cases = {
       {"density g/cm3 (1.2)", densityPerVolume, lambdaTemperatureK, 0.1461087, 1e-7},
@@ -239,8 +244,7 @@ TEST(SaturatedLiquid, DensityAndItsSlopeGiveTable1Point2) {
     if (t < lowestTemperatureK) continue;
     ++compared;
     const double density = liquidDensityMolPerL(t);
-    EXPECT_NEAR(constants::massFromMolarDensity(density), table.number(i, "density_g_cm3"), 5e-8)
-        << t;
+    EXPECT_NEAR(gramsPerCubicCentimetre(density), table.number(i, "density_g_cm3"), 5e-8) << t;
     // Below 1.3 K the table's alpha (small: -4.4e-4/K at 1.25 K) leaves the fit's slope by 2.6 %.
     if (t < 1.3) continue;
     const double alpha = table.number(i, "alpha_sat_x1000_per_K");
@@ -255,9 +259,8 @@ TEST(SaturatedLiquid, DensityAndItsSlopeGiveTable1Point2) {
 TEST(SaturatedLiquid, DensityJoinsAtTheCrossoverAndTheLambdaPoint) {
   const double crossover = densityFit.crossoverTemperature;
   // The two published pieces meet to 2.5e-8 g/cm3, below the seven decimals they are given to.
-  EXPECT_NEAR(constants::massFromMolarDensity(liquidDensityMolPerL(crossover)),
-              constants::massFromMolarDensity(liquidDensityMolPerL(std::nextafter(crossover, 0.0))),
-              5e-8);
+  EXPECT_NEAR(gramsPerCubicCentimetre(liquidDensityMolPerL(crossover)),
+              gramsPerCubicCentimetre(liquidDensityMolPerL(std::nextafter(crossover, 0.0))), 5e-8);
   const double atLambda = liquidDensityMolPerL(lambdaTemperatureK);
   for (const double side : {-1e-9, 1e-9}) {
     EXPECT_NEAR(liquidDensityMolPerL(lambdaTemperatureK + side), atLambda, 1e-9 * atLambda);

@@ -8,15 +8,16 @@
 #include <array>
 
 #include "eos/equation.hpp"
+#include "helium/units.hpp"
 
 namespace helium::eos {
 
 namespace reference {
 
-inline constexpr double gasConstant = 8.3144598;       // J/(mol K)
-inline constexpr double molarMass = 4.002602e-3;       // kg/mol
-inline constexpr double reducingTemperature = 5.1953;  // K
-inline constexpr double reducingDensity = 17.3837;     // mol/L
+inline constexpr double gasConstant = 8.3144598;                      // J/(mol K)
+inline constexpr double molarMass = units::atomicMolarMass / 1000.0;  // kg/mol
+inline constexpr double reducingTemperature = 5.1953;                 // K
+inline constexpr double reducingDensity = 17.3837;                    // mol/L
 // The lambda point on ITS-90, below which the equation extrapolates into superfluid helium.
 inline constexpr double lambdaTemperature = 2.1768;  // K
 // The values the ancillary equations are reduced by (the published critical point, rounded).

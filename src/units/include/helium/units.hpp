@@ -9,6 +9,9 @@
 namespace helium::units {
 
 inline constexpr double molarMass = 4.0026;  // g/mol
+// The helium-4 atom's molar mass (CIAAW), that of the reference equation and of the observed
+// properties of liquid helium, g/mol.
+inline constexpr double atomicMolarMass = 4.002602;
 inline constexpr double megapascalPerAtm = 0.101325;
 inline constexpr double psiaPerAtm = 14.695949;
 inline constexpr double joulesPerLiterAtm = 101.325;
