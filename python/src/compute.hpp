@@ -39,9 +39,9 @@ std::optional<Quantity> quantityNamed(std::string_view name);
 // The phases and error kinds in the order of their codes in a columnar result: every one the
 // C++ interface declares.
 inline constexpr std::array<Phase, 9> phases{
-    Phase::liquid,  Phase::vapour,     Phase::supercritical, Phase::saturatedLiquid,
-    Phase::saturatedVapour, Phase::gas, Phase::mixture, Phase::superfluid,
-    Phase::saturatedSuperfluid};
+    Phase::liquid,          Phase::vapour,          Phase::supercritical,
+    Phase::saturatedLiquid, Phase::saturatedVapour, Phase::gas,
+    Phase::mixture,         Phase::superfluid,      Phase::saturatedSuperfluid};
 inline constexpr std::array<ErrorKind, 16> errorKinds{ErrorKind::pressureOutOfRange,
                                                       ErrorKind::temperatureOutOfRange,
                                                       ErrorKind::solid,

@@ -614,8 +614,8 @@ and Model.reference() without a path look for their file again).)")
       "_lambda_temperature",
       [](const PyModel& model, double p, const py::object& unitsName) {
         const present::Units units = unitsOf(model, unitsName);
-        const double t = valueOrRaise(
-            lambdaTemperature(model.model, toLibrary(Quantity::pressure, p, units)));
+        const double t =
+            valueOrRaise(lambdaTemperature(model.model, toLibrary(Quantity::pressure, p, units)));
         return fromLibrary(Quantity::temperature, t, units);
       },
       py::arg("model"), py::arg("p"), py::arg("units"));
@@ -625,8 +625,7 @@ and Model.reference() without a path look for their file again).)")
       "T90 (K) of a helium-4 vapour pressure (MPa) on the ITS-90 scale, 1.25 to 5.0 K; raises "
       "helium.StateError outside it.");
   m.def(
-      "its90_pressure", [](double t) { return valueOrRaise(its90Pressure(t)); },
-      py::arg("T_k"),
+      "its90_pressure", [](double t) { return valueOrRaise(its90Pressure(t)); }, py::arg("T_k"),
       "The helium-4 vapour pressure (MPa) of T90 (K) on the ITS-90 scale, 1.25 to 5.0 K; raises "
       "helium.StateError outside it.");
   m.def(

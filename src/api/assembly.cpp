@@ -114,7 +114,7 @@ Result<State> endState(const ModelAccess::Loaded& fluid, const drivers::Saturate
     refused.point = end.point;
     refused.instability = why;
     return messages::solveError(refused, fluid.file.constants,
-                                 fluid.model->lowestSaturationTemperature(), fluid.kind);
+                                fluid.model->lowestSaturationTemperature(), fluid.kind);
   }
   return reportedState(fluid, end.pressure, end.point, phase);
 }
@@ -155,10 +155,9 @@ State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mi
 
 SaturatedPair saturatedPair(const ModelAccess::Loaded& fluid, const drivers::Solution& mixture) {
   // Below the model's lambda point its saturated liquid is superfluid.
-  const Phase liquidPhase =
-      mixture.point.temperature < fluid.model->conventions().lambdaTemperature
-          ? Phase::saturatedSuperfluid
-          : Phase::saturatedLiquid;
+  const Phase liquidPhase = mixture.point.temperature < fluid.model->conventions().lambdaTemperature
+                                ? Phase::saturatedSuperfluid
+                                : Phase::saturatedLiquid;
   Result<State> liquid = endState(fluid, mixture.liquid, liquidPhase);
   Result<State> vapour = endState(fluid, mixture.vapour, Phase::saturatedVapour);
   if (!liquid || !vapour) return {std::move(liquid), std::move(vapour)};

@@ -131,11 +131,11 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
       }
       if (auto liquid = fluid.model->observedSaturatedLiquid(temperatureK);
           liquid && densityMolPerL >= liquid->density) {
-        return messages::superfluidError(
-            "density " + messages::number(densityMolPerL) + " mol/L at " +
-                messages::number(temperatureK) + " K (its saturated liquid's is " +
-                messages::number(liquid->density) + " mol/L)",
-            fluid.model->lambdaLineTemperature(liquid->pressure));
+        return messages::superfluidError("density " + messages::number(densityMolPerL) +
+                                             " mol/L at " + messages::number(temperatureK) +
+                                             " K (its saturated liquid's is " +
+                                             messages::number(liquid->density) + " mol/L)",
+                                         fluid.model->lambdaLineTemperature(liquid->pressure));
       }
     }
     return messages::rangeError(check, 0.0, temperatureK);

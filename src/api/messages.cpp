@@ -298,8 +298,8 @@ Error solveError(const drivers::Solution& s, const coefficients::FluidConstants&
       break;
   }
   if (context.caloric != nullptr) {
-    if (auto error = isobarError(s, *context.caloric, context.value, limits,
-                                 lowestSaturationTemperature)) {
+    if (auto error =
+            isobarError(s, *context.caloric, context.value, limits, lowestSaturationTemperature)) {
       return *error;
     }
   }

@@ -83,9 +83,8 @@ Result<Table> isotherm(const Model& model, double temperatureK, double startPres
   if (!(std::isfinite(pressureIncrementMPa) && pressureIncrementMPa > 0.0)) {
     return messages::incrementError("pressure", pressureIncrementMPa, "MPa");
   }
-  Result<std::vector<double>> pressures =
-      tableSteps(startPressureMPa, finalPressureMPa * (1.0 + finalValueTolerance),
-                 pressureIncrementMPa);
+  Result<std::vector<double>> pressures = tableSteps(
+      startPressureMPa, finalPressureMPa * (1.0 + finalValueTolerance), pressureIncrementMPa);
   if (!pressures) return pressures.error();
   // A row outside the range is its error (fromPressureTemperature's own checks); the rows inside
   // are computed.

@@ -102,8 +102,8 @@ FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, doubl
   FluidPoint p = densityFromPressure(equation, prepared, pressure, start);
   const double liquidEnd = branch.liquidDensity * (1.0 - branchEndTolerance);
   const double vapourEnd = branch.vapourDensity * (1.0 + branchEndTolerance);
-  const bool onBranch = p.found && (!liquidSide || p.density >= liquidEnd) &&
-                        (!vapourSide || p.density <= vapourEnd);
+  const bool onBranch =
+      p.found && (!liquidSide || p.density >= liquidEnd) && (!vapourSide || p.density <= vapourEnd);
   if (onBranch) return p;
   // Where Newton's steps in rho leave the branch (a steep liquid far above its saturation
   // pressure, a dense state far from the ideal gas's density), steps in log p against log rho

@@ -41,8 +41,8 @@ constexpr Back everyPair[] = {
 bool sameState(const State& from, const State& back) {
   if (!(std::abs(back.temperatureK / from.temperatureK - 1.0) <= 1e-9)) return false;
   const auto liquidEnd = [](const State& s) {
-    return s.phase == Phase::liquid || s.phase == Phase::superfluid ||
-           isSaturatedLiquid(s.phase) || (s.phase == Phase::mixture && s.quality <= 1e-8);
+    return s.phase == Phase::liquid || s.phase == Phase::superfluid || isSaturatedLiquid(s.phase) ||
+           (s.phase == Phase::mixture && s.quality <= 1e-8);
   };
   return liquidEnd(from) == liquidEnd(back);
 }

@@ -299,8 +299,7 @@ TEST(CaloricPairs, StatesTheAttackFoundRefusedAreFound) {
       {file, &fromDensityInternalEnergy, 21.09878796804956, -33.885638102084137, 3.3239104393229031,
        Phase::mixture},
       // The dense liquid at 2.07 K, above the lambda line there (He I; at 0.7 MPa it is He II).
-      {reference, &fromPressureDensity, 2.5, 43.86246150746568, 2.0718671077215332,
-       Phase::liquid},
+      {reference, &fromPressureDensity, 2.5, 43.86246150746568, 2.0718671077215332, Phase::liquid},
       {reference, &fromPressureEntropy, 0.31614606324577293, 19.691541969302058, 5.4555097928241212,
        Phase::supercritical},
   };

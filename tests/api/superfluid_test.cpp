@@ -43,9 +43,9 @@ TEST(Superfluid, TheSaturatedLiquidAt18KIsTheObservedHeII) {
   EXPECT_NEAR(s.saturationHeatCapacityJPerMolK, 11.81, 0.02);
   EXPECT_EQ(s.quality, 0.0);
   // What He II has no single-phase value for is not given; what it has is.
-  for (const double missing : {s.isochoricHeatCapacityJPerMolK, s.isobaricHeatCapacityJPerMolK,
-                               s.thermalConductivityWPerMK, s.jouleThomsonKPerMPa,
-                               s.prandtlNumber}) {
+  for (const double missing :
+       {s.isochoricHeatCapacityJPerMolK, s.isobaricHeatCapacityJPerMolK,
+        s.thermalConductivityWPerMK, s.jouleThomsonKPerMPa, s.prandtlNumber}) {
     EXPECT_TRUE(std::isnan(missing));
   }
   for (const double given : {s.soundSpeedMPerS, s.viscosityPaS, s.dielectricConstant,

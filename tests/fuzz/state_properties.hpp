@@ -88,8 +88,8 @@ inline bool closeRelative(double x, double y) {
 }
 
 inline bool singlePhase(Phase p) {
-  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical ||
-         p == Phase::gas || p == Phase::superfluid;
+  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical || p == Phase::gas ||
+         p == Phase::superfluid;
 }
 
 // A broken property.
@@ -177,9 +177,9 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
         reproduced = closeRelative(r.a, t) && r.b == s.quality;
         break;
       case Entry::satT:
-        reproduced = closeRelative(r.a, t) && (r.side == Saturated::liquid
-                                                   ? isSaturatedLiquid(s.phase)
-                                                   : s.phase == Phase::saturatedVapour);
+        reproduced = closeRelative(r.a, t) &&
+                     (r.side == Saturated::liquid ? isSaturatedLiquid(s.phase)
+                                                  : s.phase == Phase::saturatedVapour);
         break;
       case Entry::satp: {
         // The pressure asked for is the state's, and the saturation pressure of its
@@ -206,7 +206,13 @@ inline std::optional<Finding> brokenStateProperty(const Model& m, const Request&
         std::fmin(std::fmax(t, limits.lowestTemperatureK), limits.highestTemperatureK);
     // On the saturation curve itself both roots are the fluid's, whichever side the rounding of
     // p falls on: a state there is the (p, T) state of its side a little off the curve.
-    const Result<double> saturation = saturationPressure(m, inRange);
+    // Its saturation pressure at the saturation range's end where it lies within 1e-9 of it.
+    const double highestSaturation = limits.highestSaturationTemperatureK;
+    const double saturationT =
+        inRange > highestSaturation && inRange <= highestSaturation * (1 + tolerance)
+            ? highestSaturation
+            : inRange;
+    const Result<double> saturation = saturationPressure(m, saturationT);
     const bool onCurve = saturation && std::fabs(s.pressureMPa / *saturation - 1) <= tolerance;
     const double side = !onCurve                   ? 1.0
                         : s.phase == Phase::vapour ? 1.0 - 2 * tolerance
@@ -296,6 +302,10 @@ inline bool documentedKind(Entry entry, ErrorKind kind) {
       return entry == Entry::px || entry == Entry::Tx;
     case ErrorKind::mixtureOutOfRange:
       return twoPhaseCapable;
+    case ErrorKind::superfluid:
+      // Superfluid helium away from saturation, which a saturated or quality entry never asks.
+      return entry != Entry::satT && entry != Entry::satp && entry != Entry::px &&
+             entry != Entry::Tx;
     case ErrorKind::invalidTable:
     case ErrorKind::coefficientFile:
       return false;

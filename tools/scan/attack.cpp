@@ -21,8 +21,8 @@ constexpr double gasConstantScale = 8.314462618;
 constexpr double lowestDrawnPressureMPa = 1e-3;
 
 bool singlePhase(Phase p) {
-  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical ||
-         p == Phase::gas || p == Phase::superfluid;
+  return p == Phase::liquid || p == Phase::vapour || p == Phase::supercritical || p == Phase::gas ||
+         p == Phase::superfluid;
 }
 
 bool sameCaloric(const State& a, const State& b) {

@@ -155,9 +155,9 @@ class ReferenceModel final : public FluidModel {
   // state. Within the last digits of Tc, where no equilibrium can be told from one state twice,
   // that law itself.
   solvers::SaturationPoint equilibrium(double temperature) const {
-    const solvers::SaturationPoint e = equilibriumFrom(
-        temperature, eos::reference::ancillarySaturatedLiquidDensity(temperature),
-        eos::reference::ancillarySaturatedVapourDensity(temperature));
+    const solvers::SaturationPoint e =
+        equilibriumFrom(temperature, eos::reference::ancillarySaturatedLiquidDensity(temperature),
+                        eos::reference::ancillarySaturatedVapourDensity(temperature));
     if (e.liquidDensity > e.vapourDensity || !saturation_.ok() ||
         !(temperature > saturation_.highestTemperature() && temperature < criticalTemperature_)) {
       return e;
@@ -172,8 +172,7 @@ class ReferenceModel final : public FluidModel {
     return {temperature, criticalPressure_, liquid, vapour};
   }
 
-  solvers::SaturationPoint equilibriumFrom(double temperature, double liquid,
-                                           double vapour) const {
+  solvers::SaturationPoint equilibriumFrom(double temperature, double liquid, double vapour) const {
     const solvers::PhaseEquilibrium e =
         solvers::phaseEquilibrium(equation_, temperature, liquid, vapour);
     // In the stiff liquid near 2 K the liquid's pressure rounds to about 1e-12 of itself (its

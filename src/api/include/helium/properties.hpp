@@ -304,8 +304,8 @@ Result<double> saturationPressure(const Model& model, double temperatureK);
 
 // Tables from T0 in steps of dT while the accumulated temperature does not exceed T1 (by more
 // than a part in 1e9, the rounding of the sum); the first row is always there. (The console's
-// tables run on to T1 + 0.01 K, as the program does.) A row whose state cannot be found, or that lies
-// outside the range (a temperature outside it, a solid state, a saturation temperature beyond
+// tables run on to T1 + 0.01 K, as the program does.) A row whose state cannot be found, or that
+// lies outside the range (a temperature outside it, a solid state, a saturation temperature beyond
 // the saturation range), is an Error in its place and the other rows are computed: a table with
 // one end outside the range gives the rows that exist. A table is refused whole only for an
 // increment that is not finite and positive, more than maxTableRows rows, or (an isobar) a
