@@ -408,10 +408,12 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<PyModel>(m, "Model", R"(A loaded coefficient file: the fluid's equation and range.
 
-Model(path, units="metric") loads the file at path; Model.standard() the installed one;
-Model.reference(path=None) gives the reference equation of state with that file's range and
-transport correlations (the coefficient file's model stays the default). A file
-that cannot be loaded raises helium.CoefficientFileError. `units` is the unit system of every
+Model(path, units="metric") loads the file at path and Model.standard() the installed one:
+the coefficient file's equation, the console program's own numbers. Model.reference(path=None)
+gives the reference equation of state of helium-4 with that file's range, its own transport
+correlations and saturated superfluid helium from observations, the most accurate and the
+module's default (helium.default_model()). A file that cannot be loaded raises
+helium.CoefficientFileError. `units` is the unit system of every
 call on this model that names none ("metric", "si" or "engineering"). The limits are attributes,
 always in K and MPa whatever the units.)")
       .def(py::init([](const py::object& path, const py::object& units) {
@@ -439,11 +441,12 @@ running program, else the configured installation's.)")
           py::arg("path") = py::none(), py::arg("units") = "metric",
           R"(The reference equation of state of helium-4 (Ortiz Vega, Hall, Holste, Harvey and
 Lemmon, 2023; ITS-90 temperatures) behind every entry, table and array, with its own saturation
-and critical point naming the phases. The range, the melting curve and the transport
-correlations are those of the coefficient file at path (None: the file Model.standard() finds),
-evaluated at this equation's density and temperature; h and s are on that file's zero (equal in
-the dilute gas at 300 K and 0.101325 MPa). A file that cannot be loaded raises
-helium.CoefficientFileError.)")
+and critical point naming the phases, the published transport correlations that go with it, and
+below the lambda point saturated superfluid helium from observations (1.25 to 2.1768 K; He II
+away from saturation is refused, error kind "superfluid"). The range and the melting curve are
+those of the coefficient file at path (None: the file Model.standard() finds); h and s are on
+that file's zero (equal in the dilute gas at 300 K and 0.101325 MPa). A file that cannot be
+loaded raises helium.CoefficientFileError.)")
       .def_property_readonly(
           "is_reference", [](const PyModel& s) { return s.model.kind() == ModelKind::reference; },
           "Whether the model is the reference equation's (Model.reference()).")

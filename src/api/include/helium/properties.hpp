@@ -212,12 +212,13 @@ class Model {
 
   // The modern reference equation of state of helium-4 (Ortiz Vega, Hall, Holste, Harvey and
   // Lemmon, 2023; ITS-90 temperatures) behind every entry, with its own saturation and critical
-  // point (5.1953 K, 0.228323 MPa) naming the phases. The range, the melting curve and the
-  // transport correlations are the coefficient file's (the standard one when `coefficientFile`
-  // is empty), the correlations evaluated at this equation's density and temperature; h and s
-  // equal the file's in the dilute gas at 300 K and 0.101325 MPa. Below the lambda point
-  // (2.1768 K) this equation, like the file's, extrapolates into superfluid helium, which
-  // neither represents.
+  // point (5.1953 K, 0.228323 MPa) naming the phases and the published transport correlations
+  // that go with it. The range and the melting curve are the coefficient file's (the standard
+  // one when `coefficientFile` is empty); h and s equal the file's in the dilute gas at 300 K and
+  // 0.101325 MPa. Below the lambda point (2.1768 K) the equation is not used for the liquid: its
+  // saturated liquid from 1.25 K is superfluid helium from observations (see State), on the
+  // ITS-90 vapour pressure, and a liquid below the lambda line away from saturation is refused
+  // (ErrorKind::superfluid).
   static Result<Model> reference(const std::filesystem::path& coefficientFile = {});
   // The model of a kind over a coefficient file (empty: standard()'s file).
   static Result<Model> ofKind(ModelKind kind, const std::filesystem::path& coefficientFile = {});
@@ -291,9 +292,10 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
                                         double internalEnergyJPerMol);
 Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
                                   double entropyJPerMolK);
-// Mixtures of quality (vapour mass fraction) 0..1 over the saturated entries' range: a
-// pressure of 0.005 MPa up to the highest saturation pressure, a temperature of 2 K up to the
-// highest saturation temperature. Quality 0 and 1 are the saturated liquid and vapour, equal
+// Mixtures of quality (vapour mass fraction) 0..1 over the saturated entries' range: from the
+// saturation pressure and temperature of the lowest saturation temperature (2 K for the
+// coefficient file, 1.25 K for the reference model) up to the highest saturation pressure and
+// temperature. Quality 0 and 1 are the saturated liquid and vapour, equal
 // in every column to saturatedAtPressure / saturatedAtTemperature except the pressure, which
 // is the saturation pressure itself.
 Result<State> fromPressureQuality(const Model& model, double pressureMPa, double quality);
