@@ -265,6 +265,22 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
                                         double internalEnergyJPerMol);
 Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
                                   double entropyJPerMolK);
+// States from a temperature or a density and an enthalpy or entropy. On an isotherm below the
+// inversion temperature (about 40 K) the enthalpy falls with the pressure and rises again, and
+// below the critical temperature a compressed liquid may share it with the vapour or a mixture;
+// where two or more states have the value the least dense one is returned (the first met from
+// the dilute gas). On an isotherm the entropy falls with the pressure except in the liquid at
+// 2-2.2 K (negative expansivity), where the same rule holds. On an isochore the entropy rises
+// with T (cv > 0); where the enthalpy is not monotonic there (the liquid near 2 K) the coldest
+// state is returned. A value outside the line's states in range is an out-of-range error whose
+// limits are the lowest and highest value of the line.
+Result<State> fromTemperatureEnthalpy(const Model& model, double temperatureK,
+                                      double enthalpyJPerMol);
+Result<State> fromTemperatureEntropy(const Model& model, double temperatureK,
+                                     double entropyJPerMolK);
+Result<State> fromDensityEnthalpy(const Model& model, double densityMolPerL,
+                                  double enthalpyJPerMol);
+Result<State> fromDensityEntropy(const Model& model, double densityMolPerL, double entropyJPerMolK);
 // Mixtures of quality (vapour mass fraction) 0..1 over the saturated entries' range: a
 // pressure of 0.005 MPa up to the highest saturation pressure, a temperature of 2 K up to the
 // highest saturation temperature. Quality 0 and 1 are the saturated liquid and vapour, equal
@@ -275,11 +291,23 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
 
 // The saturation pressure at a temperature of the saturated entries' range, MPa.
 Result<double> saturationPressure(const Model& model, double temperatureK);
+// The saturation temperature of a pressure of the saturated entries' range (from the saturation
+// pressure at the lowest temperature up to the highest saturation pressure), K.
+Result<double> saturationTemperature(const Model& model, double pressureMPa);
+
+// Both saturated states at once: the same states saturatedAtTemperature / saturatedAtPressure
+// give for each side, at the same temperature; an error where either side has none.
+struct SaturatedStates {
+  State liquid;
+  State vapour;
+};
+Result<SaturatedStates> saturationAtTemperature(const Model& model, double temperatureK);
+Result<SaturatedStates> saturationAtPressure(const Model& model, double pressureMPa);
 
 // Tables from T0 in steps of dT while the accumulated temperature does not exceed T1 (by more
 // than a part in 1e9, the rounding of the sum); the first row is always there. (The console's
-// tables run on to T1 + 0.01 K, as the program does.) A row whose state cannot be found, or that lies
-// outside the range (a temperature outside it, a solid state, a saturation temperature beyond
+// tables run on to T1 + 0.01 K, as the program does.) A row whose state cannot be found, or that
+// lies outside the range (a temperature outside it, a solid state, a saturation temperature beyond
 // the saturation range), is an Error in its place and the other rows are computed: a table with
 // one end outside the range gives the rows that exist. A table is refused whole only for an
 // increment that is not finite and positive, more than maxTableRows rows, or (an isobar) a
