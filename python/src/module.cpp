@@ -323,7 +323,7 @@ py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Numbers&
 py::tuple tableRows(const PyModel& model, const present::Units& units,
                     const present::TableRequest& request) {
   const Table rows = valueOrRaise(present::tableOf(model.model, request, units));
-  const std::vector<present::Inputs> known = present::tableInputs(request, units, rows.size());
+  const std::vector<present::Inputs> known = present::tableInputs(request, units, rows);
   return columnsResult(rows.size(), [&](const Columns& out) {
     std::vector<RowError> failed;
     for (std::size_t i = 0; i < rows.size(); ++i)

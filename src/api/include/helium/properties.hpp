@@ -312,6 +312,13 @@ Result<SaturatedStates> saturationAtPressure(const Model& model, double pressure
 // one end outside the range gives the rows that exist. A table is refused whole only for an
 // increment that is not finite and positive, more than maxTableRows rows, or (an isobar) a
 // pressure that is not positive or is too low.
+// Where an isobar or an isotherm crosses the saturation curve (its saturation temperature or
+// pressure lies strictly between its first and last row, within the saturated entries' range
+// and below the critical temperature), the two saturated states are inserted at the crossing in
+// the table's order: on an isobar the liquid (boiling) then the vapour (dew), as
+// saturatedAtPressure gives them; on an isotherm the vapour then the liquid, as
+// saturatedAtTemperature gives them, where both are states. Such a table has two rows more
+// than its steps, and only those two of its rows are of a saturated phase.
 inline constexpr std::size_t maxTableRows = 1'000'000;
 using Table = std::vector<Result<State>>;
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
@@ -323,6 +330,33 @@ Result<Table> isotherm(const Model& model, double temperatureK, double startPres
 Result<Table> saturationTable(const Model& model, double startTemperatureK,
                               double finalTemperatureK, double temperatureIncrementK,
                               Saturated phase);
+
+// Where the enthalpy and entropy are zero. The internal energy moves with the enthalpy (e = h - p
+// v); differences of them (the latent heat, cv, cp) do not move.
+enum class CaloricZero {
+  // The model's own: the coefficient file's equation's, which the reference model takes over in
+  // the dilute gas at 300 K and 0.101325 MPa (so a change of model does not move them).
+  model,
+  // h = 0 and s = 0 for the model's saturated liquid at 0.101325 MPa (saturatedAtPressure).
+  normalBoilingPoint,
+  // The published reference equation's own constants, which follow the normal-boiling-point
+  // convention common in property libraries only roughly (its saturated liquid at 0.101325 MPa
+  // has h = 0.39 J/mol and s = 0.12 J/(mol K)), carried to either model at the state above.
+  published,
+};
+inline constexpr CaloricZero caloricZeros[]{CaloricZero::model, CaloricZero::normalBoilingPoint,
+                                            CaloricZero::published};
+// "model", "nbp", "published".
+const char* caloricZeroName(CaloricZero zero);
+// What is added to the model's h (and e) and s to give them from that zero: J/mol, J/(mol K).
+struct CaloricShift {
+  double enthalpyJPerMol = 0.0;
+  double entropyJPerMolK = 0.0;
+};
+Result<CaloricShift> caloricShift(const Model& model, CaloricZero zero);
+// A state's h, e and s from the shifted zero (an input from that zero is the model's own once the
+// shift is taken off it).
+State shiftedState(State state, const CaloricShift& shift);
 
 // The ITS-90 helium-4 vapour-pressure scale, which defines the temperature from 1.25 to 5.0 K:
 // T90 of a vapour pressure (MPa) and the vapour pressure of T90 (the two equations of the scale,

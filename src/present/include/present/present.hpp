@@ -59,6 +59,9 @@ struct Units {
       : system(system), molarMassGPerMol(molarMassGPerMol) {}
   Units(UnitSystem system, const Model& model)
       : system(system), molarMassGPerMol(model.molarMassGPerMol()) {}
+  // The zero h, e and s are shown from (and their inputs taken from): caloricShift()'s, none by
+  // default.
+  CaloricShift zero{};
   friend bool operator==(const Units& units, UnitSystem system) { return units.system == system; }
 };
 
@@ -90,7 +93,10 @@ using helium::columns;
 inline constexpr std::size_t consoleColumnCount = 12;
 using Values = std::array<double, columnCount>;
 
-// A state's columns in `units`; NaN where the state gives none.
+// What the zero of `units` adds to a column or an input of the model's own (h, e, s), in the
+// library's units; 0 for any other.
+double zeroShiftOf(Input input, const Units& units);
+// A state's columns in `units`, h, e and s from its zero; NaN where the state gives none.
 Values valuesOf(const State& state, const Units& units);
 // "P (MPa)": a column's heading with its unit.
 std::string headingOf(std::size_t column, const Units& units);
@@ -160,6 +166,10 @@ Result<Table> tableOf(const Model& model, const TableRequest& request, const Uni
 // The inputs of the table's first `rows` rows in the library's units, stepped as the library
 // steps them: what each failed row shows.
 std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units, std::size_t rows);
+// The inputs of each row of a computed table: the saturated rows an isobar or an isotherm inserts
+// at its crossing of the curve take no step (they show their own states).
+std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units,
+                                const Table& table);
 
 // --- Rows and their text ---------------------------------------------------------------------
 
