@@ -928,14 +928,42 @@ bool crosses(const LineSample& a, const LineSample& b) {
   return a.found && b.found && (a.residual <= 0.0) != (b.residual <= 0.0);
 }
 
-// A crossing between a and b bisected to the last digits of x: the sample nearer zero.
+// Where the line's states begin or end between a sample without one and a sample with one: the
+// last sample with a state, bisected to the last digits of x.
+template <typename At>
+LineSample edgeOfStates(const At& at, LineSample with, double without) {
+  for (int i = 0; i < 200; ++i) {
+    const double middle = 0.5 * (with.x + without);
+    if (!(middle > std::min(with.x, without) && middle < std::max(with.x, without))) break;
+    const LineSample m = at(middle);
+    if (m.found) {
+      with = m;
+    } else {
+      without = middle;
+    }
+  }
+  return with;
+}
+
+// A crossing between a and b (a.x < b.x) bisected to the last digits of x: the sample nearer
+// zero. Where the middle has no state (a gap in the line, such as the top of the dome above the
+// mixtures' range), the crossing is followed into the piece on a's side first.
 template <typename At>
 LineSample bisected(const At& at, LineSample a, LineSample b) {
   for (int i = 0; i < 200; ++i) {
     const double middle = 0.5 * (a.x + b.x);
-    if (!(middle > std::min(a.x, b.x) && middle < std::max(a.x, b.x))) break;
+    if (!(middle > a.x && middle < b.x)) break;
     const LineSample m = at(middle);
-    if (!m.found) break;
+    if (!m.found) {
+      if (const LineSample end = edgeOfStates(at, a, middle); crosses(a, end)) {
+        b = end;
+      } else if (const LineSample start = edgeOfStates(at, b, middle); crosses(start, b)) {
+        a = start;
+      } else {
+        break;
+      }
+      continue;
+    }
     ((m.residual <= 0.0) == (a.residual <= 0.0) ? a : b) = m;
   }
   return std::abs(a.residual) <= std::abs(b.residual) ? a : b;
@@ -976,13 +1004,36 @@ struct Met {
   }
 };
 template <typename At, typename Accept>
-std::optional<Solution> firstCrossing(const std::vector<double>& xs, double target, const At& at,
+std::optional<Solution> firstCrossing(const std::vector<double>& grid, double target, const At& at,
                                       const Accept& accept, Met& met) {
+  // Next to each end of the grid, steps shrinking towards it: a turning point close to an end
+  // (the liquid's enthalpy next to the curve, say) lies between samples of its own.
+  std::vector<double> xs;
+  xs.reserve(grid.size() + 8);
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    xs.push_back(grid[i]);
+    if (i == 0 && grid.size() > 1) {
+      for (const double share : {1e-9, 1e-6, 1e-3})
+        xs.push_back(grid[0] + share * (grid[1] - grid[0]));
+    }
+    if (i + 2 == grid.size()) {
+      const double last = grid.back();
+      for (const double share : {1e-3, 1e-6, 1e-9}) xs.push_back(last - share * (last - grid[i]));
+    }
+  }
   std::vector<LineSample> samples;
-  samples.reserve(xs.size());
+  samples.reserve(xs.size() + 4);
   for (const double x : xs) {
-    samples.push_back(at(x));
-    if (samples.back().found) met.add(samples.back().residual + target);
+    const LineSample sample = at(x);
+    // Where the states begin or end between two samples, that edge is a sample too.
+    if (!samples.empty() && samples.back().found != sample.found) {
+      samples.push_back(samples.back().found ? edgeOfStates(at, samples.back(), x)
+                                             : edgeOfStates(at, sample, samples.back().x));
+    }
+    samples.push_back(sample);
+  }
+  for (const LineSample& sample : samples) {
+    if (sample.found) met.add(sample.residual + target);
   }
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const LineSample& b = samples[i];
@@ -1017,7 +1068,9 @@ void appendSteps(std::vector<double>& xs, double lo, double hi, int n) {
 }
 
 Solution outsideLine(const Met& met, double value) {
-  if (!(met.lowest <= met.highest)) return failure(Outcome::noState, nan, nan);
+  if (!(met.lowest <= met.highest) || (value >= met.lowest && value <= met.highest)) {
+    return failure(Outcome::noState, nan, nan);
+  }
   Solution s = failure(value < met.lowest ? Outcome::belowRange : Outcome::aboveRange, nan, nan);
   s.lowerLimit = met.lowest;
   s.upperLimit = met.highest;
@@ -1107,14 +1160,16 @@ Solution stateFromTemperatureCaloric(const models::FluidModel& model, double tem
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
                                  solvers::CaloricQuantity quantity, double value) {
   const coefficients::FluidConstants& range = model.range();
-  const std::optional<std::pair<double, double>> dome = domeTemperatures(model, density);
   const auto at = [&](double logTemperature) {
     const double t = std::exp(logTemperature);
     LineSample sample{logTemperature, 0.0, false};
-    if (dome && t > dome->first && t < dome->second) {
-      const std::optional<Solution> m =
-          densityMixture(model, density, t, model.saturationPressure(t));
-      if (m && m->outcome == Outcome::mixture) {
+    // Inside the dome the mixture, as the (rho, T) entry takes it (the saturated liquid's
+    // density rises with T up to the lambda point, so the dome's temperatures need not be one
+    // interval).
+    if (model.mayBeTwoPhase(density, t)) {
+      if (const std::optional<Solution> m =
+              densityMixture(model, density, t, model.saturationPressure(t))) {
+        if (m->outcome != Outcome::mixture) return sample;
         sample.residual = solutionValue(model, *m, quantity) - value;
         sample.found = std::isfinite(sample.residual);
         return sample;
