@@ -781,30 +781,25 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
   RowWriter writer{out, units, options.format};
   writer.header();
   // Without --liquid or --vapour a saturation entry gives both sides, the liquid first.
-  std::vector<Saturated> sides{request.side};
-  if (request.bothSides) sides = {Saturated::liquid, Saturated::vapour};
   switch (request.kind) {
     case Request::Kind::state: {
       const present::Pair& pair = *request.pair;
-      for (const Saturated side : sides) {
-        writer.result(present::stateOf(*model, pair, request.first, request.second, side, units),
-                      present::inputsOf(pair, request.first, request.second, units));
+      if (request.bothSides) {
+        for (const present::Row& row : present::bothSidesRows(*model, pair, request.first, units))
+          writer.row(row);
+        break;
       }
+      writer.result(
+          present::stateOf(*model, pair, request.first, request.second, request.side, units),
+          present::inputsOf(pair, request.first, request.second, units));
       break;
     }
     case Request::Kind::table: {
-      std::vector<std::vector<present::Row>> tables;
-      for (const Saturated side : sides) {
-        present::TableRequest table = request.table;
-        table.side = side;
-        tables.push_back(present::tableRows(present::tableOf(*model, table, units), table, units));
-      }
-      // The sides' rows in turn, a temperature at a time.
-      for (std::size_t i = 0; i < tables.front().size(); ++i) {
-        for (const std::vector<present::Row>& rows : tables) {
-          if (i < rows.size()) writer.row(rows[i]);
-        }
-      }
+      const std::vector<present::Row> rows =
+          request.bothSides ? present::bothSidesRows(*model, request.table, units)
+                            : present::tableRows(present::tableOf(*model, request.table, units),
+                                                 request.table, units);
+      for (const present::Row& row : rows) writer.row(row);
       break;
     }
     case Request::Kind::saturationTemperature:

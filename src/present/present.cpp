@@ -492,6 +492,33 @@ std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& reque
   return rows;
 }
 
+std::vector<Row> bothSidesRows(const Model& model, const TableRequest& request,
+                               const Units& units) {
+  std::vector<std::vector<Row>> sides;
+  for (const Saturated side : {Saturated::liquid, Saturated::vapour}) {
+    TableRequest one = request;
+    one.side = side;
+    sides.push_back(tableRows(tableOf(model, one, units), one, units));
+  }
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < std::max(sides[0].size(), sides[1].size()); ++i) {
+    for (const std::vector<Row>& side : sides) {
+      if (i < side.size()) rows.push_back(side[i]);
+    }
+  }
+  return rows;
+}
+
+std::vector<Row> bothSidesRows(const Model& model, const Pair& pair, double input,
+                               const Units& units) {
+  std::vector<Row> rows;
+  for (const Saturated side : {Saturated::liquid, Saturated::vapour}) {
+    rows.push_back(rowOf(stateOf(model, pair, input, 0.0, side, units),
+                         inputsOf(pair, input, 0.0, units), units));
+  }
+  return rows;
+}
+
 std::optional<ShownLimits> limitsOf(const Error& error, const Units& units) {
   const std::optional<Input> input = limitedInput(error.kind);
   if (!input || (std::isnan(error.lowerLimit) && std::isnan(error.upperLimit))) return std::nullopt;

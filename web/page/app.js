@@ -152,20 +152,25 @@ function clearResults() {
 async function compute(event) {
   event?.preventDefault();
   const units = $('units').value, mode = $('mode').value, side = $('side').value;
-  const model = $('model').value;
+  const model = $('model').value, zero = $('zero').value;
   const started = performance.now();
   let request, result;
   try {
     if (mode === 'state') {
       const pair = $('pair').value;
       const single = pairNamed(pair).saturation;
-      request = { mode, pair, units, model, side, a: await number('a'), b: single ? 0 : await number('b') };
-      result = await call('state', pair, request.a, request.b, side, units, model);
+      request = { mode, pair, units, model, zero, side, a: await number('a'), b: single ? 0 : await number('b') };
+      result = await call('state', pair, request.a, request.b, side, units, model, zero);
+      // A saturation entry at a pressure names its saturation temperature too.
+      if (result.ok && pair === 'satp') {
+        const t = await call('saturationTemperature', request.a, units, model);
+        if (t.ok) result.saturationTemperature = `${t.value} ${t.unit}`;
+      }
     } else {
-      request = { mode, units, model, side,
+      request = { mode, units, model, zero, side,
         a: mode === 'isobar' || mode === 'isotherm' ? await number('a') : 0,
         t0: await number('t0'), t1: await number('t1'), dt: await number('dt') };
-      result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units, model);
+      result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units, model, zero);
     }
   } catch (error) {
     clearResults();
@@ -179,7 +184,8 @@ async function compute(event) {
   }
   showError(null);
   let rows;
-  if (mode === 'state') {
+  // A saturation entry of both sides gives rows, as a table does.
+  if (mode === 'state' && result.rows === undefined) {
     rows = [{ values: result.columns, phase: result.phase, error: '' }];
   } else {
     rows = [];
@@ -189,11 +195,12 @@ async function compute(event) {
         error: result.errors[i] || '' });
     }
   }
-  current = { units, model, rows, csv: described.csvHeaders[units] + result.csv, request };
+  current = { units, model, zero, rows, csv: described.csvHeaders[units] + result.csv, request };
   renderTable();
   const failed = rows.filter((r) => r.error).length;
   $('status').textContent = `${rows.length} ${rows.length === 1 ? 'state' : 'rows'}` +
     (failed ? `, ${failed} without a state` : '') +
+    (result.saturationTemperature ? `, saturation temperature ${result.saturationTemperature}` : '') +
     ` in ${(performance.now() - started).toFixed(0)} ms (library ${result.milliseconds.toFixed(0)} ms)`;
   $('copy-csv').disabled = $('download-csv').disabled = false;
   chartsStale = true;
@@ -377,7 +384,7 @@ const stateSeries = (label) => ({ label, stroke: '#c0392b', width: 0,
 async function drawCharts() {
   if (!current || !chartsStale) return;
   chartsStale = false;
-  const { units, model, rows } = current;
+  const { units, model, zero, rows } = current;
   const u = described.columns.map((c) => c.units[units]);
   const NAMES = described.columns.map((c) => c.name);
   const ok = rows.filter((r) => !r.error);
@@ -398,8 +405,8 @@ async function drawCharts() {
   }, joined([byT]));
 
   // The saturation and melting lines and the isobars of the model the table was computed with.
-  const key = `${model} ${units}`;
-  linesCache[key] ??= await call('chartLines', units, model);
+  const key = `${model} ${units} ${zero}`;
+  linesCache[key] ??= await call('chartLines', units, model, zero);
   const lines = linesCache[key];
   const logScale = { distr: 3 };
   const states = decimatedPoints(ok.map((r) => [r.values[T], r.values[P]]),
@@ -519,6 +526,13 @@ $('console-cof').onchange = async () => {
 
 // --- Start -----------------------------------------------------------------------------------
 
+// The zeros of h, e and s the library offers, for people.
+const zeroTitles = {
+  model: "the model's own",
+  nbp: 'h = s = 0, saturated liquid at 0.101325 MPa',
+  published: "the reference equation's published constants",
+};
+
 // The form's units and pairs, and the chart's properties, from the library's description.
 async function start() {
   described = await call('describe');
@@ -527,6 +541,7 @@ async function start() {
     $('units').add(new Option(`${units} (${labels})`, units));
   }
   for (const m of described.models) $('model').add(new Option(m.title, m.name));
+  for (const z of described.zeros) $('zero').add(new Option(zeroTitles[z] ?? z, z));
   // The reference equation first: the most accurate; the coefficient file gives the console's.
   $('model').value = 'reference';
   for (const pair of described.pairs) $('pair').add(new Option(pair.label, pair.id));

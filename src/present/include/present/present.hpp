@@ -188,6 +188,12 @@ Row rowOf(const Result<State>& result, const Inputs& known, const Units& units);
 // Every row of a table request: its rows, or one failed row where the table was refused.
 std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& request,
                            const Units& units);
+// The rows of a saturation entry or table for both sides, a temperature at a time: the saturated
+// liquid's row, then the vapour's (the request's side is not read). For a single saturation
+// entry `request` is that entry's pair with its input instead (see the overload below).
+std::vector<Row> bothSidesRows(const Model& model, const TableRequest& request, const Units& units);
+std::vector<Row> bothSidesRows(const Model& model, const Pair& pair, double input,
+                               const Units& units);
 
 // An error's limits in the unit of the input they bound, when the kind has such limits.
 struct ShownLimits {
