@@ -998,9 +998,16 @@ LineSample turningPoint(const At& at, LineSample a, LineSample b, LineSample c) 
 // the first it takes is the answer. The lowest and highest values met are kept in `met`.
 struct Met {
   double lowest = infinity, highest = -infinity;
-  void add(double value) {
-    lowest = std::min(lowest, value);
-    highest = std::max(highest, value);
+  double lowestX = nan, highestX = nan;  // where they were met (NaN: off the line's samples)
+  void add(double value, double x) {
+    if (value < lowest) {
+      lowest = value;
+      lowestX = x;
+    }
+    if (value > highest) {
+      highest = value;
+      highestX = x;
+    }
   }
 };
 template <typename At, typename Accept>
@@ -1033,7 +1040,7 @@ std::optional<Solution> firstCrossing(const std::vector<double>& grid, double ta
     samples.push_back(sample);
   }
   for (const LineSample& sample : samples) {
-    if (sample.found) met.add(sample.residual + target);
+    if (sample.found) met.add(sample.residual + target, sample.x);
   }
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const LineSample& b = samples[i];
@@ -1053,7 +1060,7 @@ std::optional<Solution> firstCrossing(const std::vector<double>& grid, double ta
                        std::abs(b.residual) < std::abs(a.residual);
     if (!turns) continue;
     const LineSample turn = turningPoint(at, a, b, c);
-    met.add(turn.residual + target);
+    met.add(turn.residual + target, turn.x);
     if (!crosses(a, turn)) continue;
     for (const auto& [from, to] : {std::pair{a, turn}, std::pair{turn, c}}) {
       if (std::optional<Solution> s = accept(bisected(at, from, to).x)) return s;
@@ -1075,6 +1082,22 @@ Solution outsideLine(const Met& met, double value) {
   s.lowerLimit = met.lowest;
   s.upperLimit = met.highest;
   return s;
+}
+
+// What a walk that met no crossing gives: the line's state where its lowest or highest value was
+// met, where the value lies within that one's last digits (an end of the range, whose value
+// another entry gives a digit off); a refusal met on the way where the value lies among the
+// line's; else the range of the line's values.
+template <typename TemperatureOf, typename Accept>
+Solution withoutCrossing(const Met& met, double value, const std::optional<Solution>& refusal,
+                         const TemperatureOf& temperatureOf, const Accept& accept) {
+  for (const auto& [extreme, x] :
+       {std::pair{met.lowest, met.lowestX}, std::pair{met.highest, met.highestX}}) {
+    if (!std::isfinite(x) || !solvers::reachesTarget(extreme, value, temperatureOf(x))) continue;
+    if (std::optional<Solution> s = accept(x)) return *s;
+  }
+  if (refusal && !(value < met.lowest || value > met.highest)) return *refusal;
+  return outsideLine(met, value);
 }
 
 // The (rho, T) entry's state at a crossing, where it has the value; else its refusal is kept.
@@ -1133,8 +1156,8 @@ Solution stateFromTemperatureCaloric(const models::FluidModel& model, double tem
   const double lo = std::log(dilute), hi = std::log(densest);
   if (!dome || !(dome->vapour > dilute && dome->liquid < densest)) {
     if (auto s = firstCrossing(grid(lo, hi), value, at, accept, met)) return *s;
-    return refusal && !(value < met.lowest || value > met.highest) ? *refusal
-                                                                   : outsideLine(met, value);
+    return withoutCrossing(
+        met, value, refusal, [&](double) { return temperature; }, accept);
   }
   if (auto s = firstCrossing(grid(lo, std::log(dome->vapour)), value, at, accept, met)) return *s;
   // Between the sides the mixtures at the saturation pressure, as the (T, x) entry gives them.
@@ -1142,8 +1165,8 @@ Solution stateFromTemperatureCaloric(const models::FluidModel& model, double tem
   if (mixture.outcome == Outcome::mixture) {
     const double liquid = endValue(mixture.liquid, quantity);
     const double vapour = endValue(mixture.vapour, quantity);
-    met.add(liquid);
-    met.add(vapour);
+    met.add(liquid, nan);
+    met.add(vapour, nan);
     double x = solvers::qualityFrom(value, liquid, vapour);
     if (x < 0.0 && solvers::reachesTarget(liquid, value, temperature)) x = 0.0;
     if (x > 1.0 && solvers::reachesTarget(vapour, value, temperature)) x = 1.0;
@@ -1153,8 +1176,8 @@ Solution stateFromTemperatureCaloric(const models::FluidModel& model, double tem
     }
   }
   if (auto s = firstCrossing(grid(std::log(dome->liquid), hi), value, at, accept, met)) return *s;
-  return refusal && !(value < met.lowest || value > met.highest) ? *refusal
-                                                                 : outsideLine(met, value);
+  return withoutCrossing(
+      met, value, refusal, [&](double) { return temperature; }, accept);
 }
 
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
@@ -1192,8 +1215,8 @@ Solution stateFromDensityCaloric(const models::FluidModel& model, double density
   };
   Met met;
   if (auto s = firstCrossing(xs, value, at, accept, met)) return *s;
-  return refusal && !(value < met.lowest || value > met.highest) ? *refusal
-                                                                 : outsideLine(met, value);
+  return withoutCrossing(
+      met, value, refusal, [](double x) { return std::exp(x); }, accept);
 }
 
 namespace {
