@@ -1,7 +1,7 @@
 // The entries from caloric pairs and qualities: every (p, T) state of a grid comes back through
 // (p, h), (p, s), (p, e), (rho, e) and (h, s), and through (T, h), (T, s), (rho, h), (rho, s)
-// or to the first state of their line with the same inputs; mixtures obey the lever rule and meet the
-// saturated entries at their ends; the states just outside the dome are single-phase and
+// or to the first state of their line with the same inputs; mixtures obey the lever rule and meet
+// the saturated entries at their ends; the states just outside the dome are single-phase and
 // continuous with it; each new error kind says why with its limits.
 
 #include <gtest/gtest.h>
@@ -139,10 +139,10 @@ TEST(LinePairs, GridStatesComeBackOrTheFirstStateOfTheLineWithTheirInputs) {
                             std::abs(back->densityMolPerL / s->densityMolPerL - 1.0) <= 1e-7;
           // In the dilute gas h hardly depends on p at fixed T: the density is not determined
           // there to better than what h's last digits leave.
-          const bool flat = pair.isotherm && pair.value == &State::enthalpyJPerMol &&
-                            std::abs(1.0 - t * s->volumeExpansivityPerK) *
-                                    (p / s->densityMolPerL * 1000.0) <
-                                1e-4 * scale;
+          const bool flat =
+              pair.isotherm && pair.value == &State::enthalpyJPerMol &&
+              std::abs(1.0 - t * s->volumeExpansivityPerK) * (p / s->densityMolPerL * 1000.0) <
+                  1e-4 * scale;
           if (same || flat) {
             ++returned;
             continue;
