@@ -340,8 +340,9 @@ enum class CaloricZero {
   // h = 0 and s = 0 for the model's saturated liquid at 0.101325 MPa (saturatedAtPressure).
   normalBoilingPoint,
   // The published reference equation's own constants, which follow the normal-boiling-point
-  // convention common in property libraries only roughly (its saturated liquid at 0.101325 MPa
-  // has h = 0.39 J/mol and s = 0.12 J/(mol K)), carried to either model at the state above.
+  // convention common in property libraries only roughly (the saturated liquid at 0.101325 MPa
+  // has h = 0.39 J/mol and s = 0.12 J/(mol K) in the reference model, 0.84 and 0.24 in the
+  // file's), carried to either model at the state above.
   published,
 };
 inline constexpr CaloricZero caloricZeros[]{CaloricZero::model, CaloricZero::normalBoilingPoint,
