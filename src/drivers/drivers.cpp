@@ -993,9 +993,7 @@ LineSample turningPoint(const At& at, LineSample a, LineSample b, LineSample c) 
   return best;
 }
 
-// The walk of a line from its first sample to its last: every crossing of the target, in order
-// (one between samples, or two about a turning point between them), is offered to `accept`, and
-// the first it takes is the answer. The lowest and highest values met are kept in `met`.
+// The lowest and highest values a walk met, and where.
 struct Met {
   double lowest = infinity, highest = -infinity;
   double lowestX = nan, highestX = nan;  // where they were met (NaN: off the line's samples)
@@ -1010,6 +1008,9 @@ struct Met {
     }
   }
 };
+// The walk of a line from its first sample to its last: every crossing of the target, in order
+// (one between samples, or two about a turning point between them), is offered to `accept`, and
+// the first it takes is the answer. The lowest and highest values met are kept in `met`.
 template <typename At, typename Accept>
 std::optional<Solution> firstCrossing(const std::vector<double>& grid, double target, const At& at,
                                       const Accept& accept, Met& met) {

@@ -316,6 +316,11 @@ const char* documentedRefusal(const Model& model, const State& from, const Attac
       from.temperatureK >= unstableLiquidFromK && from.temperatureK < 5.2014) {
     return "no stable liquid of the file's equation next to its curve from 5.15 to 5.2014 K";
   }
+  if (nextToFileCurve(model, from) && (takes(pair, Input::density, Input::enthalpy) ||
+                                       takes(pair, Input::density, Input::entropy))) {
+    return "a single phase within 1e-4 atm of the file's curve, where the isochore's walk meets "
+           "the mixtures' end, whose saturated entries lie 1e-5 atm off the curve";
+  }
   if (nextToFileCurve(model, from) && onIsotherm(pair)) {
     return "a single phase within 1e-4 atm of the file's curve, below the curve's density where "
            "the isotherm's walk takes up the liquid";
