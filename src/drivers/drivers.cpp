@@ -1216,6 +1216,22 @@ Solution stateFromDensityCaloric(const models::FluidModel& model, double density
   };
   Met met;
   if (auto s = firstCrossing(xs, value, at, accept, met)) return *s;
+  if (!(met.lowest <= met.highest)) {
+    // No state at all: the density lies beyond the fluid at every temperature. The refusal names
+    // the temperature where the range's fluid is densest (where the melting curve meets the
+    // highest pressure), from a coarse look over the range.
+    Solution s = failure(Outcome::beyondFluid, nan, range.lowestTemperature);
+    s.point.density = density;
+    s.upperLimit = 0.0;
+    for (std::size_t i = 0; i < xs.size(); i += 5) {
+      const double t = std::exp(xs[i]);
+      if (const double densest = model.densestDensity(t); densest > s.upperLimit) {
+        s.upperLimit = densest;
+        s.point.temperature = t;
+      }
+    }
+    if (density > s.upperLimit) return s;
+  }
   return withoutCrossing(
       met, value, refusal, [](double x) { return std::exp(x); }, accept);
 }

@@ -450,6 +450,8 @@ TEST(PairErrors, SayWhyWithTheirLimits) {
        ErrorKind::enthalpyOutOfRange, isochoreCold->enthalpyJPerMol, isochoreHot->enthalpyJPerMol},
       {"rho h at a negative density", fromDensityEnthalpy(model, -1.0, 10.0),
        ErrorKind::nonPositiveDensity, nan, nan},
+      {"rho s beyond every fluid state", fromDensityEntropy(model, 100.0, 5.0),
+       ErrorKind::densityBeyondFluid, nan, nan},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -144,7 +144,8 @@ Solution stateFromTemperatureCaloric(const models::FluidModel& model, double tem
 
 // The state on an isochore with an enthalpy or an entropy, walked from the lowest temperature of
 // the range up (through the mixtures where the density lies inside the dome): the coldest state
-// with the value; belowRange/aboveRange with the isochore's lowest and highest value otherwise.
+// with the value; belowRange/aboveRange with the isochore's lowest and highest value otherwise,
+// and beyondFluid (at the temperature of the range's densest fluid) where it holds no state.
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
                                  solvers::CaloricQuantity quantity, double value);
 
