@@ -175,11 +175,8 @@ T valueOrRaise(Result<T> result) {
 
 PyModel withZero(const PyModel& model, const py::object& name) {
   const std::string text = textOf(name, "zero must be 'model', 'nbp' or 'published'");
-  const auto named = std::find_if(std::begin(caloricZeros), std::end(caloricZeros),
-                                  [&](CaloricZero z) { return text == caloricZeroName(z); });
-  if (named == std::end(caloricZeros)) {
-    throw py::value_error("unknown zero '" + text + "' (model, nbp or published)");
-  }
+  const std::optional<CaloricZero> named = present::caloricZeroNamed(text);
+  if (!named) throw py::value_error("unknown zero '" + text + "' (model, nbp or published)");
   PyModel other = model;
   other.zero = *named;
   other.shift = valueOrRaise(caloricShift(model.model, *named));

@@ -323,9 +323,8 @@ Options parseOptions(int argc, char** argv) {
         if (zeroGiven) throw UsageError{"option --zero given twice"};
         zeroGiven = true;
         const std::string_view v = optarg;
-        const auto named = std::find_if(std::begin(caloricZeros), std::end(caloricZeros),
-                                        [&](CaloricZero z) { return v == caloricZeroName(z); });
-        if (named == std::end(caloricZeros)) {
+        const std::optional<CaloricZero> named = present::caloricZeroNamed(v);
+        if (!named) {
           throw UsageError{"invalid --zero '" + std::string(v) + "' (model, nbp, published)"};
         }
         o.zero = *named;

@@ -339,6 +339,13 @@ std::optional<ModelKind> modelKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<CaloricZero> caloricZeroNamed(std::string_view name) {
+  for (const CaloricZero zero : caloricZeros) {
+    if (sameWithoutCase(name, caloricZeroName(zero))) return zero;
+  }
+  return std::nullopt;
+}
+
 // --- Tables ----------------------------------------------------------------------------------
 
 const char* tableKindName(TableKind kind) {

@@ -7,10 +7,7 @@ present::ModelKind pageModelKind(std::string_view name) {
 }
 
 CaloricZero pageZero(std::string_view name) {
-  for (const CaloricZero zero : caloricZeros) {
-    if (name == caloricZeroName(zero)) return zero;
-  }
-  return CaloricZero::model;
+  return present::caloricZeroNamed(name).value_or(CaloricZero::model);
 }
 
 std::optional<Saturated> saturatedOf(std::string_view side) {

@@ -35,6 +35,10 @@ const char* modelKindTitle(ModelKind kind);
 // The kind of a name, without regard to case.
 std::optional<ModelKind> modelKindNamed(std::string_view name);
 
+// The zero of h, e and s of a name ("model", "nbp", "published": caloricZeroName's), without
+// regard to case.
+std::optional<CaloricZero> caloricZeroNamed(std::string_view name);
+
 // --- Unit systems and quantities -------------------------------------------------------------
 
 // metric: the library's units, with viscosity in uPa s and conductivity in mW/(m K), as the
