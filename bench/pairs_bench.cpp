@@ -73,6 +73,9 @@ double goalNanoseconds(const Pair& pair, ModelKind kind) {
   if (is(Input::density, Input::internalEnergy)) return file ? 500.0 : 600.0;
   if (is(Input::enthalpy, Input::entropy)) return 1000.0;
   if (pair.second == Input::quality) return 250.0;
+  // (T, h), (T, s), (rho, h), (rho, s) walk their whole line for its first state with the value:
+  // no goal of a single solve's.
+  if (pair.first != Input::pressure) return 0.0;
   return 600.0;  // (p, h), (p, s), (p, e)
 }
 

@@ -27,6 +27,7 @@ helium.unit_labels(units) names the unit of every property. The numbers are the 
 
 # The module's own names only: what it imports is kept under private names.
 import enum as _enum
+import collections as _collections
 import functools as _functools
 import numbers as _numbers
 
@@ -64,12 +65,15 @@ __all__ = [
     "default_model",
     "isobar",
     "isotherm",
+    "Saturation",
     "saturated",
+    "saturation",
     "saturation_pressure",
     "lambda_temperature",
     "its90_temperature",
     "its90_pressure",
     "saturation_table",
+    "saturation_temperature",
     "state",
     "unit_labels",
 ]
@@ -330,12 +334,18 @@ def state(model=None, *, units=None, threads=None, saturated=None, **inputs):
     helium.state(model, p=0.1, s=20)                  pressure and entropy
     helium.state(model, p=0.1, e=50)                  pressure and internal energy
     helium.state(model, rho=10, e=50)                 density and internal energy
+    helium.state(model, T=4.2, h=10)                  temperature and enthalpy
+    helium.state(model, T=4.2, s=20)                  temperature and entropy
+    helium.state(model, rho=10, h=50)                 density and enthalpy
+    helium.state(model, rho=10, s=20)                 density and entropy
     helium.state(model, h=100, s=20)                  enthalpy and entropy
     helium.state(model, p=0.1, x=0.5)                 mixture of quality x at p
     helium.state(model, T=4.2, x=0.5)                 mixture of quality x at T
 
     Inputs are in the call's unit system (units=, else the model's; metric by default: p in
-    MPa, T in K, rho in mol/L, h and e in J/mol, s in J/(mol K), x the vapour mass fraction).
+    MPa, T in K, rho in mol/L, h and e in J/mol, s in J/(mol K), x the vapour mass fraction),
+    h, e and s from the model's zero (model.with_zero()). Where two states share (T, h) or
+    (T, s) the least dense is given, where two share (rho, h) the coldest.
     A two-phase input gives a mixture (phase "mixture"), with NaN where it has no value.
     Numbers give a State, or raise helium.StateError. Arrays (or lists) broadcast like numpy
     and give a States: failed rows hold NaN and their error, and no exception is raised for
@@ -394,6 +404,23 @@ def saturated(model=None, *, T=None, p=None, phase="liquid", units=None):
     return state(model, saturated=phase, units=units, **given)
 
 
+Saturation = _collections.namedtuple("Saturation", ["liquid", "vapour"])
+Saturation.__doc__ = "The saturated liquid and vapour at one temperature: States or States."
+
+
+def saturation(model=None, *, T=None, p=None, units=None):
+    """Both saturated states at a temperature T or a pressure p (exactly one; numbers or
+    arrays): Saturation(liquid, vapour), each as helium.saturated gives it, at the same
+    temperature, the liquid the denser."""
+    if (T is None) == (p is None):
+        raise TypeError("helium.saturation takes exactly one of T= and p=")
+    given = {"T": T} if p is None else {"p": p}
+    return Saturation(
+        state(model, saturated="liquid", units=units, **given),
+        state(model, saturated="vapour", units=units, **given),
+    )
+
+
 def _number(name, value):
     if not _is_scalar(value):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
@@ -403,6 +430,8 @@ def _number(name, value):
 def isobar(model, p, T_start, T_stop, T_step, *, units=None):
     """The isobar at p from T_start in steps of T_step while the temperature does not pass
     T_stop (by more than a part in 1e9); the first row is always there. Numbers in the call's units.
+    Where it crosses the saturation curve the saturated liquid then vapour at p are inserted at
+    their temperature (two rows more than the steps).
     Returns a States (failed rows NaN); a step that is not positive, a descending range or more than 1,000,000 rows
     raise helium.StateError (kind "invalid table")."""
     values = [_number(n, v) for n, v in (("p", p), ("T_start", T_start), ("T_stop", T_stop), ("T_step", T_step))]
@@ -423,7 +452,8 @@ def saturation_table(model, T_start, T_stop, T_step, *, saturated="liquid", unit
 def isotherm(model, T, p_start, p_stop, p_step, *, units=None):
     """The isotherm at T from p_start in steps of p_step while the pressure does not pass p_stop
     (by more than a part in 1e9); the first row is always there. Numbers in the call's units
-    (an engineering pressure converts as the tables' do). Returns a States (failed rows NaN); a
+    (an engineering pressure converts as the tables' do). Where it crosses the saturation curve
+    the saturated vapour then liquid at T are inserted at their pressure. Returns a States (failed rows NaN); a
     step that is not positive or more than 1,000,000 rows raise helium.StateError (kind
     "invalid table")."""
     values = [_number(n, v) for n, v in (("T", T), ("p_start", p_start), ("p_stop", p_stop), ("p_step", p_step))]
@@ -457,3 +487,26 @@ def saturation_pressure(model, T, *, units=None):
         except StateError:
             pressures[index] = _np.nan
     return pressures
+
+
+def saturation_temperature(model=None, p=None, *, units=None):
+    """The saturation temperature of a pressure p of the saturated range, in the call's units
+    (without a model, default_model()). A number gives a float or raises helium.StateError; an
+    array gives an array of that shape with NaN where there is none; helium.saturation_temperature(p)
+    takes the default model."""
+    if p is None and not isinstance(model, Model):
+        model, p = None, model
+    if model is None:
+        model = default_model()
+    if p is None:
+        raise TypeError("helium.saturation_temperature needs a pressure p")
+    if _is_scalar(p):
+        return _core._saturation_temperature(model, _number("p", p), units)
+    pressures = _as_array("p", p)
+    temperatures = _np.empty(pressures.shape)
+    for index, x in _np.ndenumerate(pressures):
+        try:
+            temperatures[index] = _core._saturation_temperature(model, float(x), units)
+        except StateError:
+            temperatures[index] = _np.nan
+    return temperatures

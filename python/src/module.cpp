@@ -44,6 +44,9 @@ struct PyModel {
   Model model;
   present::Units units;
   ModelSource source;
+  // Where its calls' h, e and s are zero, and the shift of the model's own that gives it.
+  CaloricZero zero = CaloricZero::model;
+  CaloricShift shift{};
 };
 
 // One state of the library with its numbers in a unit system.
@@ -95,8 +98,10 @@ present::Units unitsNamed(const py::object& name) {
 
 // A call's units: its own or the model's system, with the model's molar mass.
 present::Units unitsOf(const PyModel& model, const py::object& units) {
-  return (units.is_none() ? model.units : unitsNamed(units))
-      .withMolarMass(model.model.molarMassGPerMol());
+  present::Units of = (units.is_none() ? model.units : unitsNamed(units))
+                          .withMolarMass(model.model.molarMassGPerMol());
+  of.zero = model.shift;
+  return of;
 }
 
 // helium._errors.StateError and the maker of CoefficientFileErrors, held for the module's
@@ -188,6 +193,16 @@ T valueOrRaise(Result<T> result) {
   return std::move(result).value();
 }
 
+PyModel withZero(const PyModel& model, const py::object& name) {
+  const std::string text = textOf(name, "zero must be 'model', 'nbp' or 'published'");
+  const std::optional<CaloricZero> named = present::caloricZeroNamed(text);
+  if (!named) throw py::value_error("unknown zero '" + text + "' (model, nbp or published)");
+  PyModel other = model;
+  other.zero = *named;
+  other.shift = valueOrRaise(caloricShift(model.model, *named));
+  return other;
+}
+
 const Entry& entryAt(std::size_t index) {
   if (index >= entries().size()) throw py::index_error("no such entry");
   return entries()[index];
@@ -255,11 +270,12 @@ py::tuple stateData(const PyState& s) {
   py::list numbers;
   for (const Column& c : columns) numbers.append(s.state.*c.member);
   return py::make_tuple(py::tuple(numbers), phaseName(s.state.phase), unitsText(s.units),
-                        s.units.molarMassGPerMol);
+                        s.units.molarMassGPerMol, s.units.zero.enthalpyJPerMol,
+                        s.units.zero.entropyJPerMolK);
 }
 
 PyState stateFromData(const py::tuple& data) {
-  if (data.size() != 3 && data.size() != 4) {
+  if (data.size() != 3 && data.size() != 4 && data.size() != 6) {
     throw py::value_error("not the pickle of a helium.State");
   }
   const auto numbers = data[0].cast<std::vector<double>>();
@@ -272,7 +288,8 @@ PyState stateFromData(const py::tuple& data) {
   if (named == phases.end()) throw py::value_error("no phase named '" + phase + "'");
   state.phase = *named;
   present::Units units = unitsNamed(data[2].cast<std::string>());
-  if (data.size() == 4) units.molarMassGPerMol = data[3].cast<double>();
+  if (data.size() >= 4) units.molarMassGPerMol = data[3].cast<double>();
+  if (data.size() == 6) units.zero = {data[4].cast<double>(), data[5].cast<double>()};
   return PyState(state, units);
 }
 
@@ -344,7 +361,7 @@ py::tuple stateRows(const PyModel& model, std::size_t entryIndex, const Numbers&
 py::tuple tableRows(const PyModel& model, const present::Units& units,
                     const present::TableRequest& request) {
   const Table rows = valueOrRaise(present::tableOf(model.model, request, units));
-  const std::vector<present::Inputs> known = present::tableInputs(request, units, rows.size());
+  const std::vector<present::Inputs> known = present::tableInputs(request, units, rows);
   return columnsResult(rows.size(), [&](const Columns& out) {
     std::vector<RowError> failed;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -464,16 +481,20 @@ and Model.reference() without a path look for their file again).)")
           [](const PyModel& s) {
             const py::object argument =
                 s.source.argument ? py::object(py::str(*s.source.argument)) : py::none();
-            return py::make_tuple(py::make_tuple(s.source.kind, argument), unitsText(s.units));
+            return py::make_tuple(py::make_tuple(s.source.kind, argument), unitsText(s.units),
+                                  caloricZeroName(s.zero));
           },
           [](const py::tuple& data) {
-            if (data.size() != 2) throw py::value_error("not the pickle of a helium.Model");
+            if (data.size() != 2 && data.size() != 3) {
+              throw py::value_error("not the pickle of a helium.Model");
+            }
             const auto source = data[0].cast<py::tuple>();
             if (source.size() != 2) throw py::value_error("not the pickle of a helium.Model");
             std::optional<std::string> argument;
             if (!source[1].is_none()) argument = source[1].cast<std::string>();
-            return modelFrom({source[0].cast<std::string>(), argument},
-                             unitsNamed(data[1].cast<std::string>()));
+            const PyModel model = modelFrom({source[0].cast<std::string>(), argument},
+                                            unitsNamed(data[1].cast<std::string>()));
+            return data.size() == 3 ? withZero(model, data[2]) : model;
           }))
       .def_property_readonly(
           "units", [](const PyModel& s) { return unitsText(s.units); },
@@ -486,10 +507,20 @@ and Model.reference() without a path look for their file again).)")
           },
           "The file given to Model(path) or Model.reference(path); None for Model.standard() "
           "and Model.reference().")
+      .def("with_zero", &withZero, py::arg("zero"),
+           R"(The same loaded file with h, e and s of its calls from another zero: "model" (its
+own), "nbp" (h = 0 and s = 0 for the saturated liquid at 0.101325 MPa) or "published" (the
+reference equation's published constants, close to "nbp"). Inputs h, e and s are taken from
+the same zero.)")
+      .def_property_readonly(
+          "zero", [](const PyModel& s) { return caloricZeroName(s.zero); },
+          "Where the h, e and s of its calls are zero: 'model', 'nbp' or 'published'.")
       .def(
           "with_units",
           [](const PyModel& s, const py::object& units) {
-            return PyModel{s.model, unitsNamed(units), s.source};
+            PyModel other = s;
+            other.units = unitsNamed(units);
+            return other;
           },
           py::arg("units"), "The same loaded file with another default unit system.")
       .def_property_readonly("highest_temperature_k",
@@ -526,7 +557,10 @@ and Model.reference() without a path look for their file again).)")
         const std::string where = s.source.kind == "file"        ? "Model(" + path
                                   : s.source.kind == "reference" ? "Model.reference(" + path
                                                                  : std::string("Model.standard(");
-        return where + "units='" + unitsText(s.units) + "')";
+        const std::string zero = s.zero == CaloricZero::model
+                                     ? std::string()
+                                     : std::string(", zero='") + caloricZeroName(s.zero) + "'";
+        return where + "units='" + unitsText(s.units) + "'" + zero + ")";
       });
 
   py::class_<FixedPoint>(m, "FixedPoint", "A fixed point of the fluid, always in K, MPa and mol/L.")
@@ -619,6 +653,16 @@ and Model.reference() without a path look for their file again).)")
         const present::Units units = unitsOf(model, unitsName);
         const double t =
             valueOrRaise(lambdaTemperature(model.model, toLibrary(Quantity::pressure, p, units)));
+        return fromLibrary(Quantity::temperature, t, units);
+      },
+      py::arg("model"), py::arg("p"), py::arg("units"));
+  m.def(
+      "_saturation_temperature",
+      [](const PyModel& model, double p, const py::object& unitsName) {
+        const present::Units units = unitsOf(model, unitsName);
+        const double t = valueOrRaise(saturationTemperature(
+            model.model,
+            toLibrary(Quantity::pressure, p, units, present::PressureEntry::saturationOrTable)));
         return fromLibrary(Quantity::temperature, t, units);
       },
       py::arg("model"), py::arg("p"), py::arg("units"));

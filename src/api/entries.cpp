@@ -2,6 +2,7 @@
 // state, the mixture or the error that says why.
 
 #include <cmath>
+#include <utility>
 
 #include "assembly.hpp"
 #include "helium/properties.hpp"
@@ -45,6 +46,65 @@ Result<State> pressureCaloricState(const Fluid& fluid, double pressureMPa, doubl
   return assembly::resultOf(
       fluid, drivers::stateFromPressureCaloric(*fluid.model, pressureMPa, input.quantity, value),
       {nullptr, &input, value});
+}
+
+// A state on an isotherm or isochore with an enthalpy or entropy; `line` names it in messages
+// ("the 4.2 K isotherm"), whose out-of-range limits are its lowest and highest values.
+Result<State> lineCaloricResult(const Fluid& fluid, const drivers::Solution& s,
+                                const CaloricInput& input, double value, const std::string& line) {
+  using messages::number;
+  const std::string what = messages::valueText(input, value);
+  switch (s.outcome) {
+    case drivers::Outcome::belowRange:
+    case drivers::Outcome::aboveRange:
+      return messages::makeError(input.kind,
+                                 what + " is outside the range " + number(s.lowerLimit) + " to " +
+                                     number(s.upperLimit) + " " + input.unit + " of " + line +
+                                     " in the range",
+                                 s.lowerLimit, s.upperLimit);
+    case drivers::Outcome::noState:
+      return messages::makeError(ErrorKind::noConvergence,
+                                 "no state of " + line + " has the " + what);
+    default:
+      break;
+  }
+  return assembly::resultOf(fluid, s, {nullptr, &input, value});
+}
+
+Result<State> temperatureCaloricState(const Fluid& fluid, double temperatureK, double value,
+                                      const CaloricInput& input) {
+  if (const limits::RangeCheck check =
+          limits::checkTemperatureRange(temperatureK, fluid.file.constants);
+      check.fault != limits::RangeFault::none) {
+    // Below the single phases' range a saturation temperature still has its mixtures.
+    if (std::isfinite(value) && temperatureK >= fluid.model->lowestSaturationTemperature() &&
+        temperatureK < fluid.file.constants.lowestTemperature) {
+      const drivers::Solution m =
+          drivers::mixtureBelowRange(*fluid.model, temperatureK, input.quantity, value);
+      if (m.outcome != drivers::Outcome::outOfRange) return assembly::resultOf(fluid, m);
+    }
+    return messages::rangeError(check, 0.0, temperatureK);
+  }
+  if (!std::isfinite(value)) return messages::notFiniteError(input, value);
+  return lineCaloricResult(
+      fluid,
+      drivers::stateFromTemperatureCaloric(*fluid.model, temperatureK, input.quantity, value),
+      input, value, "the " + messages::number(temperatureK) + " K isotherm");
+}
+
+Result<State> densityCaloricState(const Fluid& fluid, double densityMolPerL, double value,
+                                  const CaloricInput& input) {
+  if (!(densityMolPerL > 0.0)) return messages::positiveDensityError(densityMolPerL);
+  if (!std::isfinite(densityMolPerL)) return messages::nonFiniteDensityError(densityMolPerL);
+  if (auto dilute = messages::tooDilute(1.0, densityMolPerL, fluid.file.constants)) return *dilute;
+  if (!std::isfinite(value)) return messages::notFiniteError(input, value);
+  const drivers::Solution s =
+      drivers::stateFromDensityCaloric(*fluid.model, densityMolPerL, input.quantity, value);
+  const std::string line = "the " + messages::number(densityMolPerL) + " mol/L isochore";
+  if (s.outcome == drivers::Outcome::mixtureOutOfRange) {
+    return densityResult(fluid, s, DensityInput{densityMolPerL, s.point.temperature, "K"});
+  }
+  return lineCaloricResult(fluid, s, input, value, line);
 }
 
 // The saturation temperature of a pressure of the saturated entries' range (MPa), or why none:
@@ -213,6 +273,30 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
   return densityResult(fluid, s, DensityInput{densityMolPerL, s.point.temperature, "K"});
 }
 
+Result<State> fromTemperatureEnthalpy(const Model& model, double temperatureK,
+                                      double enthalpyJPerMol) {
+  return temperatureCaloricState(ModelAccess::loaded(model), temperatureK, enthalpyJPerMol,
+                                 messages::enthalpyInput);
+}
+
+Result<State> fromTemperatureEntropy(const Model& model, double temperatureK,
+                                     double entropyJPerMolK) {
+  return temperatureCaloricState(ModelAccess::loaded(model), temperatureK, entropyJPerMolK,
+                                 messages::entropyInput);
+}
+
+Result<State> fromDensityEnthalpy(const Model& model, double densityMolPerL,
+                                  double enthalpyJPerMol) {
+  return densityCaloricState(ModelAccess::loaded(model), densityMolPerL, enthalpyJPerMol,
+                             messages::enthalpyInput);
+}
+
+Result<State> fromDensityEntropy(const Model& model, double densityMolPerL,
+                                 double entropyJPerMolK) {
+  return densityCaloricState(ModelAccess::loaded(model), densityMolPerL, entropyJPerMolK,
+                             messages::entropyInput);
+}
+
 Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
                                   double entropyJPerMolK) {
   using messages::number;
@@ -276,6 +360,30 @@ Result<double> saturationPressure(const Model& model, double temperatureK) {
     return saturationTemperatureError(temperatureK, fluid);
   }
   return fluid.model->saturationPressure(temperatureK);
+}
+
+Result<double> saturationTemperature(const Model& model, double pressureMPa) {
+  return saturationTemperatureAt(ModelAccess::loaded(model), pressureMPa);
+}
+
+namespace {
+
+Result<SaturatedStates> bothSides(Result<State> liquid, Result<State> vapour) {
+  if (!liquid) return liquid.error();
+  if (!vapour) return vapour.error();
+  return SaturatedStates{std::move(liquid).value(), std::move(vapour).value()};
+}
+
+}  // namespace
+
+Result<SaturatedStates> saturationAtTemperature(const Model& model, double temperatureK) {
+  return bothSides(saturatedAtTemperature(model, temperatureK, Saturated::liquid),
+                   saturatedAtTemperature(model, temperatureK, Saturated::vapour));
+}
+
+Result<SaturatedStates> saturationAtPressure(const Model& model, double pressureMPa) {
+  return bothSides(saturatedAtPressure(model, pressureMPa, Saturated::liquid),
+                   saturatedAtPressure(model, pressureMPa, Saturated::vapour));
 }
 
 }  // namespace helium

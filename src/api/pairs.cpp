@@ -36,6 +36,16 @@ constexpr Pair pairTable[] = {
      [](const Model& m, double d, double e, Saturated) {
        return fromDensityInternalEnergy(m, d, e);
      }},
+    {"Th", "temperature, enthalpy", Input::temperature, Input::enthalpy,
+     [](const Model& m, double t, double h, Saturated) {
+       return fromTemperatureEnthalpy(m, t, h);
+     }},
+    {"Ts", "temperature, entropy", Input::temperature, Input::entropy,
+     [](const Model& m, double t, double s, Saturated) { return fromTemperatureEntropy(m, t, s); }},
+    {"dh", "density, enthalpy", Input::density, Input::enthalpy,
+     [](const Model& m, double d, double h, Saturated) { return fromDensityEnthalpy(m, d, h); }},
+    {"ds", "density, entropy", Input::density, Input::entropy,
+     [](const Model& m, double d, double s, Saturated) { return fromDensityEntropy(m, d, s); }},
     {"hs", "enthalpy, entropy", Input::enthalpy, Input::entropy,
      [](const Model& m, double h, double s, Saturated) { return fromEnthalpyEntropy(m, h, s); }},
     {"px", "pressure, quality", Input::pressure, Input::quality,

@@ -1,8 +1,10 @@
 // Tables: an isobar, an isotherm or a saturation table, a row per step, each row a state or the
 // error of its own input.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "assembly.hpp"
 #include "helium/properties.hpp"
@@ -44,6 +46,19 @@ Table rowsOf(const std::vector<double>& steps, const std::function<Result<State>
   return rows;
 }
 
+// Where a table's steps cross the saturation curve (strictly between its first and last row), the
+// two saturated states inserted at the crossing, after the rows on the near side: `before` holds
+// whether a step lies on the near side. The rows are inserted only where both are states.
+void insertCrossing(Table& rows, const std::vector<double>& steps, double crossing,
+                    const std::function<bool(double)>& before, Result<State> first,
+                    Result<State> second) {
+  if (steps.size() < 2 || !(steps.front() < crossing && crossing < steps.back())) return;
+  // Only both: a front end tells the inserted rows by their saturated phases.
+  if (!first || !second) return;
+  const auto at = std::find_if_not(steps.begin(), steps.end(), before) - steps.begin();
+  rows.insert(rows.begin() + at, {std::move(first), std::move(second)});
+}
+
 }  // namespace
 
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
@@ -56,8 +71,16 @@ Result<Table> isobar(const Model& model, double pressureMPa, double startTempera
   if (!(pressureMPa > 0.0)) return messages::positivePressureError(pressureMPa, limits);
   if (auto dilute = messages::tooDilute(pressureMPa, 1.0, limits)) return *dilute;
   // A row outside the range is its error; the rows inside are computed.
-  return rowsOf(*temperatures,
-                [&](double t) { return fromPressureTemperature(model, pressureMPa, t); });
+  Table rows = rowsOf(*temperatures,
+                      [&](double t) { return fromPressureTemperature(model, pressureMPa, t); });
+  // Warming at a pressure of the saturated entries' range: the boiling liquid, then the vapour.
+  if (const Result<double> ts = saturationTemperature(model, pressureMPa)) {
+    insertCrossing(
+        rows, *temperatures, *ts, [&](double t) { return t <= *ts; },
+        saturatedAtPressure(model, pressureMPa, Saturated::liquid),
+        saturatedAtPressure(model, pressureMPa, Saturated::vapour));
+  }
+  return rows;
 }
 
 Result<Table> saturationTable(const Model& model, double startTemperatureK,
@@ -88,8 +111,18 @@ Result<Table> isotherm(const Model& model, double temperatureK, double startPres
   if (!pressures) return pressures.error();
   // A row outside the range is its error (fromPressureTemperature's own checks); the rows inside
   // are computed.
-  return rowsOf(*pressures,
-                [&](double p) { return fromPressureTemperature(model, p, temperatureK); });
+  Table rows =
+      rowsOf(*pressures, [&](double p) { return fromPressureTemperature(model, p, temperatureK); });
+  // Compressed below the critical temperature: the saturated vapour, then the liquid.
+  if (temperatureK < ModelAccess::loaded(model).model->criticalTemperature()) {
+    if (const Result<double> ps = saturationPressure(model, temperatureK)) {
+      insertCrossing(
+          rows, *pressures, *ps, [&](double p) { return p <= *ps; },
+          saturatedAtTemperature(model, temperatureK, Saturated::vapour),
+          saturatedAtTemperature(model, temperatureK, Saturated::liquid));
+    }
+  }
+  return rows;
 }
 
 }  // namespace helium

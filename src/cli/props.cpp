@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -56,7 +57,9 @@ constexpr const char* helpAfterPairs = R"(
   -x, --quality=X           quality (vapour mass fraction, 0 to 1): a liquid-vapour mixture
       --sat-T=T             saturation at a temperature; START:STOP:STEP gives a table
       --sat-p=P             saturation at a pressure
-      --liquid, --vapour    the saturated phase (needed with --sat-T and --sat-p)
+      --liquid, --vapour    one saturated phase; without either, --sat-T and --sat-p give
+                            both, the liquid's row then the vapour's
+      --sat-temperature=P   the saturation temperature of a pressure: one number
 Batch:
       --batch               read one state per line from standard input: two numbers
                             separated by blanks or commas; blank lines and lines that
@@ -64,7 +67,7 @@ Batch:
       --header              the batch's first line is a heading, skipped
       --in=COLUMNS          what the two numbers are, a pair of p, d, T, h, s, e, x in either
                             order and any case: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e,
-                            h,s, p,x, T,x
+                            T,h, T,s, d,h, d,s, h,s, p,x, T,x
 Output:
       --units=SYSTEM[,KEY=UNIT]...
                             metric (default), engineering or si (any case), for inputs and
@@ -76,6 +79,10 @@ Output:
                             (psia is psi; C and F are degC and degF; a chosen unit converts
                             exactly, the engineering system keeps the console's factors)
       --format=FORMAT       table (default), csv or json (one object per line)
+      --zero=ZERO           where h, e and s are zero, for inputs and outputs: model
+                            (default, the model's own), nbp (h = s = 0 for the saturated
+                            liquid at 0.101325 MPa) or published (the reference equation's
+                            published constants, close to nbp)
 Model:
       --model=MODEL         reference (default): the reference equation of state of
                             helium-4 (Ortiz Vega et al. 2023, ITS-90) with today's transport
@@ -222,7 +229,9 @@ struct Options {
   // By Input: pressure, density, temperature, internal energy, enthalpy, entropy, quality.
   std::array<std::optional<std::string>, present::inputCount> state;
   std::optional<std::string> saturationT, saturationP;
-  std::optional<Saturated> saturated;
+  std::optional<Saturated> saturated;  // none: both
+  std::optional<std::string> saturationTemperatureOf;
+  CaloricZero zero = CaloricZero::model;
   bool batch = false;
   bool header = false;  // the batch's first line is a heading, not a state
   std::optional<std::string> columns;
@@ -266,7 +275,21 @@ std::optional<Input> inputOfLetter(int c) {
 }
 
 Options parseOptions(int argc, char** argv) {
-  enum LongOnly { satT = 256, satP, liquid, vapour, batch, header, in, units, format, model, cof };
+  enum LongOnly {
+    satT = 256,
+    satP,
+    satTemperature,
+    liquid,
+    vapour,
+    batch,
+    header,
+    in,
+    units,
+    format,
+    zero,
+    model,
+    cof
+  };
   static const option longOptions[] = {
       {"pressure", required_argument, nullptr, 'p'},
       {"density", required_argument, nullptr, 'd'},
@@ -277,6 +300,7 @@ Options parseOptions(int argc, char** argv) {
       {"quality", required_argument, nullptr, 'x'},
       {"sat-T", required_argument, nullptr, satT},
       {"sat-p", required_argument, nullptr, satP},
+      {"sat-temperature", required_argument, nullptr, satTemperature},
       {"liquid", no_argument, nullptr, liquid},
       {"vapour", no_argument, nullptr, vapour},
       {"vapor", no_argument, nullptr, vapour},
@@ -285,6 +309,7 @@ Options parseOptions(int argc, char** argv) {
       {"in", required_argument, nullptr, in},
       {"units", required_argument, nullptr, units},
       {"format", required_argument, nullptr, format},
+      {"zero", required_argument, nullptr, zero},
       {"model", required_argument, nullptr, model},
       {"cof", required_argument, nullptr, cof},
       {"help", no_argument, nullptr, 'h'},
@@ -300,6 +325,7 @@ Options parseOptions(int argc, char** argv) {
   bool unitsGiven = false;
   bool formatGiven = false;
   bool modelGiven = false;
+  bool zeroGiven = false;
   opterr = 0;
   optind = 0;  // a full restart of getopt, so that the command can run more than once
   for (;;) {
@@ -318,6 +344,20 @@ Options parseOptions(int argc, char** argv) {
       case satP:
         setOnce(o.saturationP, "--sat-p", optarg);
         break;
+      case satTemperature:
+        setOnce(o.saturationTemperatureOf, "--sat-temperature", optarg);
+        break;
+      case zero: {
+        if (zeroGiven) throw UsageError{"option --zero given twice"};
+        zeroGiven = true;
+        const std::string_view v = optarg;
+        const std::optional<CaloricZero> named = present::caloricZeroNamed(v);
+        if (!named) {
+          throw UsageError{"invalid --zero '" + std::string(v) + "' (model, nbp, published)"};
+        }
+        o.zero = *named;
+        break;
+      }
       case liquid:
       case vapour: {
         const Saturated phase = c == liquid ? Saturated::liquid : Saturated::vapour;
@@ -492,11 +532,12 @@ struct RowWriter {
 // The states of a request on the command line, once its options have been checked; the
 // numbers as given, in the units of --units.
 struct Request {
-  enum class Kind { state, table, batch } kind = Kind::state;
+  enum class Kind { state, table, batch, saturationTemperature } kind = Kind::state;
   const present::Pair* pair = nullptr;
   double first = 0.0;
   double second = 0.0;
   Saturated side = Saturated::liquid;
+  bool bothSides = false;  // a saturation entry or table without --liquid or --vapour
   present::TableRequest table{};
   std::vector<Input> columns;  // a batch's, in the order of its numbers
   bool header = false;         // a batch's first line is skipped
@@ -523,6 +564,15 @@ Request requestFrom(const Options& o) {
   Request r{};
   if (o.columns && !o.batch) throw UsageError{"--in needs --batch"};
   if (o.header && !o.batch) throw UsageError{"--header needs --batch"};
+  if (o.saturationTemperatureOf) {
+    if (o.batch || fluidCount + saturationCount > 0 || o.saturated) {
+      throw UsageError{"--sat-temperature takes a pressure alone, without other state options"};
+    }
+    r.kind = Request::Kind::saturationTemperature;
+    r.first = inputOption(Input::pressure, "--sat-temperature", *o.saturationTemperatureOf, o.units,
+                          present::PressureEntry::saturationOrTable);
+    return r;
+  }
   if (o.batch) {
     if (fluidCount + saturationCount > 0 || o.saturated) {
       throw UsageError{"--batch reads its states from standard input; give no state options"};
@@ -538,8 +588,8 @@ Request requestFrom(const Options& o) {
     if (saturationCount > 1 || fluidCount > 0) {
       throw UsageError{"give one of --sat-T and --sat-p, without other state options"};
     }
-    if (!o.saturated) throw UsageError{"a saturation entry needs --liquid or --vapour"};
-    r.side = *o.saturated;
+    r.bothSides = !o.saturated;
+    r.side = o.saturated.value_or(Saturated::liquid);
     if (o.saturationP) {
       r.pair = present::pairNamed("satp");
       r.first = inputOption(Input::pressure, "--sat-p", *o.saturationP, o.units,
@@ -618,7 +668,8 @@ void batchRow(const Model& model, const Request& request, const std::string& lin
     if (value && !why) {
       given[indexOf(input)] = *value;
       known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity(), *value,
-                                                 writer.units, present::pressureEntryOf(pair));
+                                                 writer.units, present::pressureEntryOf(pair)) -
+                              present::zeroShiftOf(input, writer.units);
     } else if (bad.empty()) {
       if (why) {
         bad = *why;
@@ -683,6 +734,37 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
   if (pending) endLine();
 }
 
+// --sat-temperature: the number in the unit of --units, as a table line, a CSV column or a
+// JSON object; an error on standard error with the exit status of a failed row.
+int writeSaturationTemperature(const Model& model, double pressure, const present::Units& units,
+                               OutputFormat format, std::ostream& out, std::ostream& err) {
+  const Result<double> t =
+      saturationTemperature(model, present::toLibrary(present::Quantity::pressure, pressure, units,
+                                                      present::PressureEntry::saturationOrTable));
+  if (!t) {
+    err << programName << ": " << present::terminalText(present::errorText(t.error(), units))
+        << '\n';
+    return exitSomeRowsFailed;
+  }
+  const double shown = present::fromLibrary(present::Quantity::temperature, *t, units);
+  char number[32];
+  const auto end = std::to_chars(number, number + sizeof number, shown).ptr;
+  const std::string value(number, end);
+  const std::string unit = present::unitLabel(present::Quantity::temperature, units);
+  switch (format) {
+    case OutputFormat::table:
+      writeOrStop(out, value + " " + unit + "\n");
+      break;
+    case OutputFormat::csv:
+      writeOrStop(out, "T (" + unit + ")\n" + value + "\n");
+      break;
+    case OutputFormat::json:
+      writeOrStop(out, "{\"T (" + unit + ")\": " + value + "}\n");
+      break;
+  }
+  return exitAllComputed;
+}
+
 }  // namespace
 
 namespace {
@@ -713,24 +795,42 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
     return exitUsageOrCoefficientFile;
   }
 
-  const present::Units units = options.units.withMolarMass(model->molarMassGPerMol());
+  present::Units units = options.units.withMolarMass(model->molarMassGPerMol());
+  if (const Result<CaloricShift> zero = caloricShift(*model, options.zero)) {
+    units.zero = *zero;
+  } else {
+    err << programName << ": --zero " << caloricZeroName(options.zero) << ": "
+        << present::terminalText(zero.error().message) << '\n';
+    return exitUsageOrCoefficientFile;
+  }
+  if (request.kind == Request::Kind::saturationTemperature) {
+    return writeSaturationTemperature(*model, request.first, units, options.format, out, err);
+  }
   RowWriter writer{out, units, options.format};
   writer.header();
+  // Without --liquid or --vapour a saturation entry gives both sides, the liquid first.
   switch (request.kind) {
     case Request::Kind::state: {
       const present::Pair& pair = *request.pair;
+      if (request.bothSides) {
+        for (const present::Row& row : present::bothSidesRows(*model, pair, request.first, units))
+          writer.row(row);
+        break;
+      }
       writer.result(
           present::stateOf(*model, pair, request.first, request.second, request.side, units),
           present::inputsOf(pair, request.first, request.second, units));
       break;
     }
     case Request::Kind::table: {
-      const Result<Table> table = present::tableOf(*model, request.table, units);
-      for (const present::Row& row : present::tableRows(table, request.table, units)) {
-        writer.row(row);
-      }
+      const std::vector<present::Row> rows =
+          request.bothSides ? present::bothSidesRows(*model, request.table, units)
+                            : present::tableRows(present::tableOf(*model, request.table, units),
+                                                 request.table, units);
+      for (const present::Row& row : rows) writer.row(row);
       break;
     }
+    case Request::Kind::saturationTemperature:
     case Request::Kind::batch:
       runBatch(*model, request, in, writer);
       break;

@@ -491,9 +491,10 @@ const char* unitLabel(Quantity quantity, const Units& units) {
 // --- Columns ---------------------------------------------------------------------------------
 
 Values valuesOf(const State& state, const Units& units) {
+  const State shown = shiftedState(state, units.zero);
   Values values;
   for (std::size_t i = 0; i < columnCount; ++i) {
-    values[i] = fromLibrary(columns[i].quantity, state.*columns[i].member, units);
+    values[i] = fromLibrary(columns[i].quantity, shown.*columns[i].member, units);
   }
   return values;
 }
@@ -546,15 +547,27 @@ Result<State> stateOf(const Model& model, const Pair& pair, double first, double
   return pair.entry(model, a, b, side);
 }
 
+double zeroShiftOf(Input input, const Units& units) {
+  switch (input) {
+    case Input::enthalpy:
+    case Input::internalEnergy:
+      return units.zero.enthalpyJPerMol;
+    case Input::entropy:
+      return units.zero.entropyJPerMolK;
+    default:
+      return 0.0;
+  }
+}
+
+// An input from the zero of `units` as the model's own: its shift taken off.
 Inputs inputsOf(const Pair& pair, double first, double second, const Units& units) {
   Inputs known = noInputs();
   const PressureEntry entry = pressureEntryOf(pair);
-  known[static_cast<std::size_t>(pair.first)] =
-      toLibrary(infoOf(pair.first).quantity(), first, units, entry);
-  if (pair.second) {
-    known[static_cast<std::size_t>(*pair.second)] =
-        toLibrary(infoOf(*pair.second).quantity(), second, units, entry);
-  }
+  const auto library = [&](Input input, double value) {
+    return toLibrary(infoOf(input).quantity(), value, units, entry) - zeroShiftOf(input, units);
+  };
+  known[static_cast<std::size_t>(pair.first)] = library(pair.first, first);
+  if (pair.second) known[static_cast<std::size_t>(*pair.second)] = library(*pair.second, second);
   return known;
 }
 
@@ -572,6 +585,13 @@ const char* modelKindTitle(ModelKind kind) {
 std::optional<ModelKind> modelKindNamed(std::string_view name) {
   for (const ModelKind kind : modelKinds) {
     if (sameWithoutCase(name, modelKindName(kind))) return kind;
+  }
+  return std::nullopt;
+}
+
+std::optional<CaloricZero> caloricZeroNamed(std::string_view name) {
+  for (const CaloricZero zero : caloricZeros) {
+    if (sameWithoutCase(name, caloricZeroName(zero))) return zero;
   }
   return std::nullopt;
 }
@@ -675,6 +695,21 @@ std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units,
   return all;
 }
 
+std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units,
+                                const Table& table) {
+  const std::vector<Inputs> steps = tableInputs(request, units, table.size());
+  std::vector<Inputs> all;
+  all.reserve(table.size());
+  std::size_t step = 0;
+  for (const Result<State>& row : table) {
+    const bool inserted =
+        request.kind != TableKind::saturation && row &&
+        (row->phase == Phase::saturatedLiquid || row->phase == Phase::saturatedVapour);
+    all.push_back(steps[inserted ? step : step++]);
+  }
+  return all;
+}
+
 // --- Rows and their text ---------------------------------------------------------------------
 
 Row stateRow(const State& state, const Units& units) {
@@ -686,7 +721,10 @@ Row failedRow(std::string message, const Inputs& known, const Units& units) {
   row.values.fill(std::nan(""));
   for (const InputInfo& info : inputs) {
     const double x = known[static_cast<std::size_t>(info.input)];
-    if (!std::isnan(x)) row.values[info.column()] = fromLibrary(info.quantity(), x, units);
+    if (!std::isnan(x)) {
+      row.values[info.column()] =
+          fromLibrary(info.quantity(), x + zeroShiftOf(info.input, units), units);
+    }
   }
   row.error = std::move(message);
   return row;
@@ -703,7 +741,7 @@ Row rowOf(const Result<State>& result, const Inputs& known, const Units& units) 
 std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& request,
                            const Units& units) {
   if (!table) return {failedRow(table.error(), tableInputs(request, units, 1).front(), units)};
-  const std::vector<Inputs> known = tableInputs(request, units, table->size());
+  const std::vector<Inputs> known = tableInputs(request, units, *table);
   std::vector<Row> rows;
   rows.reserve(table->size());
   for (std::size_t i = 0; i < table->size(); ++i)
@@ -711,16 +749,49 @@ std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& reque
   return rows;
 }
 
+std::vector<Row> bothSidesRows(const Model& model, const TableRequest& request,
+                               const Units& units) {
+  std::vector<std::vector<Row>> sides;
+  for (const Saturated side : {Saturated::liquid, Saturated::vapour}) {
+    TableRequest one = request;
+    one.side = side;
+    sides.push_back(tableRows(tableOf(model, one, units), one, units));
+  }
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < std::max(sides[0].size(), sides[1].size()); ++i) {
+    for (const std::vector<Row>& side : sides) {
+      if (i < side.size()) rows.push_back(side[i]);
+    }
+  }
+  return rows;
+}
+
+std::vector<Row> bothSidesRows(const Model& model, const Pair& pair, double input,
+                               const Units& units) {
+  std::vector<Row> rows;
+  for (const Saturated side : {Saturated::liquid, Saturated::vapour}) {
+    rows.push_back(rowOf(stateOf(model, pair, input, 0.0, side, units),
+                         inputsOf(pair, input, 0.0, units), units));
+  }
+  return rows;
+}
+
 std::optional<ShownLimits> limitsOf(const Error& error, const Units& units) {
   const std::optional<Input> input = limitedInput(error.kind);
   if (!input || (std::isnan(error.lowerLimit) && std::isnan(error.upperLimit))) return std::nullopt;
   const Quantity quantity = infoOf(*input).quantity();
-  return ShownLimits{fromLibrary(quantity, error.lowerLimit, units),
-                     fromLibrary(quantity, error.upperLimit, units), unitLabel(quantity, units)};
+  const double shift = zeroShiftOf(*input, units);
+  return ShownLimits{fromLibrary(quantity, error.lowerLimit + shift, units),
+                     fromLibrary(quantity, error.upperLimit + shift, units),
+                     unitLabel(quantity, units)};
 }
 
 std::string errorText(const Error& error, const Units& units) {
-  if (units == UnitSystem::metric) return error.message;
+  // The library's message quotes the model's own h, e and s: from another zero, the limits.
+  const std::optional<Input> limited = limitedInput(error.kind);
+  if (units == UnitSystem::metric && (!limited || zeroShiftOf(*limited, units) == 0.0)) {
+    return error.message;
+  }
   const std::optional<ShownLimits> limits = limitsOf(error, units);
   if (!limits) return error.message;
   const std::string unit = std::string(" ") + limits->unit;

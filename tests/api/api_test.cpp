@@ -226,7 +226,8 @@ TEST(ApiTables, FollowTheConsoleStepping) {
                         Case{4.0, 4.009, 0.01, 1},     // and not after it
                         Case{10.0, 10.01, 0.001, 11},  // the sum of ten steps, at 10.01 itself
                         Case{4.0, 4.0, 0.0101, 1}}) {
-    const Result<Table> rows = isobar(model, 0.1, c.t0, c.t1, c.dt);
+    // Above the critical pressure: no saturated rows are inserted.
+    const Result<Table> rows = isobar(model, 0.3, c.t0, c.t1, c.dt);
     ASSERT_TRUE(rows) << rows.error().message;
     ASSERT_EQ(rows->size(), c.rows) << c.t0 << ":" << c.t1 << ":" << c.dt;
     double t = c.t0;

@@ -294,6 +294,19 @@ void expectTableAgreement(const Model& model, const Result<Table>& api, const Tr
   }
 }
 
+// The console's isobar has no rows of the saturated states where it crosses the curve.
+Result<Table> withoutCrossing(Result<Table> table) {
+  if (!table) return table;
+  Table steps;
+  for (const Result<State>& row : table.value()) {
+    if (row && (row->phase == Phase::saturatedLiquid || row->phase == Phase::saturatedVapour)) {
+      continue;
+    }
+    steps.push_back(row);
+  }
+  return steps;
+}
+
 TEST(ApiAgreesWithConsole, IsobarTables) {
   const Model model = loadedModel(shippedFile);
   struct Case {
@@ -306,7 +319,7 @@ TEST(ApiAgreesWithConsole, IsobarTables) {
     SCOPED_TRACE("isobar " + text(c.p) + " MPa " + text(c.t0) + ":" + text(c.t1) + ":" +
                  text(c.dt));
     expectTableAgreement(
-        model, isobar(model, c.p, c.t0, c.t1, c.dt),
+        model, withoutCrossing(isobar(model, c.p, c.t0, c.t1, c.dt)),
         runConsole(model, {"1", "1", "1",
                            text(c.p) + "," + text(c.t0) + "," + text(c.t1) + "," + text(c.dt),
                            "0,0,0,0", "1"}));

@@ -1,6 +1,7 @@
 // The entries from caloric pairs and qualities: every (p, T) state of a grid comes back through
-// (p, h), (p, s), (p, e), (rho, e) and (h, s); mixtures obey the lever rule and meet the
-// saturated entries at their ends; the states just outside the dome are single-phase and
+// (p, h), (p, s), (p, e), (rho, e) and (h, s), and through (T, h), (T, s), (rho, h), (rho, s)
+// or to the first state of their line with the same inputs; mixtures obey the lever rule and meet
+// the saturated entries at their ends; the states just outside the dome are single-phase and
 // continuous with it; each new error kind says why with its limits.
 
 #include <gtest/gtest.h>
@@ -92,6 +93,74 @@ TEST(CaloricPairs, EveryGridStateComesBackThroughEachPair) {
               skipped, worst);
 }
 
+// The pairs along an isotherm, (T, h) and (T, s), and along an isochore, (rho, h) and (rho, s):
+// each (p, T) state of the grid comes back, or where the line holds more than one state with
+// the value, the one given has the same inputs and is the first of the line's walk (the least
+// dense on the isotherm, the coldest on the isochore). States next to the coefficient file's
+// curve, within its 1e-4 atm coexistence shift, are left to the attack (helium-scan documents
+// them there).
+TEST(LinePairs, GridStatesComeBackOrTheFirstStateOfTheLineWithTheirInputs) {
+  struct LinePair {
+    const char* name;
+    Result<State> (*entry)(const Model&, double, double);
+    double State::*fixed;
+    double State::*value;
+    bool isotherm;
+  };
+  const LinePair linePairs[] = {
+      {"(T, h)", &fromTemperatureEnthalpy, &State::temperatureK, &State::enthalpyJPerMol, true},
+      {"(T, s)", &fromTemperatureEntropy, &State::temperatureK, &State::entropyJPerMolK, true},
+      {"(rho, h)", &fromDensityEnthalpy, &State::densityMolPerL, &State::enthalpyJPerMol, false},
+      {"(rho, s)", &fromDensityEntropy, &State::densityMolPerL, &State::entropyJPerMolK, false},
+  };
+  for (const Model& model : {loadedModel(shippedFile), *Model::reference(shippedFile)}) {
+    SCOPED_TRACE(model.isReference() ? "reference" : "file");
+    constexpr int pressures = 24, temperatures = 32;
+    int states = 0, returned = 0, firstOfLine = 0;
+    for (int i = 0; i < pressures; ++i) {
+      const double p = 0.001 * std::pow(1e5, i / (pressures - 1.0));
+      for (int j = 0; j < temperatures; ++j) {
+        const double t = 2.0 * std::pow(750.0, j / (temperatures - 1.0));
+        const Result<State> s = fromPressureTemperature(model, p, t);
+        if (!s) continue;
+        const Result<double> ps = saturationPressure(model, t);
+        if (!model.isReference() && ps && std::abs(p - *ps) <= 1e-4 * 0.101325) continue;
+        ++states;
+        for (const LinePair& pair : linePairs) {
+          SCOPED_TRACE(std::string(pair.name) + " from " + std::to_string(p) + " MPa, " +
+                       std::to_string(t) + " K");
+          const Result<State> back = pair.entry(model, (*s).*pair.fixed, (*s).*pair.value);
+          ASSERT_TRUE(back) << back.error().message;
+          const double scale = std::max(std::abs((*s).*pair.value), 8.314 * t);
+          EXPECT_NEAR((*back).*pair.value, (*s).*pair.value, 1e-9 * scale);
+          EXPECT_EQ((*back).*pair.fixed, (*s).*pair.fixed);
+          const bool same = back->phase == s->phase &&
+                            std::abs(back->temperatureK / t - 1.0) <= 1e-9 &&
+                            std::abs(back->densityMolPerL / s->densityMolPerL - 1.0) <= 1e-7;
+          // In the dilute gas h hardly depends on p at fixed T: the density is not determined
+          // there to better than what h's last digits leave.
+          const bool flat =
+              pair.isotherm && pair.value == &State::enthalpyJPerMol &&
+              std::abs(1.0 - t * s->volumeExpansivityPerK) * (p / s->densityMolPerL * 1000.0) <
+                  1e-4 * scale;
+          if (same || flat) {
+            ++returned;
+            continue;
+          }
+          const bool first = pair.isotherm ? back->densityMolPerL < s->densityMolPerL
+                                           : back->temperatureK < s->temperatureK;
+          EXPECT_TRUE(first) << phaseName(back->phase) << " at " << back->pressureMPa << " MPa, "
+                             << back->temperatureK << " K, " << back->densityMolPerL << " mol/L";
+          ++firstOfLine;
+        }
+      }
+    }
+    EXPECT_GT(states, pressures * temperatures * 8 / 10);
+    std::printf("%s: %d round trips returned, %d gave the line's first state with the inputs\n",
+                model.isReference() ? "reference" : "file", returned, firstOfLine);
+  }
+}
+
 // Every column of two states but the pressure, bit for bit (NaN equal to NaN).
 void expectSameButPressure(const State& a, const State& b) {
   const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
@@ -151,7 +220,11 @@ TEST(Mixtures, FollowTheLeverRuleAndEndInTheSaturatedStates) {
               fromPressureDensity(model, p, m->densityMolPerL),
               fromDensityTemperature(model, m->densityMolPerL, m->temperatureK),
               fromDensityInternalEnergy(model, m->densityMolPerL, m->internalEnergyJPerMol),
-              fromEnthalpyEntropy(model, m->enthalpyJPerMol, m->entropyJPerMolK)}) {
+              fromEnthalpyEntropy(model, m->enthalpyJPerMol, m->entropyJPerMolK),
+              fromTemperatureEnthalpy(model, m->temperatureK, m->enthalpyJPerMol),
+              fromTemperatureEntropy(model, m->temperatureK, m->entropyJPerMolK),
+              fromDensityEnthalpy(model, m->densityMolPerL, m->enthalpyJPerMol),
+              fromDensityEntropy(model, m->densityMolPerL, m->entropyJPerMolK)}) {
           ASSERT_TRUE(back) << back.error().message;
           EXPECT_EQ(back->phase, Phase::mixture);
           EXPECT_NEAR(back->quality, x, 1e-8);
@@ -318,6 +391,14 @@ TEST(PairErrors, SayWhyWithTheirLimits) {
   const Result<State> hot = fromPressureTemperature(model, 1.0, 1500.0);
   const Result<State> melting = fromPressureTemperature(model, 50.0, 10.0);
   ASSERT_TRUE(cold && hot && melting);
+  // The ends of the 300 K isotherm (its enthalpy rises and its entropy falls with p, above the
+  // inversion temperature) and of the 1 mol/L isochore (a mixture at 2 K).
+  const Result<State> compressed = fromPressureTemperature(model, 100.0, 300.0);
+  const Result<State> dilute = fromPressureTemperature(model, 1e-9, 300.0);
+  const Result<State> isochoreCold = fromDensityTemperature(model, 1.0, 2.0);
+  const Result<State> isochoreHot = fromDensityTemperature(model, 1.0, 1500.0);
+  ASSERT_TRUE(compressed && dilute && isochoreCold && isochoreHot);
+  ASSERT_EQ(isochoreCold->phase, Phase::mixture);
   struct Case {
     const char* what;
     Result<State> result;
@@ -355,6 +436,22 @@ TEST(PairErrors, SayWhyWithTheirLimits) {
        *saturationPressure(model, 5.19)},
       {"two-phase above 5.19 K", fromDensityTemperature(model, 17.0, 5.195),
        ErrorKind::mixtureOutOfRange, 2.0, 5.19},
+      {"T h above the 300 K isotherm", fromTemperatureEnthalpy(model, 300.0, 1e5),
+       ErrorKind::enthalpyOutOfRange, dilute->enthalpyJPerMol, compressed->enthalpyJPerMol},
+      {"T s below the 300 K isotherm", fromTemperatureEntropy(model, 300.0, 1.0),
+       ErrorKind::entropyOutOfRange, compressed->entropyJPerMolK, nan},
+      {"T h NaN", fromTemperatureEnthalpy(model, 4.0, nan), ErrorKind::enthalpyOutOfRange, nan,
+       nan},
+      {"T s at 1 K", fromTemperatureEntropy(model, 1.0, 10.0), ErrorKind::temperatureOutOfRange,
+       2.0, 1500.0},
+      {"rho s below the 1 mol/L isochore", fromDensityEntropy(model, 1.0, 0.5),
+       ErrorKind::entropyOutOfRange, isochoreCold->entropyJPerMolK, isochoreHot->entropyJPerMolK},
+      {"rho h above the 1 mol/L isochore", fromDensityEnthalpy(model, 1.0, 1e6),
+       ErrorKind::enthalpyOutOfRange, isochoreCold->enthalpyJPerMol, isochoreHot->enthalpyJPerMol},
+      {"rho h at a negative density", fromDensityEnthalpy(model, -1.0, 10.0),
+       ErrorKind::nonPositiveDensity, nan, nan},
+      {"rho s beyond every fluid state", fromDensityEntropy(model, 100.0, 5.0),
+       ErrorKind::densityBeyondFluid, nan, nan},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

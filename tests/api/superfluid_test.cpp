@@ -153,6 +153,12 @@ TEST(Superfluid, MixturesOfHeIIAndItsVapourFollowTheLeverRule) {
       {"(p, h)", &fromPressureEnthalpy, m->pressureMPa, m->enthalpyJPerMol},
       {"(p, s)", &fromPressureEntropy, m->pressureMPa, m->entropyJPerMolK},
       {"(rho, T)", &fromDensityTemperature, m->densityMolPerL, 1.8},
+      {"(T, h)", &fromTemperatureEnthalpy, 1.8, m->enthalpyJPerMol},
+      {"(T, s)", &fromTemperatureEntropy, 1.8, m->entropyJPerMolK},
+      {"(rho, h)", &fromDensityEnthalpy, m->densityMolPerL, m->enthalpyJPerMol},
+      {"(rho, s)", &fromDensityEntropy, m->densityMolPerL, m->entropyJPerMolK},
+      {"(rho, e)", &fromDensityInternalEnergy, m->densityMolPerL, m->internalEnergyJPerMol},
+      {"(h, s)", &fromEnthalpyEntropy, m->enthalpyJPerMol, m->entropyJPerMolK},
   };
   for (const auto& b : back) {
     SCOPED_TRACE(b.pair);
@@ -178,6 +184,7 @@ TEST(Superfluid, PressurisedHeIIIsRefusedByTheReferenceModelAndNamedByTheFileMod
       {"(p, T) 2 MPa, 1.8 K", &fromPressureTemperature, 2.0, 1.8},
       {"(rho, T) 37 mol/L, 1.8 K", &fromDensityTemperature, 37.0, 1.8},
       {"(rho, T) 36.6 mol/L, 2.1 K", &fromDensityTemperature, 36.6, 2.1},
+      {"(T, h) below the saturated He II's", &fromTemperatureEnthalpy, 1.8, -60.0},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);

@@ -495,7 +495,134 @@ TEST(HeliumProps, NewPairsGiveTheStateTheyCameFrom) {
       EXPECT_NEAR(k.api->temperatureK, t, 1e-9 * t);
       EXPECT_EQ(k.api->phase, s.phase);
     }
+    // The pairs along an isotherm or isochore, whose state may be another of the line's with
+    // the same inputs (the library's tests hold them to that): the library's row.
+    const std::string T = present::numberText(s.temperatureK);
+    const double temperature = parsed(T);
+    const Case lineCases[] = {
+        {{"-T", T, "-H", H}, fromTemperatureEnthalpy(m, temperature, h)},
+        {{"-S", S, "--temperature", T}, fromTemperatureEntropy(m, temperature, en)},
+        {{"-d", D, "--enthalpy", H}, fromDensityEnthalpy(m, d, h)},
+        {{"--density", D, "-S", S}, fromDensityEntropy(m, d, en)},
+    };
+    for (const Case& k : lineCases) {
+      SCOPED_TRACE(k.args[0] + " " + k.args[1] + " " + k.args[2] + " " + k.args[3]);
+      ASSERT_TRUE(k.api) << k.api.error().message;
+      auto args = k.args;
+      args.insert(args.end(), {"--format", "csv", "--cof", cof});
+      const Outcome r = props(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, metricCsvHeader + csvRow(*k.api, Units::metric));
+    }
   }
+}
+
+// CSV rows of an output, without its heading, split at commas.
+std::vector<std::vector<std::string>> csvFields(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+      fields.push_back(line.substr(from, comma - from));
+    fields.push_back(line.substr(from));
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+constexpr std::size_t phaseField = present::columnCount;
+
+// Without --liquid or --vapour a saturation entry or table gives both phases, the liquid's row
+// first: the rows each side gives alone.
+TEST(HeliumProps, SaturationWithoutASideGivesBothPhases) {
+  for (const std::vector<std::string>& entry :
+       {std::vector<std::string>{"--sat-T", "4.2"}, {"--sat-p", "0.05"}, {"--sat-T", "3:4:0.5"}}) {
+    SCOPED_TRACE(entry[0] + " " + entry[1]);
+    const auto run = [&](const char* side) {
+      std::vector<std::string> args = entry;
+      if (side != nullptr) args.push_back(side);
+      args.insert(args.end(), {"--format", "csv", "--cof", cof});
+      return props(args);
+    };
+    const Outcome both = run(nullptr), liquid = run("--liquid"), vapour = run("--vapour");
+    ASSERT_EQ(both.status, 0) << both.err;
+    const auto rows = csvFields(both.out), liquids = csvFields(liquid.out),
+               vapours = csvFields(vapour.out);
+    ASSERT_EQ(rows.size(), 2 * liquids.size());
+    for (std::size_t i = 0; i < liquids.size(); ++i) {
+      EXPECT_EQ(rows[2 * i], liquids[i]);
+      EXPECT_EQ(rows[2 * i + 1], vapours[i]);
+      EXPECT_EQ(rows[2 * i][phaseField], "saturated liquid");
+      EXPECT_EQ(rows[2 * i + 1][phaseField], "saturated vapour");
+    }
+  }
+}
+
+TEST(HeliumProps, SaturationTemperatureIsOneNumberInTheChosenUnits) {
+  const Model m = model();
+  const double t = *saturationTemperature(m, 0.101325);
+  const Outcome metric = props({"--sat-temperature", "0.101325", "--cof", cof});
+  EXPECT_EQ(metric.status, 0) << metric.err;
+  EXPECT_EQ(metric.out, num(t) + " K\n");
+  // 14.7 psia and degrees F, through the units' own conversions.
+  const present::Units engineering{present::UnitSystem::engineering, m};
+  const double psia = present::toLibrary(present::Quantity::pressure, 14.7, engineering,
+                                         present::PressureEntry::saturationOrTable);
+  const Outcome f = props(
+      {"--sat-temperature", "14.7", "--units", "engineering", "--format", "json", "--cof", cof});
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(f.out, "{\"T (F)\": " +
+                       num(present::fromLibrary(present::Quantity::temperature,
+                                                *saturationTemperature(m, psia), engineering)) +
+                       "}\n");
+  const Outcome outside = props({"--sat-temperature", "1", "--cof", cof});
+  EXPECT_EQ(outside.status, 1);
+  EXPECT_EQ(outside.out, "");
+  EXPECT_NE(outside.err.find("saturation range"), std::string::npos) << outside.err;
+  EXPECT_EQ(props({"--sat-temperature", "0.1", "-T", "4"}).status, 2);
+}
+
+// --zero nbp: the boiling liquid at one atmosphere has h = s = 0; every h, e and s moves by the
+// same amounts, and an input from that zero gives the state back.
+TEST(HeliumProps, ZeroMovesEnthalpyAndEntropyInAndOut) {
+  const auto row = [](std::vector<std::string> args) {
+    args.insert(args.end(), {"--format", "csv", "--cof", cof});
+    const Outcome r = props(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto rows = csvFields(r.out);
+    return rows.empty() ? std::vector<std::string>(phaseField + 2) : rows.front();
+  };
+  constexpr std::size_t e = 3, h = 4, s = 5, cp = 7;
+  const auto boiling = row({"--sat-p", "0.101325", "--liquid", "--zero", "nbp"});
+  EXPECT_EQ(parsed(boiling[h]), 0.0);
+  EXPECT_EQ(parsed(boiling[s]), 0.0);
+  const auto own = row({"--sat-p", "0.101325", "--liquid"});
+  const auto gas = row({"-p", "1", "-T", "10"});
+  const auto shifted = row({"-p", "1", "-T", "10", "--zero", "nbp"});
+  EXPECT_NEAR(parsed(shifted[h]), parsed(gas[h]) - parsed(own[h]), 1e-9 * parsed(gas[h]));
+  EXPECT_NEAR(parsed(shifted[e]), parsed(gas[e]) - parsed(own[h]), 1e-9 * parsed(gas[h]));
+  EXPECT_NEAR(parsed(shifted[s]), parsed(gas[s]) - parsed(own[s]), 1e-9 * parsed(gas[s]));
+  EXPECT_EQ(shifted[cp], gas[cp]);
+  const auto back = row({"-p", "1", "-H", shifted[h], "--zero", "nbp"});
+  EXPECT_NEAR(parsed(back[1]), 10.0, 1e-9);
+  EXPECT_EQ(props({"--zero", "iir", "-p", "1", "-T", "10"}).status, 2);
+}
+
+// Where an isobar crosses the curve its saturated rows take no step: a failed row after them
+// shows its own temperature.
+TEST(HeliumProps, RowsAfterACrossingShowTheirOwnInputs) {
+  const Outcome r = props({"-p", "0.1", "-T", "4:1604:400", "--format", "csv", "--cof", cof});
+  EXPECT_EQ(r.status, 1);
+  const auto rows = csvFields(r.out);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[1][phaseField], "saturated liquid");
+  EXPECT_EQ(rows[2][phaseField], "saturated vapour");
+  EXPECT_EQ(rows[6][1], "1604");
+  EXPECT_NE(rows[6].back(), "");
 }
 
 TEST(HeliumProps, BatchTakesEveryPairEitherWayRound) {
@@ -759,7 +886,6 @@ TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
       {"-p", "1", "-d", "2", "-T", "3"},
       {"-p", "1"},
       {"-p", "1", "-p", "2", "-T", "3"},
-      {"--sat-T", "4.2"},
       {"--sat-T", "4.2", "--liquid", "--vapour"},
       {"--sat-T", "4.2", "--sat-p", "0.1", "--liquid"},
       {"--sat-p", "0.05:0.1:0.01", "--liquid"},
@@ -769,8 +895,8 @@ TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
       {"--bogus"},
       {"-z"},
       {"-x"},
-      {"-T", "4", "-H", "3"},
-      {"-d", "1", "--entropy", "2"},
+      {"-T", "4", "-E", "3"},
+      {"-d", "1", "--quality", "0.5"},
       {"-p", "1", "-x", "0.5", "-S", "3"},
       {"-p", "1", "-H", "abc"},
       {"-p"},
@@ -779,9 +905,9 @@ TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
       {"--in", "p,T", "-p", "1", "-T", "300"},
       {"--batch", "--in", "p,p"},
       {"--batch", "--in", "p"},
-      {"--batch", "--in", "T,h"},
+      {"--batch", "--in", "T,e"},
       {"--batch", "--in", "x,x"},
-      {"--batch", "--in", "d,s"},
+      {"--batch", "--in", "d,x"},
       {"-p", "1", "-T", "4:5"},
       {"-p", "1", "-T", "4:5:1:2"},
       {"-p", "1", "-T", "4::1"},
@@ -934,8 +1060,10 @@ TEST(HeliumProps, AmbiguousOptionPrefixesNameTheirCandidates) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--sat", "4", "--liquid"}, "option '--sat' is ambiguous (--sat-T, --sat-p)"},
-      {{"--sat=4", "--liquid"}, "option '--sat' is ambiguous (--sat-T, --sat-p)"},
+      {{"--sat", "4", "--liquid"},
+       "option '--sat' is ambiguous (--sat-T, --sat-p, --sat-temperature)"},
+      {{"--sat=4", "--liquid"},
+       "option '--sat' is ambiguous (--sat-T, --sat-p, --sat-temperature)"},
       {{"-p", "1", "--e=3"}, "option '--e' is ambiguous (--enthalpy, --entropy, --energy)"},
       {{"-p", "1", "--en", "3"}, "option '--en' is ambiguous (--enthalpy, --entropy, --energy)"},
       {{"--bogus"}, "unknown option '--bogus'"},

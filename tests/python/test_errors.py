@@ -150,7 +150,7 @@ def test_standard_model_follows_helium_cof(monkeypatch, tmp_path):
     [
         ({"p": 0.1}, TypeError, "takes one of"),
         ({"p": 0.1, "T": 300.0, "rho": 1.0}, TypeError, "takes one of"),
-        ({"h": 20.0, "T": 4.0}, TypeError, "takes one of"),
+        ({"e": 20.0, "T": 4.0}, TypeError, "takes one of"),
         ({"x": 0.5, "rho": 4.0}, TypeError, "takes one of"),
         ({"T": 4.0, "rho": 1.0, "saturated": "liquid"}, TypeError, "takes one of"),
         ({}, TypeError, "no inputs"),

@@ -44,7 +44,11 @@ def test_units_as_text_or_dict_are_one_choice(model):
     # States name their units as the text that reads back as them.
     table = helium.isobar(model, 1.0, -270.0, -260.0, 5.0, units={"system": "SI", "p": "BAR", "t": "C"})
     assert table.units == "si,p=bar,T=degC"
-    np.testing.assert_allclose(table.temperature, [-270.0, -265.0, -260.0], rtol=1e-15)
+    # The steps, and the boiling and dew rows where the isobar crosses the curve (1 bar boils at
+    # -268.94 degC).
+    saturated = np.isin(table.phase, ("saturated liquid", "saturated vapour"))
+    np.testing.assert_allclose(table.temperature[~saturated], [-270.0, -265.0, -260.0], rtol=1e-15)
+    assert saturated.sum() == 2
     np.testing.assert_allclose(table.pressure, 1.0, rtol=1e-15)
 
 

@@ -88,7 +88,10 @@ TEST(Attack, CountsEveryAttemptOnceWhateverTheThreads) {
     SCOPED_TRACE(p.pair);
     EXPECT_EQ(p.attempts, attackPairs()[k].usesQuality ? 60u : 360u);
     EXPECT_EQ(outcomes(p), p.attempts);
-    EXPECT_GT(p.right, p.attempts * 9 / 10);
+    // Below the inversion temperature, where the draws crowd, (T, h) gives the least dense of
+    // two states for one in eight of them: those are documented answers, not right ones.
+    const std::size_t twoValued = p.pair == "(T, h)" ? p.wrong.documentedCount() : 0;
+    EXPECT_GT(p.right + twoValued, p.attempts * 9 / 10);
     EXPECT_LE(p.wrong.examples.size(), p.wrong.undocumented);
     const PairOutcomes& q = three.pairs[k];
     EXPECT_EQ(q.right, p.right);

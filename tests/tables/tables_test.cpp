@@ -3,9 +3,11 @@
 // table's mixture flag is what a mixture state really holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "helium/columns.hpp"
 #include "helium/pairs.hpp"
@@ -40,6 +42,16 @@ TEST(PairTable, EachTwoInputEntryGivesBackTheStateOfItsOwnInputs) {
       const Result<State> back = pair.entry(model, inputOf(from, pair.first),
                                             inputOf(from, *pair.second), Saturated::liquid);
       ASSERT_TRUE(back) << pair.id << ": " << back.error().message;
+      for (const Input input : {pair.first, *pair.second}) {
+        EXPECT_NEAR(inputOf(*back, input), inputOf(from, input),
+                    1e-9 * std::max(1.0, std::abs(inputOf(from, input))))
+            << pair.id << " gives back another " << inputQuantityOf(input).name;
+      }
+      // (T, h) gives the least dense of the states with its inputs: the liquid's enthalpy at
+      // 3 K is also a mixture's.
+      if (std::string_view(pair.id) == "Th" && back->densityMolPerL < from.densityMolPerL) {
+        continue;
+      }
       EXPECT_EQ(back->phase, from.phase) << pair.id;
       EXPECT_NEAR(back->temperatureK / from.temperatureK, 1.0, 1e-9) << pair.id;
       EXPECT_NEAR(back->densityMolPerL / from.densityMolPerL, 1.0, 1e-8) << pair.id;
@@ -80,7 +92,7 @@ TEST(PairTable, PairsAreFoundByIdAndByInputs) {
   EXPECT_EQ(pairNamed(""), nullptr);
   // No entry takes these.
   EXPECT_EQ(pairOf(Input::pressure, Input::pressure), nullptr);
-  EXPECT_EQ(pairOf(Input::temperature, Input::entropy), nullptr);
+  EXPECT_EQ(pairOf(Input::temperature, Input::internalEnergy), nullptr);
   EXPECT_EQ(pairOf(Input::density, Input::quality), nullptr);
 }
 

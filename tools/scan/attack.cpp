@@ -213,8 +213,53 @@ bool nextToFileCurve(const Model& model, const State& from) {
 // mixture next to its liquid end, is refused as unstable.
 constexpr double unstableLiquidFromK = 5.15;
 
+// The pairs that fix T and a caloric quantity, whose round trips give T back by construction:
+// the state's place on the isotherm is its density.
+bool onIsotherm(const AttackPair& pair) {
+  return pair.row != nullptr && pair.row->first == Input::temperature && pair.row->second &&
+         isCaloric(*pair.row->second);
+}
+
+// How far a single phase's density may come back on its isotherm: 1e-9, or what 1e3 times the
+// last digits' share of the quantity (1e-11 of R T, or of R for s) moves it where the quantity
+// hardly changes with the density (h in the nearly ideal gas, s where the expansivity is 0):
+// |dh/dln rho|_T = |1 - T beta| / (rho kappa_T), |ds/dln rho|_T = beta / (rho kappa_T), in
+// MPa L/mol = 1000 J/mol.
+double isothermDensityTolerance(const AttackPair& pair, const State& s) {
+  const double perDensity = 1000.0 / (s.densityMolPerL * s.isothermalCompressibilityPerMPa);
+  const bool enthalpy = *pair.row->second == Input::enthalpy;
+  const double slope =
+      perDensity *
+      std::abs(enthalpy ? 1.0 - s.temperatureK * s.volumeExpansivityPerK : s.volumeExpansivityPerK);
+  const double scale =
+      enthalpy ? std::max(std::abs(s.enthalpyJPerMol), gasConstantScale * s.temperatureK)
+               : std::max(std::abs(s.entropyJPerMolK), gasConstantScale);
+  return std::max(tolerance, 1e3 * 1e-11 * scale / slope);
+}
+
+// A (T, h) or (T, s) round trip's single phase at another density.
+std::string isothermDifference(const AttackPair& pair, const State& from, const State& back) {
+  if (!onIsotherm(pair) || !singlePhase(from.phase) || !singlePhase(back.phase)) return {};
+  if (std::abs(back.densityMolPerL / from.densityMolPerL - 1.0) <=
+      isothermDensityTolerance(pair, from)) {
+    return {};
+  }
+  return "another density";
+}
+
 const char* documentedWrongAnswer(const Model& model, const State& from, const AttackPair& pair,
                                   double a, double b, const State& back) {
+  // Where h (below the inversion temperature) or s (in the liquid below about 2.2 K) is not
+  // monotonic along the isotherm, (T, h) and (T, s) give the least dense state with the value.
+  const double fromDensity = from.densityMolPerL, backDensity = back.densityMolPerL;
+  if (onIsotherm(pair) && backDensity < fromDensity && reproduces(pair, back, a, b)) {
+    return "the least dense of the isotherm's states with the same T and h or s";
+  }
+  // Where h is not monotonic along the isochore, (rho, h) gives the coldest state with it.
+  if (pair.row != nullptr && takes(pair, Input::density, Input::enthalpy) &&
+      back.temperatureK < from.temperatureK && reproduces(pair, back, a, b)) {
+    return "the coldest of the isochore's states with the same rho and h";
+  }
   if (const char* reason =
           notSingleValuedReason(model, from.pressureMPa, from.temperatureK, pair.name)) {
     return reason;
@@ -230,6 +275,10 @@ const char* documentedWrongAnswer(const Model& model, const State& from, const A
   if (beyondTheCurvesState(model, from, pair) && singlePhase(back.phase) &&
       reproduces(pair, back, a, b)) {
     return "a mixture next to a saturated entry beyond the curve's own state (a single phase)";
+  }
+  if (nextToFileCurve(model, from) && onIsotherm(pair) && reproduces(pair, back, a, b)) {
+    return "a single phase within 1e-4 atm of the file's curve, where its isotherm's walk passes "
+           "from the curve's density to the next state with its inputs";
   }
   if (nextToFileCurve(model, from) && back.phase == Phase::mixture &&
       reproduces(pair, back, a, b)) {
@@ -277,6 +326,15 @@ const char* documentedRefusal(const Model& model, const State& from, const Attac
   if (model.kind() == ModelKind::file && error.kind == ErrorKind::mechanicallyUnstable &&
       from.temperatureK >= unstableLiquidFromK && from.temperatureK < 5.2014) {
     return "no stable liquid of the file's equation next to its curve from 5.15 to 5.2014 K";
+  }
+  if (nextToFileCurve(model, from) && (takes(pair, Input::density, Input::enthalpy) ||
+                                       takes(pair, Input::density, Input::entropy))) {
+    return "a single phase within 1e-4 atm of the file's curve, where the isochore's walk meets "
+           "the mixtures' end, whose saturated entries lie 1e-5 atm off the curve";
+  }
+  if (nextToFileCurve(model, from) && onIsotherm(pair)) {
+    return "a single phase within 1e-4 atm of the file's curve, below the curve's density where "
+           "the isotherm's walk takes up the liquid";
   }
   if (nextToFileCurve(model, from) && (takes(pair, Input::density, Input::internalEnergy) ||
                                        takes(pair, Input::pressure, Input::density))) {
@@ -344,6 +402,7 @@ void attempt(const Model& model, const Start& from, const AttackPair& pair, std:
     return;
   }
   why = difference(from.state, *back);
+  if (why.empty()) why = isothermDifference(pair, from.state, *back);
   if (why.empty()) {
     ++out.right;
     return;

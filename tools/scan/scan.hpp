@@ -96,7 +96,8 @@ struct AttackPair {
   const Pair* row = nullptr;  // the table's pair it is, if any (a test's own entry is none)
 };
 // Every two-input pair of the table but (p, T), in its order, named by the inputs' symbols:
-// (p, rho), (rho, T), (p, h), (p, s), (p, e), (rho, e), (h, s), (p, x), (T, x).
+// (p, rho), (rho, T), (p, h), (p, s), (p, e), (rho, e), (T, h), (T, s), (rho, h), (rho, s),
+// (h, s), (p, x), (T, x).
 const std::vector<AttackPair>& attackPairs();
 
 struct AttackOptions {

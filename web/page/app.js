@@ -198,20 +198,25 @@ function clearResults() {
 async function compute(event) {
   event?.preventDefault();
   const units = unitsChosen(), mode = $('mode').value, side = $('side').value;
-  const model = $('model').value;
+  const model = $('model').value, zero = $('zero').value;
   const started = performance.now();
   let request, result;
   try {
     if (mode === 'state') {
       const pair = $('pair').value;
       const single = pairNamed(pair).saturation;
-      request = { mode, pair, units, model, side, a: await number('a'), b: single ? 0 : await number('b') };
-      result = await call('state', pair, request.a, request.b, side, units, model);
+      request = { mode, pair, units, model, zero, side, a: await number('a'), b: single ? 0 : await number('b') };
+      result = await call('state', pair, request.a, request.b, side, units, model, zero);
+      // A saturation entry at a pressure names its saturation temperature too.
+      if (result.ok && pair === 'satp') {
+        const t = await call('saturationTemperature', request.a, units, model);
+        if (t.ok) result.saturationTemperature = `${t.value} ${t.unit}`;
+      }
     } else {
-      request = { mode, units, model, side,
+      request = { mode, units, model, zero, side,
         a: mode === 'isobar' || mode === 'isotherm' ? await number('a') : 0,
         t0: await number('t0'), t1: await number('t1'), dt: await number('dt') };
-      result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units, model);
+      result = await call('table', mode, request.a, request.t0, request.t1, request.dt, side, units, model, zero);
     }
   } catch (error) {
     clearResults();
@@ -225,7 +230,8 @@ async function compute(event) {
   }
   showError(null);
   let rows;
-  if (mode === 'state') {
+  // A saturation entry of both sides gives rows, as a table does.
+  if (mode === 'state' && result.rows === undefined) {
     rows = [{ values: result.columns, phase: result.phase, error: '' }];
   } else {
     rows = [];
@@ -236,11 +242,12 @@ async function compute(event) {
     }
   }
   const labels = await call('labels', units);
-  current = { units, labels, model, rows, csv: labels.csvHeader + result.csv, request };
+  current = { units, labels, model, zero, rows, csv: labels.csvHeader + result.csv, request };
   renderTable();
   const failed = rows.filter((r) => r.error).length;
   $('status').textContent = `${rows.length} ${rows.length === 1 ? 'state' : 'rows'}` +
     (failed ? `, ${failed} without a state` : '') +
+    (result.saturationTemperature ? `, saturation temperature ${result.saturationTemperature}` : '') +
     ` in ${(performance.now() - started).toFixed(0)} ms (library ${result.milliseconds.toFixed(0)} ms)`;
   $('copy-csv').disabled = $('download-csv').disabled = false;
   chartsStale = true;
@@ -451,7 +458,7 @@ const stateSeries = (label) => ({ label, stroke: '#c0392b', width: 0,
 async function drawCharts() {
   if (!current || !chartsStale) return;
   chartsStale = false;
-  const { units, labels, model, rows } = current;
+  const { units, labels, model, zero, rows } = current;
   const u = labels.columns;
   // A log temperature axis only on an absolute scale (degC and F go below zero).
   const tLog = u[T] === 'K' || u[T] === 'R';
@@ -474,8 +481,8 @@ async function drawCharts() {
   }, joined([byT]));
 
   // The saturation and melting lines and the isobars of the model the table was computed with.
-  const key = `${model} ${units}`;
-  linesCache[key] ??= await call('chartLines', units, model);
+  const key = `${model} ${units} ${zero}`;
+  linesCache[key] ??= await call('chartLines', units, model, zero);
   const lines = linesCache[key];
   const logScale = { distr: 3 };
   const states = decimatedPoints(ok.map((r) => [r.values[T], r.values[P]]),
@@ -596,6 +603,13 @@ $('console-cof').onchange = async () => {
 
 // --- Start -----------------------------------------------------------------------------------
 
+// The zeros of h, e and s the library offers, for people.
+const zeroTitles = {
+  model: "the model's own",
+  nbp: 'h = s = 0, saturated liquid at 0.101325 MPa',
+  published: "the reference equation's published constants",
+};
+
 // The form's units and pairs, and the chart's properties, from the library's description.
 async function start() {
   described = await call('describe');
@@ -604,6 +618,7 @@ async function start() {
     $('units').add(new Option(`${units} (${labels})`, units));
   }
   for (const m of described.models) $('model').add(new Option(m.title, m.name));
+  for (const z of described.zeros) $('zero').add(new Option(zeroTitles[z] ?? z, z));
   // The reference equation first: the most accurate; the coefficient file gives the console's.
   $('model').value = 'reference';
   for (const pair of described.pairs) $('pair').add(new Option(pair.label, pair.id));

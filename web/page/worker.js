@@ -18,10 +18,10 @@ function tableColumns(result) {
   return rows;
 }
 
-// Lines for the phase diagram and the T-s chart, in the request's units and model: the
+// Lines for the phase diagram and the T-s chart, in the request's units, model and zero: the
 // saturation curve (both sides), the melting curve (the lowest temperature each pressure's solid
 // error names), the lambda line, and isobars for the T-s chart.
-function chartLines(m, units, model) {
+function chartLines(m, units, model, zero) {
   const limits = m.limits();
   const lambda = m.lambdaLine(units, model);
   const toUnits = (k) => m.convert('T', k, 'metric', units);
@@ -30,13 +30,13 @@ function chartLines(m, units, model) {
   const tLow = lambda.lowestSaturationTemperatureK, tTop = limits.highestSaturationTemperatureK;
   const step = (tTop - tLow) / 80;
   const t0 = toUnits(tLow), t1 = toUnits(tTop - 1e-3), dt = m.convert('dT', step, 'metric', units);
-  const liquid = tableColumns(m.table('saturation', 0, t0, t1, dt, 'liquid', units, model)) || [];
-  const vapour = tableColumns(m.table('saturation', 0, t0, t1, dt, 'vapour', units, model)) || [];
+  const liquid = tableColumns(m.table('saturation', 0, t0, t1, dt, 'liquid', units, model, zero)) || [];
+  const vapour = tableColumns(m.table('saturation', 0, t0, t1, dt, 'vapour', units, model, zero)) || [];
   const melting = [];
   for (let i = 0; i <= 60; i++) {
     const pMPa = Math.pow(10, Math.log10(0.03) + (Math.log10(limits.highestPressureMPa) - Math.log10(0.03)) * i / 60);
     const pIn = m.convert('p', pMPa, 'metric', units);
-    const r = m.state('pT', pIn, toUnits(limits.lowestTemperatureK), '', units, model);
+    const r = m.state('pT', pIn, toUnits(limits.lowestTemperatureK), '', units, model, zero);
     // The limit of a solid error is the melting temperature, in the request's units.
     if (!r.ok && r.error.kind === 'solid' && Number.isFinite(r.error.lowerLimit)) {
       melting.push([r.error.lowerLimit, pIn]);
@@ -46,7 +46,7 @@ function chartLines(m, units, model) {
   for (const pMPa of [0.1, 1, 10, 100]) {
     const p = m.convert('p', pMPa, 'metric', units);
     const rows = tableColumns(m.table('isobar', p, t0, toUnits(limits.highestTemperatureK),
-      m.convert('dT', 5, 'metric', units), '', units, model)) || [];
+      m.convert('dT', 5, 'metric', units), '', units, model, zero)) || [];
     isobars.push({ pressure: p, points: rows.map((r) => [r[S], r[T]]) });
   }
   return {

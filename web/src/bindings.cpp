@@ -46,6 +46,25 @@ const helium::Model& modelNamed(const std::string& name) {
   return model(helium::web::pageModelKind(name));
 }
 
+// The page's units of a request: its system with its chosen units, its model's molar mass and the
+// zero of h, e and s it names ("model", "nbp", "published"; any other is the model's own), each
+// zero's shift found once per model.
+present::Units unitsOf(const std::string& unitName, const std::string& modelName,
+                       const std::string& zeroName) {
+  const helium::ModelKind kind = helium::web::pageModelKind(modelName);
+  present::Units units = unitsOf(unitName).withMolarMass(model(kind).molarMassGPerMol());
+  const helium::CaloricZero zero = helium::web::pageZero(zeroName);
+  static std::array<
+      std::array<std::optional<helium::CaloricShift>, std::size(helium::caloricZeros)>,
+      present::modelKinds.size()>
+      shifts;
+  std::optional<helium::CaloricShift>& slot =
+      shifts[static_cast<std::size_t>(kind)][static_cast<std::size_t>(zero)];
+  if (!slot) slot = helium::caloricShift(model(kind), zero).value();
+  units.zero = *slot;
+  return units;
+}
+
 // {metric: label, engineering: label, si: label} of a quantity.
 val labelsOf(present::Quantity quantity) {
   val labels = val::object();
@@ -139,6 +158,11 @@ val describe() {
     choices.call<void>("push", choice);
   }
   out.set("unitChoices", choices);
+  val zeros = val::array();
+  for (const helium::CaloricZero zero : helium::caloricZeros) {
+    zeros.call<void>("push", std::string(helium::caloricZeroName(zero)));
+  }
+  out.set("zeros", zeros);
   return out;
 }
 
@@ -195,16 +219,46 @@ val valuesArray(const present::Values& values) {
   return array;
 }
 
+// Rows as a table's result: {ok, rows, columns: Float64Array rows x columnCount (a failed row holds
+// its inputs, NaN elsewhere), phases, errors (null or the row's text), csv}.
+val rowsValue(const std::vector<present::Row>& rows) {
+  constexpr std::size_t width = present::columnCount;
+  std::vector<double> values(rows.size() * width);
+  val phases = val::array();
+  val errors = val::array();
+  std::string csv;
+  csv.reserve(rows.size() * 320);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::copy(rows[i].values.begin(), rows[i].values.end(),
+              values.begin() + static_cast<long>(i * width));
+    phases.set(i, rows[i].phase);
+    errors.set(i, rows[i].failed() ? val(rows[i].error) : val::null());
+    csv += present::csvRow(rows[i]);
+  }
+  val out = val::object();
+  out.set("ok", true);
+  out.set("rows", rows.size());
+  out.set("columns", val::global("Float64Array")
+                         .new_(emscripten::typed_memory_view(values.size(), values.data())));
+  out.set("phases", phases);
+  out.set("errors", errors);
+  out.set("csv", csv);
+  return out;
+}
+
 // pair: an id of describe().pairs (any other is "pT"); a and b in the page's units (b not read for
-// a saturation entry), side "liquid" or "vapour" for the saturation entries; modelName a name of
-// describe().models. {ok, columns, phase, csv} or {ok: false, error, csv}: csv the request's row
-// (without the heading line).
+// a saturation entry), side "liquid", "vapour" or "both" for the saturation entries; modelName a
+// name of describe().models, zeroName one of describe().zeros. {ok, columns, phase, csv} or
+// {ok: false, error, csv}: csv the request's row (without the heading line); a saturation entry
+// of both sides gives its two rows as a table does (rowsValue), the liquid's first.
 val state(const std::string& pairId, double a, double b, const std::string& side,
-          const std::string& unitName, const std::string& modelName) {
+          const std::string& unitName, const std::string& modelName, const std::string& zeroName) {
   const helium::Model& model = modelNamed(modelName);
-  const present::Units units = unitsOf(unitName).withMolarMass(model.molarMassGPerMol());
+  const present::Units units = unitsOf(unitName, modelName, zeroName);
   val out = val::object();
   const present::Pair& pair = helium::web::pagePair(pairId);
+  if (pair.saturation() && side == "both")
+    return rowsValue(present::bothSidesRows(model, pair, a, units));
   const auto result = helium::web::pageState(model, pairId, a, b, side, units);
   const present::Row row = present::rowOf(result, present::inputsOf(pair, a, b, units), units);
   out.set("ok", result.ok());
@@ -219,42 +273,46 @@ val state(const std::string& pairId, double a, double b, const std::string& side
 }
 
 // A table, kind "isobar" (fixed = pressure), "isotherm" (fixed = temperature; start, stop and
-// step pressures) or "saturation" (side), in the page's units: {ok, rows, columns: Float64Array
-// rows x columnCount (a failed row holds its inputs, NaN elsewhere), phases, errors (null or the
-// row's text), csv} or {ok: false, error} where the table is refused. modelName as for state().
+// step pressures) or "saturation" (side, "both" for the liquid's and the vapour's rows in turn),
+// in the page's units: rowsValue's {ok, rows, columns, phases, errors, csv}, or {ok: false, error}
+// where the table is refused. modelName and zeroName as for state().
 val table(const std::string& kind, double fixed, double start, double stop, double step,
-          const std::string& side, const std::string& unitName, const std::string& modelName) {
+          const std::string& side, const std::string& unitName, const std::string& modelName,
+          const std::string& zeroName) {
   const helium::Model& model = modelNamed(modelName);
-  const present::Units units = unitsOf(unitName).withMolarMass(model.molarMassGPerMol());
+  const present::Units units = unitsOf(unitName, modelName, zeroName);
   const present::TableRequest request =
       helium::web::pageTableRequest(kind, fixed, start, stop, step, side);
   const auto result = present::tableOf(model, request, units);
-  val out = val::object();
-  out.set("ok", result.ok());
   if (!result.ok()) {
+    val out = val::object();
+    out.set("ok", false);
     out.set("error", errorValue(result.error(), units));
     return out;
   }
-  const std::vector<present::Row> rows = present::tableRows(result, request, units);
-  constexpr std::size_t width = present::columnCount;
-  std::vector<double> values(rows.size() * width);
-  val phases = val::array();
-  val errors = val::array();
-  std::string csv;
-  csv.reserve(rows.size() * 320);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::copy(rows[i].values.begin(), rows[i].values.end(),
-              values.begin() + static_cast<long>(i * width));
-    phases.set(i, rows[i].phase);
-    errors.set(i, rows[i].failed() ? val(rows[i].error) : val::null());
-    csv += present::csvRow(rows[i]);
+  if (request.kind == present::TableKind::saturation && side == "both") {
+    return rowsValue(present::bothSidesRows(model, request, units));
   }
-  out.set("rows", rows.size());
-  out.set("columns", val::global("Float64Array")
-                         .new_(emscripten::typed_memory_view(values.size(), values.data())));
-  out.set("phases", phases);
-  out.set("errors", errors);
-  out.set("csv", csv);
+  return rowsValue(present::tableRows(result, request, units));
+}
+
+// {ok, value, unit}: the saturation temperature of a pressure in the page's units, or {ok: false,
+// error}.
+val saturationTemperature(double pressure, const std::string& unitName,
+                          const std::string& modelName) {
+  const helium::Model& model = modelNamed(modelName);
+  const present::Units units = unitsOf(unitName).withMolarMass(model.molarMassGPerMol());
+  const helium::Result<double> t = helium::saturationTemperature(
+      model, present::toLibrary(present::Quantity::pressure, pressure, units,
+                                present::PressureEntry::saturationOrTable));
+  val out = val::object();
+  out.set("ok", t.ok());
+  if (!t) {
+    out.set("error", errorValue(t.error(), units));
+    return out;
+  }
+  out.set("value", present::fromLibrary(present::Quantity::temperature, *t, units));
+  out.set("unit", std::string(present::unitLabel(present::Quantity::temperature, units)));
   return out;
 }
 
@@ -323,6 +381,7 @@ EMSCRIPTEN_BINDINGS(helium) {
   emscripten::function("labels", &labels);
   emscripten::function("state", &state);
   emscripten::function("table", &table);
+  emscripten::function("saturationTemperature", &saturationTemperature);
   emscripten::function("number", &number);
   emscripten::function("limits", &limits);
   emscripten::function("lambdaLine", &lambdaLine);

@@ -6,6 +6,10 @@ present::ModelKind pageModelKind(std::string_view name) {
   return present::modelKindNamed(name).value_or(present::ModelKind::reference);
 }
 
+CaloricZero pageZero(std::string_view name) {
+  return present::caloricZeroNamed(name).value_or(CaloricZero::model);
+}
+
 std::optional<Saturated> saturatedOf(std::string_view side) {
   if (side == "liquid") return Saturated::liquid;
   if (side == "vapour") return Saturated::vapour;

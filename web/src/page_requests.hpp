@@ -15,6 +15,10 @@ namespace helium::web {
 // name is the coefficient file's, the default.
 present::ModelKind pageModelKind(std::string_view name);
 
+// The zero of h, e and s a page request names ("model", "nbp", "published"); any other name is
+// the model's own.
+CaloricZero pageZero(std::string_view name);
+
 // "liquid" or "vapour"; nullopt for anything else.
 std::optional<Saturated> saturatedOf(std::string_view side);
 

@@ -112,6 +112,44 @@ test('states entered through the form show helium-props\' values to the digits s
   assert.deepEqual(errors, []);
 });
 
+// Both saturated phases at once, the pairs that fix T or rho with h or s, the rows an isobar
+// inserts where it crosses the curve and another zero of h and s: the rows helium-props gives.
+test('both saturated phases, the T and rho pairs, crossing rows and zeros are helium-props\'', async () => {
+  const { page, errors } = await s.openPage(browser, url);
+  const cases = [
+    { form: { zero: 'model', units: 'metric', mode: 'state', pair: 'satT', side: 'both', a: 4.2 },
+      props: ['--sat-T', '4.2'] },
+    { form: { zero: 'model', units: 'metric', mode: 'state', pair: 'Th', a: 4.2, b: 10 }, props: ['-T', '4.2', '-H', '10'] },
+    { form: { zero: 'model', units: 'metric', mode: 'state', pair: 'ds', a: 10, b: 20 }, props: ['-d', '10', '-S', '20'] },
+    { form: { zero: 'model', units: 'metric', mode: 'isobar', a: 0.1, t0: 3, t1: 6, dt: 0.5 },
+      props: ['-p', '0.1', '-T', '3:6:0.5'] },
+    { form: { zero: 'nbp', units: 'metric', mode: 'state', pair: 'ph', a: 0.2, b: 5 },
+      props: ['-p', '0.2', '-H', '5', '--zero', 'nbp'] },
+    { form: { zero: 'published', units: 'si', mode: 'state', pair: 'pT', a: 1e5, b: 300 },
+      props: ['-p', '1e5', '-T', '300', '--units', 'si', '--zero', 'published'] },
+  ];
+  for (const c of cases) {
+    await fill(page, c.form);
+    await compute(page);
+    const native = propsRows(c.props);
+    const shown = await shownRows(page);
+    const name = JSON.stringify(c.form);
+    assert.equal(shown.length, native.length, name);
+    for (const [i, row] of shown.entries()) {
+      assertShown(row.slice(0, COLUMNS), native[i].values, `${name} row ${i}`);
+      assert.equal(row[COLUMNS], native[i].phase, `${name} row ${i}`);
+    }
+  }
+  // A saturation entry at a pressure names its saturation temperature, as helium-props does.
+  await fill(page, { zero: 'model', units: 'metric', mode: 'state', pair: 'satp', side: 'liquid', a: 0.101325 });
+  await compute(page);
+  const t = Number(s.props(['--sat-temperature', '0.101325']).trim().split(' ')[0]);
+  const status = await page.$eval('#status', (e) => e.textContent);
+  const shownT = Number(/saturation temperature ([0-9.e+-]+) K/.exec(status)[1]);
+  assert.ok(Math.abs(shownT - t) <= 1e-9 * t, status);
+  assert.deepEqual(errors, []);
+});
+
 // The CSV of the page and of helium-props: the same header, rows, phases and errors, and the
 // same numbers but for the last bits where the browser's maths library rounds otherwise
 // (bench/page-bench.js counts them): within 1e-9 of the value, or 1e-9 absolute near zero; the
@@ -233,7 +271,7 @@ test('the reference model\'s CSV is helium-props --model reference\'s', async ()
   // The charts' saturation line is the chosen model's saturation pressure.
   const lines = {};
   for (const model of ['file', 'reference']) {
-    lines[model] = await page.evaluate((m) => call('chartLines', 'metric', m), model);
+    lines[model] = await page.evaluate((m) => call('chartLines', 'metric', m, 'model'), model);
   }
   for (const i of [10, 60]) {
     const [T, p] = lines.reference.saturation[i];
@@ -376,7 +414,8 @@ test('every column of a table is in sight at 1,280 and 1,400 px', async () => {
         for (let y = 0; y <= wrap.scrollHeight; y += wrap.clientHeight / 2) {
           wrap.scrollTop = y;
           await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-          const edge = wrap.getBoundingClientRect().left + wrap.clientWidth;
+          // The client area starts inside the wrap's left border.
+          const edge = wrap.getBoundingClientRect().left + wrap.clientLeft + wrap.clientWidth;
           for (const th of document.querySelectorAll('#results thead th')) widest = Math.max(widest, th.getBoundingClientRect().right - edge);
         }
         return { beyond: widest, scroll: wrap.scrollWidth - wrap.clientWidth };
@@ -605,7 +644,7 @@ test('the page\'s bindings write helium-props\' CSV for every request of the agr
           ? [`--sat-${letters[pair.inputs[0]]}`, String(a), `--${r.side}`]
           : [`-${letters[pair.inputs[0]]}`, String(a), `-${letters[pair.inputs[1]]}`, String(b)];
         const result = await page.evaluate((...x) => call('state', ...x), r.pair, a, b, r.side ?? '', units,
-          model);
+          model, 'model');
         csv = result.csv;
       } else {
         const [fixedKeyword, variable] = tableInputs[r.kind];
@@ -616,7 +655,7 @@ test('the page\'s bindings write helium-props\' CSV for every request of the agr
         args = r.kind === 'saturation' ? ['--sat-T', span, `--${r.side}`]
           : [`-${letters[fixedKeyword]}`, String(fixed), `-${letters[variable]}`, span];
         const result = await page.evaluate((...x) => call('table', ...x), r.kind, fixed, start, stop, step,
-          r.side ?? '', units, model);
+          r.side ?? '', units, model, 'model');
         assert.ok(result.ok, name);
         csv = result.csv;
       }

@@ -57,7 +57,8 @@ struct Pair {
 };
 
 // Every state entry of helium/properties.hpp: (p, T), (p, rho), (rho, T), (p, h), (p, s),
-// (p, e), (rho, e), (h, s), (p, x), (T, x), then the saturation entries at T and at p.
+// (p, e), (rho, e), (T, h), (T, s), (rho, h), (rho, s), (h, s), (p, x), (T, x), then the saturation
+// entries at T and at p.
 extern const std::span<const Pair> pairs;
 // The pair of an id, without regard to case; nullptr for none.
 const Pair* pairNamed(std::string_view id);

@@ -292,6 +292,22 @@ Result<State> fromDensityInternalEnergy(const Model& model, double densityMolPer
                                         double internalEnergyJPerMol);
 Result<State> fromEnthalpyEntropy(const Model& model, double enthalpyJPerMol,
                                   double entropyJPerMolK);
+// States from a temperature or a density and an enthalpy or entropy. On an isotherm below the
+// inversion temperature (about 40 K) the enthalpy falls with the pressure and rises again, and
+// below the critical temperature a compressed liquid may share it with the vapour or a mixture;
+// where two or more states have the value the least dense one is returned (the first met from
+// the dilute gas). On an isotherm the entropy falls with the pressure except in the liquid at
+// 2-2.2 K (negative expansivity), where the same rule holds. On an isochore the entropy rises
+// with T (cv > 0); where the enthalpy is not monotonic there (the liquid near 2 K) the coldest
+// state is returned. A value outside the line's states in range is an out-of-range error whose
+// limits are the lowest and highest value of the line.
+Result<State> fromTemperatureEnthalpy(const Model& model, double temperatureK,
+                                      double enthalpyJPerMol);
+Result<State> fromTemperatureEntropy(const Model& model, double temperatureK,
+                                     double entropyJPerMolK);
+Result<State> fromDensityEnthalpy(const Model& model, double densityMolPerL,
+                                  double enthalpyJPerMol);
+Result<State> fromDensityEntropy(const Model& model, double densityMolPerL, double entropyJPerMolK);
 // Mixtures of quality (vapour mass fraction) 0..1 over the saturated entries' range: from the
 // saturation pressure and temperature of the lowest saturation temperature (2 K for the
 // coefficient file, 1.25 K for the reference model) up to the highest saturation pressure and
@@ -303,6 +319,18 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
 
 // The saturation pressure at a temperature of the saturated entries' range, MPa.
 Result<double> saturationPressure(const Model& model, double temperatureK);
+// The saturation temperature of a pressure of the saturated entries' range (from the saturation
+// pressure at the lowest temperature up to the highest saturation pressure), K.
+Result<double> saturationTemperature(const Model& model, double pressureMPa);
+
+// Both saturated states at once: the same states saturatedAtTemperature / saturatedAtPressure
+// give for each side, at the same temperature; an error where either side has none.
+struct SaturatedStates {
+  State liquid;
+  State vapour;
+};
+Result<SaturatedStates> saturationAtTemperature(const Model& model, double temperatureK);
+Result<SaturatedStates> saturationAtPressure(const Model& model, double pressureMPa);
 
 // Tables from T0 in steps of dT while the accumulated temperature does not exceed T1 (by more
 // than a part in 1e9, the rounding of the sum); the first row is always there. (The console's
@@ -312,6 +340,13 @@ Result<double> saturationPressure(const Model& model, double temperatureK);
 // one end outside the range gives the rows that exist. A table is refused whole only for an
 // increment that is not finite and positive, more than maxTableRows rows, or (an isobar) a
 // pressure that is not positive or is too low.
+// Where an isobar or an isotherm crosses the saturation curve (its saturation temperature or
+// pressure lies strictly between its first and last row, within the saturated entries' range
+// and below the critical temperature), the two saturated states are inserted at the crossing in
+// the table's order: on an isobar the liquid (boiling) then the vapour (dew), as
+// saturatedAtPressure gives them; on an isotherm the vapour then the liquid, as
+// saturatedAtTemperature gives them, where both are states. Such a table has two rows more
+// than its steps, and only those two of its rows are of a saturated phase.
 inline constexpr std::size_t maxTableRows = 1'000'000;
 using Table = std::vector<Result<State>>;
 Result<Table> isobar(const Model& model, double pressureMPa, double startTemperatureK,
@@ -323,6 +358,34 @@ Result<Table> isotherm(const Model& model, double temperatureK, double startPres
 Result<Table> saturationTable(const Model& model, double startTemperatureK,
                               double finalTemperatureK, double temperatureIncrementK,
                               Saturated phase);
+
+// Where the enthalpy and entropy are zero. The internal energy moves with the enthalpy (e = h - p
+// v); differences of them (the latent heat, cv, cp) do not move.
+enum class CaloricZero {
+  // The model's own: the coefficient file's equation's, which the reference model takes over in
+  // the dilute gas at 300 K and 0.101325 MPa (so a change of model does not move them).
+  model,
+  // h = 0 and s = 0 for the model's saturated liquid at 0.101325 MPa (saturatedAtPressure).
+  normalBoilingPoint,
+  // The published reference equation's own constants, which follow the normal-boiling-point
+  // convention common in property libraries only roughly (the saturated liquid at 0.101325 MPa
+  // has h = 0.39 J/mol and s = 0.12 J/(mol K) in the reference model, 0.84 and 0.24 in the
+  // file's), carried to either model at the state above.
+  published,
+};
+inline constexpr CaloricZero caloricZeros[]{CaloricZero::model, CaloricZero::normalBoilingPoint,
+                                            CaloricZero::published};
+// "model", "nbp", "published".
+const char* caloricZeroName(CaloricZero zero);
+// What is added to the model's h (and e) and s to give them from that zero: J/mol, J/(mol K).
+struct CaloricShift {
+  double enthalpyJPerMol = 0.0;
+  double entropyJPerMolK = 0.0;
+};
+Result<CaloricShift> caloricShift(const Model& model, CaloricZero zero);
+// A state's h, e and s from the shifted zero (an input from that zero is the model's own once the
+// shift is taken off it).
+State shiftedState(State state, const CaloricShift& shift);
 
 // The ITS-90 helium-4 vapour-pressure scale, which defines the temperature from 1.25 to 5.0 K:
 // T90 of a vapour pressure (MPa) and the vapour pressure of T90 (the two equations of the scale,

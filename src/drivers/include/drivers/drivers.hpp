@@ -145,6 +145,28 @@ Solution stateFromPressureCaloric(const models::FluidModel& model, double pressu
 Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double density,
                                         double energy);
 
+// The state on an isotherm with an enthalpy or an entropy, walked from the dilute gas (at
+// lowestComputablePressure) up to the densest fluid state: the vapour, the mixtures at the
+// saturation pressure, then the liquid. Where several states have the value (the enthalpy falls
+// and rises again with the pressure below the inversion temperature) the first one met, the
+// least dense, is the answer; belowRange/aboveRange (with the isotherm's lowest and highest
+// value as the limits) where none has it.
+Solution stateFromTemperatureCaloric(const models::FluidModel& model, double temperature,
+                                     solvers::CaloricQuantity quantity, double value);
+
+// Below the single phases' range, at a saturation temperature of the model's (its saturated
+// superfluid helium and vapour): the mixture there with the value; superfluid where the value
+// lies below the saturated liquid's, outOfRange (a vapour below the range) above the vapour's.
+Solution mixtureBelowRange(const models::FluidModel& model, double temperature,
+                           solvers::CaloricQuantity quantity, double value);
+
+// The state on an isochore with an enthalpy or an entropy, walked from the lowest temperature of
+// the range up (through the mixtures where the density lies inside the dome): the coldest state
+// with the value; belowRange/aboveRange with the isochore's lowest and highest value otherwise,
+// and beyondFluid (at the temperature of the range's densest fluid) where it holds no state.
+Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
+                                 solvers::CaloricQuantity quantity, double value);
+
 // The state with an enthalpy and an entropy: Newton in (rho, T), else a solve in log p from
 // lowestComputablePressure along the isentrope whose every step is a (p, s) state in range.
 Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthalpy, double entropy);

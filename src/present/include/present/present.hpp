@@ -35,6 +35,10 @@ const char* modelKindTitle(ModelKind kind);
 // The kind of a name, without regard to case.
 std::optional<ModelKind> modelKindNamed(std::string_view name);
 
+// The zero of h, e and s of a name ("model", "nbp", "published": caloricZeroName's), without
+// regard to case.
+std::optional<CaloricZero> caloricZeroNamed(std::string_view name);
+
 // --- Unit systems and quantities -------------------------------------------------------------
 
 // metric: the library's units, with viscosity in uPa s and conductivity in mW/(m K), as the
@@ -101,6 +105,9 @@ struct Units {
       : system(system), molarMassGPerMol(molarMassGPerMol) {}
   Units(UnitSystem system, const Model& model)
       : system(system), molarMassGPerMol(model.molarMassGPerMol()) {}
+  // The zero h, e and s are shown from (and their inputs taken from): caloricShift()'s, none by
+  // default.
+  CaloricShift zero{};
   // The same choices with a model's molar mass.
   Units withMolarMass(double gPerMol) const {
     Units units = *this;
@@ -120,7 +127,10 @@ struct Units {
     return units.system == system && !units.anyChosen();
   }
   friend bool operator==(const Units& a, const Units& b) {
-    return a.system == b.system && a.chosen == b.chosen && a.molarMassGPerMol == b.molarMassGPerMol;
+    return a.system == b.system && a.chosen == b.chosen &&
+           a.molarMassGPerMol == b.molarMassGPerMol &&
+           a.zero.enthalpyJPerMol == b.zero.enthalpyJPerMol &&
+           a.zero.entropyJPerMolK == b.zero.entropyJPerMolK;
   }
 };
 
@@ -160,7 +170,10 @@ using helium::columns;
 inline constexpr std::size_t consoleColumnCount = 12;
 using Values = std::array<double, columnCount>;
 
-// A state's columns in `units`; NaN where the state gives none.
+// What the zero of `units` adds to a column or an input of the model's own (h, e, s), in the
+// library's units; 0 for any other.
+double zeroShiftOf(Input input, const Units& units);
+// A state's columns in `units`, h, e and s from its zero; NaN where the state gives none.
 Values valuesOf(const State& state, const Units& units);
 // "P (MPa)": a column's heading with its unit.
 std::string headingOf(std::size_t column, const Units& units);
@@ -230,6 +243,10 @@ Result<Table> tableOf(const Model& model, const TableRequest& request, const Uni
 // The inputs of the table's first `rows` rows in the library's units, stepped as the library
 // steps them: what each failed row shows.
 std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units, std::size_t rows);
+// The inputs of each row of a computed table: the saturated rows an isobar or an isotherm inserts
+// at its crossing of the curve take no step (they show their own states).
+std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units,
+                                const Table& table);
 
 // --- Rows and their text ---------------------------------------------------------------------
 
@@ -248,6 +265,12 @@ Row rowOf(const Result<State>& result, const Inputs& known, const Units& units);
 // Every row of a table request: its rows, or one failed row where the table was refused.
 std::vector<Row> tableRows(const Result<Table>& table, const TableRequest& request,
                            const Units& units);
+// The rows of a saturation entry or table for both sides, a temperature at a time: the saturated
+// liquid's row, then the vapour's (the request's side is not read). For a single saturation
+// entry `request` is that entry's pair with its input instead (see the overload below).
+std::vector<Row> bothSidesRows(const Model& model, const TableRequest& request, const Units& units);
+std::vector<Row> bothSidesRows(const Model& model, const Pair& pair, double input,
+                               const Units& units);
 
 // An error's limits in the unit of the input they bound, when the kind has such limits.
 struct ShownLimits {
