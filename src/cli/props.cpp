@@ -38,7 +38,8 @@ constexpr std::size_t maxBatchLineLength = 4096;
 // The help around its list of pairs, which is the pair table's.
 constexpr const char* helpBeforePairs =
     R"(Usage: helium-props [OPTION]...
-Thermodynamic and transport properties of helium-4 (2-1500 K, up to 100 MPa).
+Thermodynamic and transport properties of helium-4 (2-1500 K, up to 100 MPa), and with the
+reference model saturated superfluid helium (He II) from 1.25 K to the lambda point.
 Inputs are in the units of --units, like the output: metric MPa, K, mol/L, J/mol,
 J/(mol K); engineering psia, F, lb/ft3, BTU/lb, BTU/(lb F); si Pa, K, kg/m3, J/kg, J/(kg K);
 each of p, T, d, h (also e) and s (also cv, cp) may have its own unit on top (--units).
