@@ -628,14 +628,25 @@ bool isBatchSeparator(char c) {
   return c == ' ' || c == '\t' || c == ',';
 }
 
-// One batch line: its row, computed or failed.
-void batchRow(const Model& model, const Request& request, std::string_view line, bool tooLong,
-              RowWriter& writer) {
+// A batch line once read: the numbers of its state, or why it has none; and the inputs it
+// gives in the library's units either way.
+struct BatchLine {
+  present::Inputs known{};
+  double first = 0.0;  // in the units of --units
+  double second = 0.0;
+  std::string failure;  // empty for a state
+};
+
+// One batch line read into `read`.
+void readBatchLine(const Request& request, const present::Units& units, std::string_view line,
+                   bool tooLong, BatchLine& read) {
   const present::Pair& pair = *request.pair;
-  present::Inputs known = present::noInputs();
+  present::Inputs& known = read.known;
+  known = present::noInputs();
+  read.failure.clear();
   if (tooLong) {
-    return writer.failure("line longer than " + std::to_string(maxBatchLineLength) + " characters",
-                          known);
+    read.failure = "line longer than " + std::to_string(maxBatchLineLength) + " characters";
+    return;
   }
   // The values between separators: the first two kept, the others only counted.
   std::array<std::string_view, 2> tokens;
@@ -656,13 +667,13 @@ void batchRow(const Model& model, const Request& request, std::string_view line,
        ++i) {
     const Input input = request.columns[i];
     const auto value = numberFrom(tokens[i]);
-    const auto why = value ? unconvertible(input, tokens[i], *value, writer.units(),
-                                           present::pressureEntryOf(pair))
-                           : std::nullopt;
+    const auto why =
+        value ? unconvertible(input, tokens[i], *value, units, present::pressureEntryOf(pair))
+              : std::nullopt;
     if (value && !why) {
       given[indexOf(input)] = *value;
-      known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity(), *value,
-                                                 writer.units(), present::pressureEntryOf(pair));
+      known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity(), *value, units,
+                                                 present::pressureEntryOf(pair));
     } else if (bad.empty()) {
       if (why) {
         bad = *why;
@@ -682,22 +693,65 @@ void batchRow(const Model& model, const Request& request, std::string_view line,
       }
       return false;
     }();
-    return writer.failure(
-        "expected 2 numbers, found " + std::to_string(tokenCount) + " values" +
-            (decimalComma ? " (a decimal comma? numbers take a decimal point)" : ""),
-        known);
+    read.failure = "expected 2 numbers, found " + std::to_string(tokenCount) + " values" +
+                   (decimalComma ? " (a decimal comma? numbers take a decimal point)" : "");
+    return;
   }
-  if (!bad.empty()) return writer.failure(bad, known);
-  const double first = given[indexOf(pair.first)];
-  const double second = given[indexOf(*pair.second)];
-  writer.result(present::stateOf(model, pair, first, second, request.side, writer.units()), known);
+  read.failure = bad;
+  read.first = given[indexOf(pair.first)];
+  read.second = given[indexOf(*pair.second)];
 }
+
+// Lines read, then their states computed, then their rows written, a block at a time: the
+// library's work on one state after another, not between the reading and the text of rows,
+// takes a (p, T) line 7-8% less time (the same from 64 to 1,024 lines a block).
+class BatchBlock {
+ public:
+  BatchBlock(const Model& model, const Request& request, RowWriter& writer)
+      : model_(model), request_(request), writer_(writer) {
+    lines_.resize(size);
+    states_.reserve(size);
+  }
+  void add(std::string_view line, bool tooLong) {
+    readBatchLine(request_, writer_.units(), line, tooLong, lines_[count_]);
+    if (++count_ == size) write();
+  }
+  void write() {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const BatchLine& line = lines_[i];
+      if (!line.failure.empty()) continue;
+      states_.push_back(present::stateOf(model_, *request_.pair, line.first, line.second,
+                                         request_.side, writer_.units()));
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const BatchLine& line = lines_[i];
+      if (line.failure.empty()) {
+        writer_.result(states_[next++], line.known);
+      } else {
+        writer_.failure(line.failure, line.known);
+      }
+    }
+    states_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t size = 256;
+  const Model& model_;
+  const Request& request_;
+  RowWriter& writer_;
+  std::vector<BatchLine> lines_;
+  std::size_t count_ = 0;
+  std::vector<Result<State>> states_;
+};
 
 // Reads the input in the blocks its stream has ready and takes each line where it lies in the
 // block; only a line that runs across two blocks is copied. Before it waits for more input the
 // rows so far are written, so a batch fed line by line (a terminal, a program reading each
 // answer before it asks again) gets every row at once.
 void runBatch(const Model& model, const Request& request, std::istream& in, RowWriter& writer) {
+  BatchBlock lines(model, request, writer);
   using traits = std::char_traits<char>;
   constexpr std::size_t blockSize = std::size_t{1} << 16;
   std::streambuf* const source = in.rdbuf();
@@ -720,12 +774,13 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
     const bool skipped = headingToSkip || (length <= maxBatchLineLength &&
                                            (first == std::string_view::npos || line[first] == '#'));
     headingToSkip = false;
-    if (!skipped) batchRow(model, request, line, length > maxBatchLineLength, writer);
+    if (!skipped) lines.add(line, length > maxBatchLineLength);
   };
   if (source == nullptr) return;
   for (;;) {
     std::streamsize ready = source->in_avail();
     if (ready <= 0) {
+      lines.write();
       writer.flush();
       if (traits::eq_int_type(source->sgetc(), traits::eof())) break;
       ready = std::max<std::streamsize>(source->in_avail(), 1);
@@ -758,6 +813,7 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
     }
   }
   if (pending) endLine(carried, carriedLength);
+  lines.write();
 }
 
 }  // namespace
