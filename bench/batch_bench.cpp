@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
+#include "cli/output.hpp"
 #include "cli/props.hpp"
 #include "helium/properties.hpp"
+#include "present/present.hpp"
 
 namespace helium::bench {
 namespace {
@@ -137,6 +139,36 @@ void batchStatesAlone(benchmark::State& state) {
   state.SetLabel(modelNames[state.range(0)]);
 }
 BENCHMARK(batchStatesAlone)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text of the same lines' rows (the coefficient file's states, metric units) appended to one
+// reused buffer: what the formatting alone costs, mostly the shortest text of each number.
+void batchRowTextAlone(benchmark::State& state) {
+  const Model model = *Model::ofKind(ModelKind::file, coefficientFile);
+  const present::Units units{present::UnitSystem::metric, model};
+  const present::Pair& pair = *present::pairOf(Input::pressure, Input::temperature);
+  std::vector<present::Row> rows;
+  for (const Line& line : lines()) {
+    rows.push_back(
+        present::rowOf(fromPressureTemperature(model, line.pressureMPa, line.temperatureK),
+                       present::inputsOf(pair, line.pressureMPa, line.temperatureK, units), units));
+  }
+  const auto format = static_cast<cli::OutputFormat>(state.range(0));
+  const cli::RowFormatter formatter(units, format);
+  std::string text;
+  for (auto _ : state) {
+    text.clear();
+    for (const present::Row& row : rows) formatter.append(text, row);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["per_line"] = benchmark::Counter(
+      static_cast<double>(lineCount),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["bytes_per_line"] = static_cast<double>(text.size()) / lineCount;
+  state.SetLabel(format == cli::OutputFormat::csv    ? "csv"
+                 : format == cli::OutputFormat::json ? "json"
+                                                     : "table");
+}
+BENCHMARK(batchRowTextAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace helium::bench
