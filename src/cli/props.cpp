@@ -470,7 +470,7 @@ std::string outputFailureMessage(const OutputFailed& failure) {
 }
 
 // Writes rows through one buffer handed to the stream in blocks, and remembers whether any
-// failed. A computed row is filled into the same Row each time, so a batch's rows allocate
+// failed. A computed row is filled into the same Row each time, so computed rows allocate
 // nothing once the buffer and that row have grown.
 class RowWriter {
  public:
@@ -512,8 +512,7 @@ class RowWriter {
   }
 
  private:
-  // Rows are handed over once they fill this much: a write call per row would cost a tenth of
-  // a (p, T) row.
+  // Rows are handed over once they fill this much: one call into the stream a block, not a row.
   static constexpr std::size_t blockBytes = std::size_t{1} << 16;
 
   std::ostream& out_;
@@ -703,8 +702,7 @@ void readBatchLine(const Request& request, const present::Units& units, std::str
 }
 
 // Lines read, then their states computed, then their rows written, a block at a time: the
-// library's work on one state after another, not between the reading and the text of rows,
-// takes a (p, T) line 7-8% less time (the same from 64 to 1,024 lines a block).
+// library's work done state after state, not between reading and writing, costs less.
 class BatchBlock {
  public:
   BatchBlock(const Model& model, const Request& request, RowWriter& writer)
@@ -714,9 +712,10 @@ class BatchBlock {
   }
   void add(std::string_view line, bool tooLong) {
     readBatchLine(request_, writer_.units(), line, tooLong, lines_[count_]);
-    if (++count_ == size) write();
+    if (++count_ == size) writeRows();
   }
-  void write() {
+  // Computes the block's states and writes the rows of all its lines, in their order.
+  void writeRows() {
     for (std::size_t i = 0; i < count_; ++i) {
       const BatchLine& line = lines_[i];
       if (!line.failure.empty()) continue;
@@ -780,7 +779,7 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
   for (;;) {
     std::streamsize ready = source->in_avail();
     if (ready <= 0) {
-      lines.write();
+      lines.writeRows();
       writer.flush();
       if (traits::eq_int_type(source->sgetc(), traits::eof())) break;
       ready = std::max<std::streamsize>(source->in_avail(), 1);
@@ -813,7 +812,7 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
     }
   }
   if (pending) endLine(carried, carriedLength);
-  lines.write();
+  lines.writeRows();
 }
 
 }  // namespace
