@@ -17,15 +17,21 @@ std::string headerText(const present::Units& units, OutputFormat format) {
 }
 
 std::string rowText(const present::Row& row, const present::Units& units, OutputFormat format) {
-  switch (format) {
+  std::string text;
+  RowFormatter(units, format).append(text, row);
+  return text;
+}
+
+void RowFormatter::append(std::string& out, const present::Row& row) const {
+  switch (format_) {
     case OutputFormat::csv:
-      return present::csvRow(row);
+      return present::appendCsvRow(out, row);
     case OutputFormat::json:
-      return present::jsonRow(row, units);
+      return text_.appendJson(out, row);
     case OutputFormat::table:
       break;
   }
-  return present::tableRow(row, units);
+  text_.appendTable(out, row);
 }
 
 }  // namespace helium::cli

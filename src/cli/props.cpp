@@ -510,24 +510,59 @@ std::string outputFailureMessage(const OutputFailed& failure) {
   return message + '\n';
 }
 
-// Writes rows and remembers whether any failed.
-struct RowWriter {
-  std::ostream& out;
-  present::Units units;  // with the model's molar mass
-  OutputFormat format;
-  bool anyFailed = false;
+// Writes rows through one buffer handed to the stream in blocks, and remembers whether any
+// failed. A computed row is filled into the same Row each time, so computed rows allocate
+// nothing once the buffer and that row have grown.
+class RowWriter {
+ public:
+  RowWriter(std::ostream& out, const present::Units& units, OutputFormat format)
+      : out_(out), units_(units), format_(format), formatter_(units, format) {
+    pending_.reserve(blockBytes + blockBytes / 4);
+  }
+  const present::Units& units() const { return units_; }
+  bool anyFailed() const { return anyFailed_; }
 
-  void header() { writeOrStop(out, headerText(units, format)); }
+  void header() { pending_ += headerText(units_, format_); }
   void row(const present::Row& row) {
-    anyFailed = anyFailed || row.failed();
-    writeOrStop(out, rowText(row, units, format));
+    anyFailed_ = anyFailed_ || row.failed();
+    formatter_.append(pending_, row);
+    if (pending_.size() >= blockBytes) write();
   }
   void failure(const std::string& message, const present::Inputs& known) {
-    row(present::failedRow(message, known, units));
+    row(present::failedRow(message, known, units_));
   }
   void result(const Result<State>& r, const present::Inputs& known) {
-    row(present::rowOf(r, known, units));
+    if (!r) return row(present::failedRow(r.error(), known, units_));
+    present::assignStateRow(computed_, *r, units_);
+    row(computed_);
   }
+  // Hands the rows so far to the stream; stops the run at the first write the stream refuses.
+  void write() {
+    if (pending_.empty()) return;
+    errno = 0;
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    if (!out_) throw OutputFailed{errno};
+    pending_.clear();
+  }
+  // Also out of the stream's own buffer: before a batch waits for input, so that whoever reads
+  // the rows has every row of the lines given so far.
+  void flush() {
+    write();
+    errno = 0;
+    if (!out_.flush()) throw OutputFailed{errno};
+  }
+
+ private:
+  // Rows are handed over once they fill this much: one call into the stream a block, not a row.
+  static constexpr std::size_t blockBytes = std::size_t{1} << 16;
+
+  std::ostream& out_;
+  present::Units units_;  // with the model's molar mass
+  OutputFormat format_;
+  RowFormatter formatter_;
+  std::string pending_;
+  present::Row computed_;
+  bool anyFailed_ = false;
 };
 
 // The states of a request on the command line, once its options have been checked; the
@@ -639,38 +674,57 @@ Request requestFrom(const Options& o) {
   return r;
 }
 
-// One batch line: its row, computed or failed.
-void batchRow(const Model& model, const Request& request, const std::string& line, bool tooLong,
-              RowWriter& writer) {
+bool isBatchSeparator(char c) {
+  return c == ' ' || c == '\t' || c == ',';
+}
+
+// A batch line once read: the numbers of its state, or why it has none; and the inputs it
+// gives in the library's units either way.
+struct BatchLine {
+  present::Inputs known{};
+  double first = 0.0;  // in the units of --units
+  double second = 0.0;
+  std::string failure;  // empty for a state
+};
+
+// One batch line read into `read`.
+void readBatchLine(const Request& request, const present::Units& units, std::string_view line,
+                   bool tooLong, BatchLine& read) {
   const present::Pair& pair = *request.pair;
-  present::Inputs known = present::noInputs();
+  present::Inputs& known = read.known;
+  known = present::noInputs();
+  read.failure.clear();
   if (tooLong) {
-    return writer.failure("line longer than " + std::to_string(maxBatchLineLength) + " characters",
-                          known);
+    read.failure = "line longer than " + std::to_string(maxBatchLineLength) + " characters";
+    return;
   }
-  std::vector<std::string_view> tokens;
-  const std::string_view text = line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t begin = text.find_first_not_of(" \t,", at);
-    if (begin == std::string_view::npos) break;
-    const std::size_t end = std::min(text.find_first_of(" \t,", begin), text.size());
-    tokens.push_back(text.substr(begin, end - begin));
-    at = end;
+  // The values between separators: the first two kept, the others only counted.
+  std::array<std::string_view, 2> tokens;
+  std::size_t tokenCount = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    if (isBatchSeparator(line[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t begin = at;
+    while (at < line.size() && !isBatchSeparator(line[at])) ++at;
+    if (tokenCount < tokens.size()) tokens[tokenCount] = line.substr(begin, at - begin);
+    ++tokenCount;
   }
   std::string bad;
   present::Inputs given = present::noInputs();  // in the units of --units
-  for (std::size_t i = 0; i < tokens.size() && i < request.columns.size(); ++i) {
+  for (std::size_t i = 0; i < std::min(tokenCount, tokens.size()) && i < request.columns.size();
+       ++i) {
     const Input input = request.columns[i];
     const auto value = numberFrom(tokens[i]);
-    const auto why = value ? unconvertible(input, tokens[i], *value, writer.units,
-                                           present::pressureEntryOf(pair))
-                           : std::nullopt;
+    const auto why =
+        value ? unconvertible(input, tokens[i], *value, units, present::pressureEntryOf(pair))
+              : std::nullopt;
     if (value && !why) {
       given[indexOf(input)] = *value;
-      known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity(), *value,
-                                                 writer.units, present::pressureEntryOf(pair)) -
-                              present::zeroShiftOf(input, writer.units);
+      known[indexOf(input)] = present::toLibrary(present::infoOf(input).quantity(), *value, units,
+                                                 present::pressureEntryOf(pair)) -
+                              present::zeroShiftOf(input, units);
     } else if (bad.empty()) {
       if (why) {
         bad = *why;
@@ -679,9 +733,9 @@ void batchRow(const Model& model, const Request& request, const std::string& lin
       }
     }
   }
-  if (tokens.size() != 2) {
+  if (tokenCount != 2) {
     // "0,1 300": a comma between digits splits a number written with a decimal comma.
-    const bool decimalComma = tokens.size() > 2 && [&] {
+    const bool decimalComma = tokenCount > 2 && [&] {
       for (std::size_t i = 1; i + 1 < line.size(); ++i) {
         if (line[i] == ',' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
             std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
@@ -690,49 +744,127 @@ void batchRow(const Model& model, const Request& request, const std::string& lin
       }
       return false;
     }();
-    return writer.failure(
-        "expected 2 numbers, found " + std::to_string(tokens.size()) + " values" +
-            (decimalComma ? " (a decimal comma? numbers take a decimal point)" : ""),
-        known);
+    read.failure = "expected 2 numbers, found " + std::to_string(tokenCount) + " values" +
+                   (decimalComma ? " (a decimal comma? numbers take a decimal point)" : "");
+    return;
   }
-  if (!bad.empty()) return writer.failure(bad, known);
-  const double first = given[indexOf(pair.first)];
-  const double second = given[indexOf(*pair.second)];
-  writer.result(present::stateOf(model, pair, first, second, request.side, writer.units), known);
+  read.failure = bad;
+  read.first = given[indexOf(pair.first)];
+  read.second = given[indexOf(*pair.second)];
 }
 
+// Lines read, then their states computed, then their rows written, a block at a time: the
+// library's work done state after state, not between reading and writing, costs less.
+class BatchBlock {
+ public:
+  BatchBlock(const Model& model, const Request& request, RowWriter& writer)
+      : model_(model), request_(request), writer_(writer) {
+    lines_.resize(size);
+    states_.reserve(size);
+  }
+  void add(std::string_view line, bool tooLong) {
+    readBatchLine(request_, writer_.units(), line, tooLong, lines_[count_]);
+    if (++count_ == size) writeRows();
+  }
+  // Computes the block's states and writes the rows of all its lines, in their order.
+  void writeRows() {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const BatchLine& line = lines_[i];
+      if (!line.failure.empty()) continue;
+      states_.push_back(present::stateOf(model_, *request_.pair, line.first, line.second,
+                                         request_.side, writer_.units()));
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const BatchLine& line = lines_[i];
+      if (line.failure.empty()) {
+        writer_.result(states_[next++], line.known);
+      } else {
+        writer_.failure(line.failure, line.known);
+      }
+    }
+    states_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t size = 256;
+  const Model& model_;
+  const Request& request_;
+  RowWriter& writer_;
+  std::vector<BatchLine> lines_;
+  std::size_t count_ = 0;
+  std::vector<Result<State>> states_;
+};
+
+// Reads the input in the blocks its stream has ready and takes each line where it lies in the
+// block; only a line that runs across two blocks is copied. Before it waits for more input the
+// rows so far are written, so a batch fed line by line (a terminal, a program reading each
+// answer before it asks again) gets every row at once.
 void runBatch(const Model& model, const Request& request, std::istream& in, RowWriter& writer) {
-  // A line keeps at most its limit and a CR; what is longer is counted, not stored. The same
-  // test decides at a line end and at the end of the input.
-  std::string line;
-  std::size_t length = 0;
+  BatchBlock lines(model, request, writer);
+  using traits = std::char_traits<char>;
+  constexpr std::size_t blockSize = std::size_t{1} << 16;
+  std::streambuf* const source = in.rdbuf();
+  std::vector<char> block(blockSize);
+  // A line across blocks keeps at most its limit and a CR; what is longer is counted, not
+  // stored. The same test decides at a line end and at the end of the input.
+  std::string carried;
+  std::size_t carriedLength = 0;
+  bool pending = false;  // characters read since the last line end
   bool headingToSkip = request.header;
-  const auto endLine = [&] {
-    if (length <= line.size() && !line.empty() && line.back() == '\r') {
-      line.pop_back();
+  // `line` holds the line's first characters, all of them when `length` is within the limit and
+  // a CR.
+  const auto endLine = [&](std::string_view line, std::size_t length) {
+    if (length <= maxBatchLineLength + 1 && !line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
       --length;
     }
     // A heading (with --header), a blank line and a # comment are no states.
     const std::size_t first = line.find_first_not_of(" \t");
     const bool skipped = headingToSkip || (length <= maxBatchLineLength &&
-                                           (first == std::string::npos || line[first] == '#'));
+                                           (first == std::string_view::npos || line[first] == '#'));
     headingToSkip = false;
-    if (!skipped) batchRow(model, request, line, length > maxBatchLineLength, writer);
-    line.clear();
-    length = 0;
+    if (!skipped) lines.add(line, length > maxBatchLineLength);
   };
-  bool pending = false;  // characters read since the last line end
-  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-    if (c == '\n') {
-      endLine();
-      pending = false;
-      continue;
+  if (source == nullptr) return;
+  for (;;) {
+    std::streamsize ready = source->in_avail();
+    if (ready <= 0) {
+      lines.writeRows();
+      writer.flush();
+      if (traits::eq_int_type(source->sgetc(), traits::eof())) break;
+      ready = std::max<std::streamsize>(source->in_avail(), 1);
     }
-    pending = true;
-    if (length < maxBatchLineLength + 1) line.push_back(static_cast<char>(c));
-    ++length;
+    const std::streamsize got =
+        source->sgetn(block.data(), std::min(ready, static_cast<std::streamsize>(blockSize)));
+    if (got <= 0) break;
+    const char* at = block.data();
+    const char* const end = at + got;
+    while (at < end) {
+      const auto* const newline =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      const char* const stop = newline != nullptr ? newline : end;
+      const auto count = static_cast<std::size_t>(stop - at);
+      if (!pending && newline != nullptr) {
+        endLine({at, count}, count);
+      } else {
+        const std::size_t kept = maxBatchLineLength + 1;
+        if (carried.size() < kept) carried.append(at, std::min(count, kept - carried.size()));
+        carriedLength += count;
+        pending = true;
+        if (newline != nullptr) {
+          endLine(carried, carriedLength);
+          carried.clear();
+          carriedLength = 0;
+          pending = false;
+        }
+      }
+      at = newline != nullptr ? newline + 1 : end;
+    }
   }
-  if (pending) endLine();
+  if (pending) endLine(carried, carriedLength);
+  lines.writeRows();
 }
 
 // --sat-temperature: the number in the unit of --units, as a table line, a CSV column or a
@@ -807,7 +939,7 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
   if (request.kind == Request::Kind::saturationTemperature) {
     return writeSaturationTemperature(*model, request.first, units, options.format, out, err);
   }
-  RowWriter writer{out, units, options.format};
+  RowWriter writer(out, units, options.format);
   writer.header();
   // Without --liquid or --vapour a saturation entry gives both sides, the liquid first.
   switch (request.kind) {
@@ -836,7 +968,8 @@ int runRequest(int argc, char** argv, std::istream& in, std::ostream& out, std::
       runBatch(*model, request, in, writer);
       break;
   }
-  return writer.anyFailed ? exitSomeRowsFailed : exitAllComputed;
+  writer.write();
+  return writer.anyFailed() ? exitSomeRowsFailed : exitAllComputed;
 }
 
 }  // namespace

@@ -713,7 +713,15 @@ std::vector<Inputs> tableInputs(const TableRequest& request, const Units& units,
 // --- Rows and their text ---------------------------------------------------------------------
 
 Row stateRow(const State& state, const Units& units) {
-  return {valuesOf(state, units), phaseName(state.phase), {}};
+  Row row;
+  assignStateRow(row, state, units);
+  return row;
+}
+
+void assignStateRow(Row& row, const State& state, const Units& units) {
+  row.values = valuesOf(state, units);
+  row.phase.assign(phaseName(state.phase));
+  row.error.clear();
 }
 
 Row failedRow(std::string message, const Inputs& known, const Units& units) {
@@ -824,40 +832,33 @@ std::string csvHeader(const Units& units) {
   return text + "phase,error\n";
 }
 
-std::string csvRow(const Row& row) {
-  // One string for the row, its numbers written into it: a batch writes millions of rows.
-  constexpr std::size_t widestNumber = 24;
-  std::string text;
-  text.reserve(row.values.size() * (widestNumber + 1) + row.phase.size() + row.error.size() + 8);
+void appendCsvRow(std::string& out, const Row& row) {
   for (const double x : row.values) {
-    if (!std::isnan(x)) recordio::appendShortestText(text, x);
-    text += ',';
+    if (!std::isnan(x)) recordio::appendShortestText(out, x);
+    out += ',';
   }
-  text += csvField(row.phase);
-  text += ',';
-  text += csvField(row.error);
-  text += '\n';
+  appendCsvField(out, row.phase);
+  out += ',';
+  appendCsvField(out, row.error);
+  out += '\n';
+}
+
+std::string csvRow(const Row& row) {
+  std::string text;
+  appendCsvRow(text, row);
   return text;
 }
 
 std::string jsonRow(const Row& row, const Units& units) {
-  std::string text = "{";
-  for (std::size_t i = 0; i < columnCount; ++i) {
-    const double x = row.values[i];
-    if (row.failed() && std::isnan(x)) continue;
-    if (text.size() > 1) text += ',';
-    text += jsonString(headingOf(i, units));
-    text += ':';
-    if (std::isfinite(x)) {
-      recordio::appendShortestText(text, x);
-    } else {
-      text += "null";
-    }
-  }
-  if (text.size() > 1) text += ',';
-  text +=
-      row.failed() ? "\"error\":" + jsonString(row.error) : "\"phase\":" + jsonString(row.phase);
-  return text + "}\n";
+  std::string text;
+  RowText(units).appendJson(text, row);
+  return text;
+}
+
+std::string tableRow(const Row& row, const Units& units) {
+  std::string text;
+  RowText(units).appendTable(text, row);
+  return text;
 }
 
 namespace {
@@ -878,6 +879,40 @@ void appendField(std::string& line, std::string_view text, std::size_t width) {
 
 }  // namespace
 
+RowText::RowText(const Units& units) : units_(units) {
+  for (std::size_t i = 0; i < columnCount; ++i) {
+    appendJsonString(jsonKeys_[i], headingOf(i, units));
+    jsonKeys_[i] += ':';
+  }
+  for (std::size_t i = 0; i < consoleColumnCount; ++i) tableWidths_[i] = fieldWidth(i, units);
+}
+
+void RowText::appendJson(std::string& out, const Row& row) const {
+  out += '{';
+  bool first = true;
+  for (std::size_t i = 0; i < columnCount; ++i) {
+    const double x = row.values[i];
+    if (row.failed() && std::isnan(x)) continue;
+    if (!first) out += ',';
+    first = false;
+    out += jsonKeys_[i];
+    if (std::isfinite(x)) {
+      recordio::appendShortestText(out, x);
+    } else {
+      out += "null";
+    }
+  }
+  if (!first) out += ',';
+  if (row.failed()) {
+    out += "\"error\":";
+    appendJsonString(out, row.error);
+  } else {
+    out += "\"phase\":";
+    appendJsonString(out, row.phase);
+  }
+  out += "}\n";
+}
+
 std::string tableHeader(const Units& units) {
   std::string names, labels;
   for (std::size_t i = 0; i < consoleColumnCount; ++i) {
@@ -888,21 +923,25 @@ std::string tableHeader(const Units& units) {
   return names + "  PHASE\n" + labels + '\n';
 }
 
-std::string tableRow(const Row& row, const Units& units) {
-  std::string line;
+void RowText::appendTable(std::string& out, const Row& row) const {
   for (std::size_t i = 0; i < consoleColumnCount; ++i) {
     const double x = row.values[i];
     char buffer[32] = "";
     if (!std::isnan(x)) std::snprintf(buffer, sizeof buffer, "%.6g", x);
-    appendField(line, buffer, fieldWidth(i, units));
+    appendField(out, buffer, tableWidths_[i]);
   }
-  line += "  ";
-  if (row.failed()) return line + "error: " + terminalText(row.error) + '\n';
-  line += row.phase;
+  out += "  ";
+  if (row.failed()) {
+    out += "error: ";
+    appendTerminalText(out, row.error);
+    out += '\n';
+    return;
+  }
+  out += row.phase;
   if (row.phase == phaseName(Phase::mixture)) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, " x=%.5f", row.values[columnOf(&State::quality)]);
-    line += buffer;
+    out += buffer;
   }
   // Saturated superfluid helium's own columns, which the table's do not hold.
   const double fraction = row.values[columnOf(&State::superfluidFraction)];
@@ -910,10 +949,10 @@ std::string tableRow(const Row& row, const Units& units) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, " rho_s/rho=%.4f u2=%.4g %s", fraction,
                   row.values[columnOf(&State::secondSoundMPerS)],
-                  unitLabel(Quantity::soundSpeed, units));
-    line += buffer;
+                  unitLabel(Quantity::soundSpeed, units_));
+    out += buffer;
   }
-  return line + '\n';
+  out += '\n';
 }
 
 }  // namespace helium::present

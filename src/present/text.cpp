@@ -41,11 +41,22 @@ void appendHex(std::string& out, std::string_view bytes) {
   }
 }
 
+// Printable ASCII, which every one of the three texts below keeps as it is: the phases, the
+// library's messages and most batch lines.
+bool plainAscii(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string terminalText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+void appendTerminalText(std::string& out, std::string_view bytes) {
+  if (plainAscii(bytes)) {
+    out.append(bytes);
+    return;
+  }
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t length = utf8SequenceLength(bytes, at);
     const auto lead = static_cast<unsigned char>(bytes[at]);
@@ -64,27 +75,59 @@ std::string terminalText(std::string_view bytes) {
       at += length;
     }
   }
+}
+
+std::string terminalText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  appendTerminalText(out, bytes);
   return out;
 }
 
-std::string csvField(std::string_view text) {
-  const std::string shown = terminalText(text);
-  if (shown.find_first_of(",\"") == std::string::npos) return shown;
-  std::string quoted = "\"";
-  for (const char c : shown) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+void appendCsvField(std::string& out, std::string_view text) {
+  if (plainAscii(text) && text.find_first_of(",\"") == std::string_view::npos) {
+    out.append(text);
+    return;
   }
-  return quoted + '"';
+  const std::string shown = terminalText(text);
+  if (shown.find_first_of(",\"") == std::string::npos) {
+    out += shown;
+    return;
+  }
+  out += '"';
+  for (const char c : shown) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+std::string csvField(std::string_view text) {
+  std::string out;
+  appendCsvField(out, text);
+  return out;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  const auto escaped = [&](std::string_view shown) {
+    for (const char c : shown) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+  };
+  if (plainAscii(text)) {
+    escaped(text);
+  } else {
+    escaped(terminalText(text));
+  }
+  out += '"';
 }
 
 std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : terminalText(text)) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
+  std::string out;
+  appendJsonString(out, text);
+  return out;
 }
 
 }  // namespace helium::present

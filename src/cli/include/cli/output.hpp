@@ -15,4 +15,16 @@ std::string headerText(const present::Units& units, OutputFormat format);
 // One row, ended by '\n'.
 std::string rowText(const present::Row& row, const present::Units& units, OutputFormat format);
 
+// The same rows appended to one buffer, what they share in one format and set of units made
+// once: the text of a batch's millions of rows.
+class RowFormatter {
+ public:
+  RowFormatter(const present::Units& units, OutputFormat format) : text_(units), format_(format) {}
+  void append(std::string& out, const present::Row& row) const;
+
+ private:
+  present::RowText text_;
+  OutputFormat format_;
+};
+
 }  // namespace helium::cli

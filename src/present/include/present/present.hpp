@@ -259,6 +259,9 @@ struct Row {
   bool failed() const { return !error.empty(); }
 };
 Row stateRow(const State& state, const Units& units);
+// stateRow into an existing row, which keeps its strings' storage: a batch fills one row again
+// and again without allocating.
+void assignStateRow(Row& row, const State& state, const Units& units);
 Row failedRow(std::string message, const Inputs& known, const Units& units);
 Row failedRow(const Error& error, const Inputs& known, const Units& units);
 Row rowOf(const Result<State>& result, const Inputs& known, const Units& units);
@@ -299,12 +302,15 @@ std::optional<double> numberFromText(std::string_view text);
 // U+10FFFF included) shown as \xHH, its bytes in hexadecimal; everything else kept as it is.
 // Printable text comes back unchanged, so the function may be applied twice.
 std::string terminalText(std::string_view bytes);
+void appendTerminalText(std::string& out, std::string_view bytes);
 // One CSV field of `text` made printable (terminalText): quoted, with quotes doubled, when it
 // holds a comma or a quote. A field never holds a line end, so each row is one line.
 std::string csvField(std::string_view text);
+void appendCsvField(std::string& out, std::string_view text);
 // A JSON string of `text` made printable (terminalText): quoted, with quote and backslash
 // escaped.
 std::string jsonString(std::string_view text);
+void appendJsonString(std::string& out, std::string_view text);
 
 // The fixed-column table of helium-props: the console's twelve columns, each field a blank and
 // then a right-aligned number of six significant digits, as wide as its heading or unit, so no
@@ -322,5 +328,21 @@ std::string csvRow(const Row& row);
 // JSON: one object per row, keyed by the columns' headings; a computed row's NaN is null, a
 // failed row leaves its unknown columns out and has "error" where a computed row has "phase".
 std::string jsonRow(const Row& row, const Units& units);
+
+// The same rows appended to one buffer, with what every row of a set of units shares (the JSON
+// keys with their units, the table's field widths) worked out once: the text of many rows
+// without a string or a heading made for each. csvRow, jsonRow and tableRow are made with it.
+void appendCsvRow(std::string& out, const Row& row);
+class RowText {
+ public:
+  explicit RowText(const Units& units);
+  void appendJson(std::string& out, const Row& row) const;
+  void appendTable(std::string& out, const Row& row) const;
+
+ private:
+  Units units_;
+  std::array<std::string, columnCount> jsonKeys_;  // "\"P (MPa)\":"
+  std::array<std::size_t, consoleColumnCount> tableWidths_;
+};
 
 }  // namespace helium::present
