@@ -1305,6 +1305,24 @@ Solution mixtureBelowRange(const models::FluidModel& model, double temperature,
   return s;
 }
 
+namespace {
+
+// Whether a density lies within a part in 1e3 of the tabulated dome at T, or T is outside the
+// tabulated curve (where only the model's own densities tell).
+bool nearTabulatedDome(const models::FluidModel& model, double density, double temperature) {
+  const solvers::SaturationCurve& curve = model.saturation();
+  if (!curve.ok() || temperature < curve.lowestTemperature() ||
+      temperature > curve.highestTemperature()) {
+    return true;
+  }
+  constexpr double margin = 1e-3;
+  const solvers::SaturationPoint sat = curve.at(temperature);
+  return density > sat.vapourDensity * (1.0 - margin) &&
+         density < sat.liquidDensity * (1.0 + margin);
+}
+
+}  // namespace
+
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
                                  solvers::CaloricQuantity quantity, double value) {
   const coefficients::FluidConstants& range = model.range();
@@ -1314,7 +1332,9 @@ Solution stateFromDensityCaloric(const models::FluidModel& model, double density
     // Inside the dome the mixture, as the (rho, T) entry takes it (the saturated liquid's
     // density rises with T up to the lambda point, so the dome's temperatures need not be one
     // interval).
-    if (model.mayBeTwoPhase(density, t)) {
+    // The tabulated dome first, with a margin over the curve's own densities (a part in 1e3), so
+    // that the mixture's solve is made only next to or inside it.
+    if (model.mayBeTwoPhase(density, t) && nearTabulatedDome(model, density, t)) {
       if (const std::optional<Solution> m =
               densityMixture(model, density, t, model.saturationPressure(t))) {
         if (m->outcome != Outcome::mixture) return sample;
@@ -1326,10 +1346,12 @@ Solution stateFromDensityCaloric(const models::FluidModel& model, double density
     const eos::StateValues v = model.equation().values(density, t);
     const double x = solvers::caloricValue(v, quantity);
     sample.residual = x - value;
-    // A state of the range: a positive pressure up to the highest, above the melting line, and
-    // not superfluid helium where the model gives it only saturated.
+    // A state of the range: a positive pressure up to the highest, above the melting line (the
+    // guard's own test at T: the melting pressure rises with T), and not superfluid helium where
+    // the model gives it only saturated.
     sample.found = v.pressure > 0.0 && v.pressure <= range.highestPressure && std::isfinite(x) &&
-                   t >= limits::lowestFluidTemperature(v.pressure, range);
+                   t >= range.lowestTemperature &&
+                   limits::checkStateRange(v.pressure, t, range).fault != limits::RangeFault::solid;
     if (sample.found && !model.conventions().equationBelowLambdaLine &&
         t < model.conventions().lambdaTemperature) {
       // Below the lambda point: the vapour, or the compressed liquid above the lambda line.
