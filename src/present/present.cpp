@@ -926,9 +926,10 @@ std::string tableHeader(const Units& units) {
 void RowText::appendTable(std::string& out, const Row& row) const {
   for (std::size_t i = 0; i < consoleColumnCount; ++i) {
     const double x = row.values[i];
-    char buffer[32] = "";
-    if (!std::isnan(x)) std::snprintf(buffer, sizeof buffer, "%.6g", x);
-    appendField(out, buffer, tableWidths_[i]);
+    // Six significant digits fit the string's own storage: no allocation.
+    std::string text;
+    if (!std::isnan(x)) recordio::appendGeneralText(text, x, 6);
+    appendField(out, text, tableWidths_[i]);
   }
   out += "  ";
   if (row.failed()) {

@@ -26,6 +26,10 @@ char* writeScientific(char* buffer, double x, int decimals) {
   return path::writeScientific(buffer, x, decimals);
 }
 
+char* writeGeneral(char* buffer, double x, int digits) {
+  return path::writeGeneral(buffer, x, digits);
+}
+
 char* writeShortest(char* buffer, double x) {
   return path::writeShortest(buffer, x);
 }
@@ -52,6 +56,11 @@ std::string shortestText(double x) {
 void appendShortestText(std::string& out, double x) {
   char buffer[detail::numberTextCapacity];
   out.append(buffer, detail::writeShortest(buffer, x));
+}
+
+void appendGeneralText(std::string& out, double x, int digits) {
+  char buffer[detail::numberTextCapacity];
+  out.append(buffer, detail::writeGeneral(buffer, x, digits));
 }
 
 std::optional<double> numberFromText(std::string_view text) {

@@ -22,6 +22,10 @@ char* writeShortestScientific(char* buffer, double x);
 // 1 + decimals significant digits, decimals from 0 to 40.
 char* writeScientific(char* buffer, double x, int decimals);
 
+// x as printf's "%.<digits>g" writes it: `digits` significant digits (1 to 17), fixed or
+// scientific by the exponent, trailing zeros dropped; "inf", "nan" with their signs.
+char* writeGeneral(char* buffer, double x, int digits);
+
 // The shortest text that reads back as x, fixed or scientific whichever is shorter (fixed when
 // equally long; an integer beyond 2^53 in fixed form is written exactly), "inf", "nan".
 char* writeShortest(char* buffer, double x);

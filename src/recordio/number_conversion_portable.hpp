@@ -92,6 +92,10 @@ inline char* writeScientific(char* buffer, double x, int decimals) {
   return fmt::format_to_n(buffer, numberTextCapacity, "{:.{}e}", x, decimals).out;
 }
 
+inline char* writeGeneral(char* buffer, double x, int digits) {
+  return fmt::format_to_n(buffer, numberTextCapacity, "{:.{}g}", x, digits).out;
+}
+
 inline char* writeShortest(char* buffer, double x) {
   char* out = buffer;
   if (std::isnan(x)) {

@@ -21,6 +21,11 @@ inline char* writeScientific(char* buffer, double x, int decimals) {
       .ptr;
 }
 
+inline char* writeGeneral(char* buffer, double x, int digits) {
+  return std::to_chars(buffer, buffer + numberTextCapacity, x, std::chars_format::general, digits)
+      .ptr;
+}
+
 inline char* writeShortest(char* buffer, double x) {
   return std::to_chars(buffer, buffer + numberTextCapacity, x).ptr;
 }

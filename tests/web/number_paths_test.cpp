@@ -83,6 +83,20 @@ void compareWriters(Disagreements& d, double x, int decimals) {
             scientific(seam::portable::writeScientific, x, decimals));
 }
 
+// The general form of the tables' fields ("%.6g" and its neighbours) on both paths against the C
+// library's own printf, on x and -x.
+void compareGeneral(Disagreements& d, double x, int digits) {
+  for (const double y : {x, -x}) {
+    char buffer[seam::numberTextCapacity];
+    const std::string standard(buffer, seam::standard::writeGeneral(buffer, y, digits));
+    const std::string portable(buffer, seam::portable::writeGeneral(buffer, y, digits));
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, y);
+    const std::string name = hex(y) + " ." + std::to_string(digits) + "g";
+    d.compare(name + " against printf " + buffer, standard, buffer);
+    d.compare(name, standard, portable);
+  }
+}
+
 void compareReaders(Disagreements& d, const std::string& text) {
   d.compare("read " + text, readText(seam::standard::readDecimal(text)),
             readText(seam::portable::readDecimal(text)));
@@ -113,6 +127,26 @@ class NumberPaths : public ::testing::Test {
 TEST_F(NumberPaths, WritersAgreeOnRandomBitPatternsOfTheWholeRange) {
   Disagreements d;
   for (int i = 0; i < 300'000; ++i) compareWriters(d, randomFinitePositive(), randomDecimals());
+  EXPECT_EQ(d.count, 0) << d.report();
+}
+
+// The general form against printf: random bit patterns, and values next to the six-digit
+// rounding halves and the switch to the exponent form (1e-5, 1e6) where the tables' fields lie.
+TEST_F(NumberPaths, GeneralFormIsPrintfsOnBothPaths) {
+  Disagreements d;
+  for (int i = 0; i < 100'000; ++i) {
+    compareGeneral(d, randomFinitePositive(), 1 + static_cast<int>(random() % 17));
+  }
+  for (int i = 0; i < 100'000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 16) - 8);
+    const double half = (static_cast<double>(random() % 1'000'000) + 0.5) * scale;
+    for (const double x : {std::nextafter(half, 0.0), half, std::nextafter(half, infinity)}) {
+      if (x > 0.0) compareGeneral(d, x, 6);
+    }
+  }
+  for (const double x : {1e-5, 9.999995e-5, 0.0001, 999999.5, 1e6, 123456.5, 0.0, 1.0, 5e-324}) {
+    compareGeneral(d, x, 6);
+  }
   EXPECT_EQ(d.count, 0) << d.report();
 }
 

@@ -13,6 +13,9 @@ std::string shortestText(double x);
 // The same text appended to `out`, without a string of its own (rows of many numbers).
 void appendShortestText(std::string& out, double x);
 
+// x as printf's "%.<digits>g" writes it (digits 1 to 17 significant), appended to `out`.
+void appendGeneralText(std::string& out, double x, int digits);
+
 // A number typed as text, read strictly: the whole text is an optional sign (+ or -) and a
 // decimal "digits[.digits][e[+|-]digits]" (digits on either side of the point may be missing,
 // not both), whose value is finite and not a non-zero value rounded to zero. Otherwise
