@@ -70,6 +70,7 @@ __all__ = [
     "saturation",
     "saturation_pressure",
     "lambda_temperature",
+    "lambda_line_melting_end",
     "its90_temperature",
     "its90_pressure",
     "saturation_table",
@@ -469,6 +470,7 @@ def lambda_temperature(model, p, *, units=None):
     return _core._lambda_temperature(model, _number("p", p), units)
 
 
+lambda_line_melting_end = _core.lambda_line_melting_end
 its90_temperature = _core.its90_temperature
 its90_pressure = _core.its90_pressure
 
@@ -477,16 +479,22 @@ def saturation_pressure(model, T, *, units=None):
     """The saturation pressure at a temperature T of the saturated range, in the call's units.
     A number gives a float or raises helium.StateError; an array gives an array of that shape
     with NaN where there is none."""
-    if _is_scalar(T):
-        return _core._saturation_pressure(model, _number("T", T), units)
-    temperatures = _as_array("T", T)
-    pressures = _np.empty(temperatures.shape)
-    for index, t in _np.ndenumerate(temperatures):
+    return _of_number_or_array(_core._saturation_pressure, model, "T", T, units)
+
+
+def _of_number_or_array(function, model, name, x, units):
+    """function(model, x, units) of a number (raising helium.StateError where there is none), or
+    of each element of an array, NaN where there is none."""
+    if _is_scalar(x):
+        return function(model, _number(name, x), units)
+    given = _as_array(name, x)
+    out = _np.empty(given.shape)
+    for index, value in _np.ndenumerate(given):
         try:
-            pressures[index] = _core._saturation_pressure(model, float(t), units)
+            out[index] = function(model, float(value), units)
         except StateError:
-            pressures[index] = _np.nan
-    return pressures
+            out[index] = _np.nan
+    return out
 
 
 def saturation_temperature(model=None, p=None, *, units=None):
@@ -500,13 +508,4 @@ def saturation_temperature(model=None, p=None, *, units=None):
         model = default_model()
     if p is None:
         raise TypeError("helium.saturation_temperature needs a pressure p")
-    if _is_scalar(p):
-        return _core._saturation_temperature(model, _number("p", p), units)
-    pressures = _as_array("p", p)
-    temperatures = _np.empty(pressures.shape)
-    for index, x in _np.ndenumerate(pressures):
-        try:
-            temperatures[index] = _core._saturation_temperature(model, float(x), units)
-        except StateError:
-            temperatures[index] = _np.nan
-    return temperatures
+    return _of_number_or_array(_core._saturation_temperature, model, "p", p, units)

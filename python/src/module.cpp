@@ -667,6 +667,9 @@ the same zero.)")
       },
       py::arg("model"), py::arg("p"), py::arg("units"));
   m.def(
+      "lambda_line_melting_end", [] { return lambdaLineMeltingEnd(); },
+      "The lambda line's end on the melting curve (K, MPa).");
+  m.def(
       "its90_temperature", [](double p) { return valueOrRaise(its90Temperature(p)); },
       py::arg("p_mpa"),
       "T90 (K) of a helium-4 vapour pressure (MPa) on the ITS-90 scale, 1.25 to 5.0 K; raises "

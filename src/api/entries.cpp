@@ -184,18 +184,15 @@ Result<State> fromDensityTemperature(const Model& model, double densityMolPerL,
     // superfluid helium denser than its saturated liquid is refused as such.
     if (temperatureK >= fluid.model->lowestSaturationTemperature() &&
         temperatureK < limits.lowestTemperature) {
-      if (auto mixture = drivers::densityMixture(*fluid.model, densityMolPerL, temperatureK,
-                                                 fluid.model->saturationPressure(temperatureK))) {
-        return densityResult(fluid, drivers::checkedMixture(*mixture),
-                             DensityInput{densityMolPerL, temperatureK, "K"});
-      }
-      if (auto liquid = fluid.model->observedSaturatedLiquid(temperatureK);
-          liquid && densityMolPerL >= liquid->density) {
+      if (auto s = drivers::densityBelowRange(*fluid.model, densityMolPerL, temperatureK)) {
+        if (s->outcome != drivers::Outcome::superfluid) {
+          return densityResult(fluid, *s, DensityInput{densityMolPerL, temperatureK, "K"});
+        }
         return messages::superfluidError("density " + messages::number(densityMolPerL) +
                                              " mol/L at " + messages::number(temperatureK) +
                                              " K (its saturated liquid's is " +
-                                             messages::number(liquid->density) + " mol/L)",
-                                         fluid.model->lambdaLineTemperature(liquid->pressure));
+                                             messages::number(s->liquid.point.density) + " mol/L)",
+                                         s->upperLimit);
       }
     }
     return messages::rangeError(check, 0.0, temperatureK);

@@ -1,16 +1,14 @@
 // The temperature scale of the saturated vapour and the lambda line, with their ranges.
 
+#include <limits>
+
 #include "curves/its90.hpp"
 #include "helium/properties.hpp"
 #include "messages.hpp"
 
 namespace helium {
 
-namespace {
-
-constexpr double pascalsPerMegapascal = 1e6;
-
-}  // namespace
+using units::pascalsPerMegapascal;
 
 Result<double> its90Temperature(double pressureMPa) {
   // The scale's pressure range, solved once.
@@ -39,7 +37,7 @@ Result<double> its90Pressure(double temperatureK) {
 
 Result<double> lambdaTemperature(const Model& model, double pressureMPa) {
   const FixedPoint lambda = model.lambdaPoint();
-  const double highest = curves::upperLambdaPressure / pascalsPerMegapascal;
+  const double highest = lambdaLineMeltingEnd().pressureMPa;
   if (!(pressureMPa >= lambda.pressureMPa && pressureMPa <= highest)) {
     return messages::makeError(
         ErrorKind::pressureOutOfRange,
@@ -49,6 +47,11 @@ Result<double> lambdaTemperature(const Model& model, double pressureMPa) {
   }
   return curves::lambdaTemperature(pressureMPa * pascalsPerMegapascal,
                                    lambda.pressureMPa * pascalsPerMegapascal, lambda.temperatureK);
+}
+
+FixedPoint lambdaLineMeltingEnd() {
+  return {curves::upperLambdaTemperature, units::megapascalFromPascal(curves::upperLambdaPressure),
+          std::numeric_limits<double>::quiet_NaN()};
 }
 
 }  // namespace helium

@@ -31,6 +31,14 @@ double withinLimit(double value, double lowest, double highest) {
   return value;
 }
 
+// The refusal of a liquid below the lambda line, naming the line's temperature at `pressure`.
+Solution superfluidAt(const models::FluidModel& model, double pressure, double temperature) {
+  Solution s = failure(Outcome::superfluid, pressure, temperature);
+  s.phase = Phase::superfluid;
+  s.upperLimit = model.lambdaLineTemperature(pressure);
+  return s;
+}
+
 // A single phase is named by the model's critical point, and below its temperature by the side
 // of the saturation curve; on the curve itself (within 1e-9 of its pressure) both roots are
 // states of the fluid, and the name follows the root: the liquid's side of the saturated
@@ -309,10 +317,7 @@ std::optional<Solution> superfluidRefusal(const models::FluidModel& model, doubl
       !(temperature > curves::meltingTemperature(pressure / units::megapascalPerAtmSingle))) {
     return std::nullopt;
   }
-  Solution s = failure(Outcome::superfluid, pressure, temperature);
-  s.phase = Phase::superfluid;
-  s.upperLimit = model.lambdaLineTemperature(pressure);
-  return s;
+  return superfluidAt(model, pressure, temperature);
 }
 
 Solution stateFromPressureTemperature(const models::FluidModel& model, double pressure,
@@ -352,23 +357,27 @@ std::optional<solvers::SaturationPoint> tabulatedAt(const models::FluidModel& mo
   return std::nullopt;
 }
 
+// The saturated liquid from observed properties, where the model takes it so.
+std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double temperature) {
+  const std::optional<models::ObservedLiquid> observed = model.observedSaturatedLiquid(temperature);
+  if (!observed) return std::nullopt;
+  solvers::FluidPoint point{observed->density, temperature, {}, true};
+  point.values.pressure = observed->pressure;
+  point.values.enthalpy = observed->enthalpy;
+  point.values.entropy = observed->entropy;
+  // u = h - p v; p v in MPa L/mol is kJ/mol.
+  point.values.internalEnergy =
+      observed->enthalpy - 1000.0 * observed->pressure / observed->density;
+  return SaturatedEnd{point, observed->pressure, point.values.internalEnergy, observed};
+}
+
 SaturatedEnd saturatedEndAt(const models::FluidModel& model,
                             const eos::PreparedTemperature& prepared,
                             const std::optional<solvers::SaturationPoint>& tabulated,
                             Saturated side, MixtureEnds ends) {
   const double temperature = prepared.temperature;
   if (side == Saturated::liquid) {
-    if (const std::optional<models::ObservedLiquid> observed =
-            model.observedSaturatedLiquid(temperature)) {
-      solvers::FluidPoint point{observed->density, temperature, {}, true};
-      point.values.pressure = observed->pressure;
-      point.values.enthalpy = observed->enthalpy;
-      point.values.entropy = observed->entropy;
-      // u = h - p v; p v in MPa L/mol is kJ/mol.
-      point.values.internalEnergy =
-          observed->enthalpy - 1000.0 * observed->pressure / observed->density;
-      return {point, observed->pressure, point.values.internalEnergy, observed};
-    }
+    if (std::optional<SaturatedEnd> observed = observedEnd(model, temperature)) return *observed;
   }
   const double pressure = model.entryPressure(temperature, side);
   solvers::FluidPoint point;
@@ -481,10 +490,8 @@ std::optional<std::pair<double, double>> domeTemperatures(const models::FluidMod
   // The tabulated densities; below the lambda point of a model that takes its saturated liquid
   // from observations those on the curve itself, as the (rho, T) entry takes them (the
   // expansion is off the observed density there by more than a mixture's end's rounding).
-  const bool observedBelowLambda = !model.conventions().equationBelowLambdaLine;
-  const double lambda = model.conventions().lambdaTemperature;
   const auto inside = [&](double t) {
-    if (observedBelowLambda && t < lambda) {
+    if (model.observesSaturatedLiquid(t)) {
       const std::optional<solvers::SaturatedDensities> s = model.densitiesOnCurve(t);
       return s && density > s->vapour && density < s->liquid;
     }
@@ -503,7 +510,7 @@ std::optional<std::pair<double, double>> domeTemperatures(const models::FluidMod
   };
   double lo = curve.lowestTemperature(), hi = curve.highestTemperature();
   std::optional<double> within;
-  for (const double t : {hi, lambda, lo}) {
+  for (const double t : {hi, model.conventions().lambdaTemperature, lo}) {
     if (t >= lo && t <= hi && inside(t)) {
       within = t;
       break;
@@ -768,7 +775,7 @@ Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
       }
       return rangeChecked(model, solve(vapourEdge, high), true);
     }
-    if (model.observedSaturatedLiquid(*ts)) {
+    if (model.observesSaturatedLiquid(*ts)) {
       // Below the lambda point the saturated liquid is the observed superfluid's: between it and
       // the vapour the mixture, below it superfluid helium away from saturation.
       Solution mixture = mixtureAt(model, *ts, 0.0, pressure);
@@ -781,10 +788,7 @@ Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
         return mixture;
       }
       if (solvers::reachesTarget(liquid, value, *ts)) return mixture;
-      Solution refusal = failure(Outcome::superfluid, pressure, *ts);
-      refusal.phase = Phase::superfluid;
-      refusal.upperLimit = model.lambdaLineTemperature(pressure);
-      return refusal;
+      return superfluidAt(model, pressure, *ts);
     }
     const solvers::FluidPoint liquidEdge = point(*ts, saturated.liquidDensity);
     // A value within its last digits above the liquid's on the curve is that state.
@@ -1281,6 +1285,20 @@ Solution stateFromTemperatureCaloric(const models::FluidModel& model, double tem
       met, value, refusal, [&](double) { return temperature; }, accept);
 }
 
+std::optional<Solution> densityBelowRange(const models::FluidModel& model, double density,
+                                          double temperature) {
+  const double pressure = model.saturationPressure(temperature);
+  if (auto mixture = densityMixture(model, density, temperature, pressure)) {
+    return checkedMixture(*mixture);
+  }
+  const std::optional<SaturatedEnd> liquid = observedEnd(model, temperature);
+  if (!liquid || density < liquid->point.density) return std::nullopt;
+  Solution s = superfluidAt(model, liquid->pressure, temperature);
+  s.point.density = density;
+  s.liquid = *liquid;
+  return s;
+}
+
 Solution mixtureBelowRange(const models::FluidModel& model, double temperature,
                            solvers::CaloricQuantity quantity, double value) {
   const double pressure = model.saturationPressure(temperature);
@@ -1295,10 +1313,7 @@ Solution mixtureBelowRange(const models::FluidModel& model, double temperature,
     return m;
   }
   if (x < 0.0) {
-    Solution refusal = failure(Outcome::superfluid, pressure, temperature);
-    refusal.phase = Phase::superfluid;
-    refusal.upperLimit = model.lambdaLineTemperature(pressure);
-    return refusal;
+    return superfluidAt(model, pressure, temperature);
   }
   Solution s = failure(Outcome::outOfRange, pressure, temperature);
   s.range = limits::checkStateRange(pressure, temperature, model.range());
@@ -1352,8 +1367,7 @@ Solution stateFromDensityCaloric(const models::FluidModel& model, double density
     sample.found = v.pressure > 0.0 && v.pressure <= range.highestPressure && std::isfinite(x) &&
                    t >= range.lowestTemperature &&
                    limits::checkStateRange(v.pressure, t, range).fault != limits::RangeFault::solid;
-    if (sample.found && !model.conventions().equationBelowLambdaLine &&
-        t < model.conventions().lambdaTemperature) {
+    if (sample.found && model.observesSaturatedLiquid(t)) {
       // Below the lambda point: the vapour, or the compressed liquid above the lambda line.
       const std::optional<solvers::SaturatedDensities> sat = model.densitiesOnCurve(t);
       sample.found =

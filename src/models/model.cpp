@@ -1,6 +1,7 @@
 #include "models/model.hpp"
 
 #include "curves/its90.hpp"
+#include "helium/units.hpp"
 
 namespace helium::models {
 
@@ -21,7 +22,7 @@ std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquid(double) const 
 }
 
 double FluidModel::lambdaLineTemperature(double pressure) const {
-  constexpr double pascalsPerMegapascal = 1e6;
+  using units::pascalsPerMegapascal;
   if (pressure <= lambdaPointPressure_) return conventions_.lambdaTemperature;
   return curves::lambdaTemperature(pressure * pascalsPerMegapascal,
                                    lambdaPointPressure_ * pascalsPerMegapascal,

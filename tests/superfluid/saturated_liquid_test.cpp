@@ -16,6 +16,7 @@
 #include "curves/its90.hpp"
 #include "helium/units.hpp"
 #include "superfluid/observed_tables.hpp"
+#include "support/b_spline_reference.hpp"
 #include "support/reference_data.hpp"
 
 namespace helium::superfluid {
@@ -122,23 +123,9 @@ TEST(ObservedTables, LatentHeatIsThePublishedTable) {
   }
 }
 
-// The Cox-de Boor recursion for the basis functions and their derivatives, independent of the
-// layer's evaluation.
-double basis(std::span<const double> t, std::size_t i, std::size_t k, double x) {
-  if (k == 0) return t[i] <= x && x < t[i + 1] ? 1.0 : 0.0;
-  double value = 0.0;
-  if (t[i + k] > t[i]) value += (x - t[i]) / (t[i + k] - t[i]) * basis(t, i, k - 1, x);
-  if (t[i + k + 1] > t[i + 1]) {
-    value += (t[i + k + 1] - x) / (t[i + k + 1] - t[i + 1]) * basis(t, i + 1, k - 1, x);
-  }
-  return value;
-}
-double basisSlope(std::span<const double> t, std::size_t i, double x) {
-  double value = 0.0;
-  if (t[i + 3] > t[i]) value += 3.0 / (t[i + 3] - t[i]) * basis(t, i, 2, x);
-  if (t[i + 4] > t[i + 1]) value -= 3.0 / (t[i + 4] - t[i + 1]) * basis(t, i + 1, 2, x);
-  return value;
-}
+// The Cox-de Boor recursion (test support), independent of the layer's evaluation.
+using test_support::basis;
+using test_support::cubicBasisSlope;
 
 TEST(CubicBSpline, AgreesWithTheCoxDeBoorRecursionAtEveryKnotAndBetween) {
   for (const auto& [file, observed] : splineFiles) {
@@ -160,7 +147,7 @@ TEST(CubicBSpline, AgreesWithTheCoxDeBoorRecursionAtEveryKnotAndBetween) {
       double value = 0.0, slope = 0.0;
       for (std::size_t i = 0; i < c.size(); ++i) {
         value += c[i] * basis(t, i, 3, x);
-        slope += c[i] * basisSlope(t, i, x);
+        slope += c[i] * cubicBasisSlope(t, i, x);
       }
       EXPECT_NEAR(spline.valueAt(x), value, 1e-14 * scale) << "x = " << x;
       EXPECT_NEAR(spline.slopeAt(x), slope, 1e-11 * std::abs(slope) + 1e-13 * scale) << "x = " << x;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/b_spline_reference.hpp"
 #include "support/reference_data.hpp"
 #include "transport/reference_transport.hpp"
 #include "transport/surface_tension.hpp"
@@ -59,17 +60,9 @@ TEST(ReferenceTransport, DielectricConstantIsTheSaturatedLiquidsAtItsDensities) 
   EXPECT_EQ(reference::dielectricConstant(0.0), 1.0);
 }
 
-// The spline of the observations evaluated by the Cox-de Boor recursion, independently of the
-// library's evaluation.
-double basis(const std::vector<double>& t, std::size_t i, int k, double x) {
-  if (k == 0) return t[i] <= x && x < t[i + 1] ? 1.0 : 0.0;
-  double value = 0.0;
-  if (t[i + k] > t[i]) value += (x - t[i]) / (t[i + k] - t[i]) * basis(t, i, k - 1, x);
-  if (t[i + k + 1] > t[i + 1]) {
-    value += (t[i + k + 1] - x) / (t[i + k + 1] - t[i + 1]) * basis(t, i + 1, k - 1, x);
-  }
-  return value;
-}
+// The spline of the observations evaluated by the Cox-de Boor recursion (test support),
+// independently of the library's evaluation.
+using test_support::basis;
 
 TEST(ReferenceTransport, SurfaceTensionIsTheObservationsSplineAndVanishesAtTheCriticalPoint) {
   const test_support::JsonValue spline =

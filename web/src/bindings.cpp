@@ -345,7 +345,7 @@ val limits() {
 val lambdaLine(const std::string& unitName, const std::string& modelName) {
   const helium::Model& model = modelNamed(modelName);
   const present::Units units = unitsOf(unitName).withMolarMass(model.molarMassGPerMol());
-  constexpr double topMPa = 3.0119;  // where the line meets the melting curve
+  const double topMPa = helium::lambdaLineMeltingEnd().pressureMPa;
   constexpr int points = 40;
   const double bottomMPa = model.lambdaPoint().pressureMPa;
   val line = val::array();

@@ -175,13 +175,11 @@ def lambda_line(model, points=60, units=None):
     melting curve, both in `units`."""
     model = _model(model)
     units = _units(model, units)
-    p = _np.geomspace(model.lambda_point.pressure_mpa, _LAMBDA_LINE_TOP_MPA, points)
+    top = _helium.lambda_line_melting_end().pressure_mpa
+    p = _np.geomspace(model.lambda_point.pressure_mpa, top, points)
     T = _np.array([_helium.lambda_temperature(model, x, units="metric") for x in p])
     return _in("temperature", T, units), _in("pressure", p, units)
 
-
-# Where the lambda line meets the melting curve, MPa (1.762 K).
-_LAMBDA_LINE_TOP_MPA = 3.0119
 
 
 def phase_diagram(model=None, *, ax=None, units=None, states=None, T_max=None, size=(7, 5)):

@@ -112,10 +112,7 @@ class ReferenceModel final : public FluidModel {
     return std::nullopt;
   }
   std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const override {
-    if (!(temperature >= lowestSaturationTemperature_ &&
-          temperature < superfluid::lambdaTemperatureK)) {
-      return std::nullopt;
-    }
+    if (!observesSaturatedLiquid(temperature)) return std::nullopt;
     const superfluid::SaturatedLiquid o = superfluid::saturatedLiquidAt(temperature);
     // h from the entropy and the equation's vapour beside it, so that the two phases' Gibbs
     // energies are equal (the observed h follows to its scatter, a few 0.1 J/mol).
@@ -220,7 +217,7 @@ class ReferenceModel final : public FluidModel {
             e.pressure / its90PressureMPa(t) - 1.0};
   }
   static double its90PressureMPa(double temperature) {
-    return curves::its90Pressure(temperature) / 1e6;
+    return units::megapascalFromPascal(curves::its90Pressure(temperature));
   }
   // The saturation pressure below the lambda point: ITS-90's, joined to the equation's.
   double superfluidSaturationPressure(double temperature) const {

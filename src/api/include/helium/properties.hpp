@@ -397,6 +397,8 @@ Result<double> its90Pressure(double temperatureK);
 // (lambdaPoint()) up to the melting curve at 3.0119 MPa and 1.762 K. Between them the shape of an
 // old fit (on the 1958 scale) joined to both end points; its uncertainty is a few mK.
 Result<double> lambdaTemperature(const Model& model, double pressureMPa);
+// The lambda line's end on the melting curve (1.762 K, 3.0119 MPa; no density).
+FixedPoint lambdaLineMeltingEnd();
 
 // The version of the library, "major.minor.patch".
 const char* versionString();

@@ -20,6 +20,11 @@ inline constexpr double criticalTemperature = 5.2014;  // K
 inline constexpr double criticalPressure = 2.2449;     // atm
 inline constexpr double criticalDensity = 17.399;      // mol/L
 
+// Helium-4 on the ITS-90 scale: the lambda point at the saturated vapour pressure, and the lowest
+// temperature of the scale's vapour-pressure equations (Preston-Thomas, Metrologia 27, 3 (1990)).
+inline constexpr double its90LambdaTemperature = 2.1768;  // K
+inline constexpr double its90LowestTemperature = 1.25;    // K
+
 // mol/L from g/cm3, and back.
 constexpr double molarFromMassDensity(double gramsPerCubicCentimetre) {
   return 1000.0 * gramsPerCubicCentimetre / molarMass;

@@ -160,6 +160,12 @@ Solution stateFromTemperatureCaloric(const models::FluidModel& model, double tem
 Solution mixtureBelowRange(const models::FluidModel& model, double temperature,
                            solvers::CaloricQuantity quantity, double value);
 
+// Below the single phases' range, at a saturation temperature of the model's: the (checked)
+// mixture where the density lies between its saturated ones, superfluid (the saturated liquid in
+// `liquid`) where it is at least the saturated liquid's; nothing for a vapour there.
+std::optional<Solution> densityBelowRange(const models::FluidModel& model, double density,
+                                          double temperature);
+
 // The state on an isochore with an enthalpy or an entropy, walked from the lowest temperature of
 // the range up (through the mixtures where the density lies inside the dome): the coldest state
 // with the value; belowRange/aboveRange with the isochore's lowest and highest value otherwise,

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "constants/constants.hpp"
 #include "eos/equation.hpp"
 #include "helium/units.hpp"
 
@@ -19,7 +20,7 @@ inline constexpr double molarMass = units::atomicMolarMass / 1000.0;  // kg/mol
 inline constexpr double reducingTemperature = 5.1953;                 // K
 inline constexpr double reducingDensity = 17.3837;                    // mol/L
 // The lambda point on ITS-90, below which the equation extrapolates into superfluid helium.
-inline constexpr double lambdaTemperature = 2.1768;  // K
+inline constexpr double lambdaTemperature = constants::its90LambdaTemperature;  // K
 // The values the ancillary equations are reduced by (the published critical point, rounded).
 inline constexpr double ancillaryTemperature = 5.1953;  // K
 inline constexpr double ancillaryPressure = 0.2276;     // MPa

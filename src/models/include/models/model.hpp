@@ -97,6 +97,12 @@ class FluidModel {
   // The saturated liquid at T from observed properties, where the model takes it so; by
   // default nothing, and the saturated liquid is the equation's.
   virtual std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const;
+  // Whether it does at T (without computing it): a model that gives superfluid helium only
+  // saturated, from its lowest saturation temperature to its lambda point.
+  bool observesSaturatedLiquid(double temperature) const {
+    return !conventions_.equationBelowLambdaLine && temperature >= lowestSaturationTemperature_ &&
+           temperature < conventions_.lambdaTemperature;
+  }
 
   const solvers::SaturationCurve& saturation() const { return saturation_; }
   // The range of its states (temperatures, the highest pressure, the saturation temperatures),

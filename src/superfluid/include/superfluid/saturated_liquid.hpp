@@ -8,11 +8,14 @@
 //   first sound 4.248 K; normal viscosity 4.407 K; surface tension, and the second sound and
 //   superfluid fraction (both 0 from T_lambda on), 5.195767 K; latent heat 5.15 K.
 
+#include "constants/constants.hpp"
+
 namespace helium::superfluid {
 
-inline constexpr double lambdaTemperatureK = 2.1768;  // at the saturated vapour pressure, T90
+inline constexpr double lambdaTemperatureK =
+    constants::its90LambdaTemperature;  // at the saturated vapour pressure, T90
 // The lowest we give: where the ITS-90 vapour-pressure scale ends.
-inline constexpr double lowestTemperatureK = 1.25;
+inline constexpr double lowestTemperatureK = constants::its90LowestTemperature;
 
 // The saturated liquid at its vapour pressure, at T90 = t (K).
 struct SaturatedLiquid {
