@@ -853,10 +853,74 @@ Solution isobarCaloricSolution(const models::FluidModel& model, double pressure,
 
 }  // namespace
 
-Solution stateFromPressureCaloric(const models::FluidModel& model, double pressure,
-                                  solvers::CaloricQuantity quantity, double value) {
+// Newton steps on the isobar's slope from the model's start, accepted where the answer is plainly
+// the one the walk finds: a stable state of the model's own (p, T) root, inside the single
+// phases' range, away from the saturation curve, the lambda point and the melting curve.
+std::optional<Solution> stateFromPressureCaloricFromStart(const models::FluidModel& model,
+                                                          double pressure,
+                                                          solvers::CaloricQuantity quantity,
+                                                          double value) {
+  const solvers::IsobarStarts& starts = model.isobarStarts();
+  if (!starts.ok()) return std::nullopt;
+  const double start = starts.temperatureAt(pressure, quantity, value);
+  if (!(start > 0.0)) return std::nullopt;
+  solvers::FluidPoint point = model.pointAt(pressure, start);
+  constexpr int stepLimit = 8;
+  constexpr double settled = 4.0 * std::numeric_limits<double>::epsilon();
+  bool converged = false;
+  for (int i = 0; i < stepLimit && point.found; ++i) {
+    const double residual = solvers::caloricValue(point.values, quantity) - value;
+    const double slope = solvers::isobaricSlope(point.values, quantity);
+    if (!(slope > 0.0)) return std::nullopt;
+    const double step = residual / slope;
+    if (std::abs(step) <= settled * point.temperature) {
+      converged = true;
+      break;
+    }
+    const double next = point.temperature - step;
+    if (!(next > 0.5 * point.temperature && next < 2.0 * point.temperature)) return std::nullopt;
+    // The density carried along the isobar, rho + (drho/dT)_p dT, and finished at `next`.
+    const eos::StateValues& v = point.values;
+    const double density = point.density + v.pressureByTemperature / v.pressureByDensity * step;
+    eos::PreparedTemperature prepared;
+    model.equation().prepare(next, prepared);
+    point = solvers::densityFromPressure(model.equation(), prepared, pressure, density, false);
+  }
+  if (!converged || solvers::instabilityOf(point.values) != solvers::Instability::none) {
+    return std::nullopt;
+  }
+  const double t = point.temperature;
+  const coefficients::FluidConstants& range = model.range();
+  constexpr double margin = 1e-6;
+  if (!(t > model.conventions().lambdaTemperature * (1.0 + 1e-3) &&
+        t >= range.lowestTemperature * (1.0 + margin) && t <= range.highestTemperature) ||
+      limits::checkStateRange(pressure, t * (1.0 - margin), range).fault !=
+          limits::RangeFault::none) {
+    return std::nullopt;
+  }
+  if (t < model.criticalTemperature() * (1.0 + margin)) {
+    // Below the critical temperature the isobar may hold other roots: the state must be the
+    // model's own at (p, T), and off the curve, next to which the walk has rules of its own.
+    if (std::abs(pressure / model.saturationPressure(t) - 1.0) <= margin) return std::nullopt;
+    const solvers::FluidPoint own = model.pointAt(pressure, t);
+    if (!own.found || std::abs(own.density / point.density - 1.0) > 1e-9) return std::nullopt;
+  }
+  return checkedStability(isobarSolution(model, pressure, quantity, value, point));
+}
+
+Solution stateFromPressureCaloricByWalk(const models::FluidModel& model, double pressure,
+                                        solvers::CaloricQuantity quantity, double value) {
   return checkedStability(isobarCaloricSolution(
       model, pressure, quantity, value, limits::lowestFluidTemperature(pressure, model.range())));
+}
+
+Solution stateFromPressureCaloric(const models::FluidModel& model, double pressure,
+                                  solvers::CaloricQuantity quantity, double value) {
+  if (std::optional<Solution> s =
+          stateFromPressureCaloricFromStart(model, pressure, quantity, value)) {
+    return *s;
+  }
+  return stateFromPressureCaloricByWalk(model, pressure, quantity, value);
 }
 
 namespace {
@@ -1147,6 +1211,40 @@ std::optional<Solution> firstCrossing(const std::vector<double>& grid, double ta
   for (const LineSample& sample : samples) {
     if (sample.found) met.add(sample.residual + target, sample.x);
   }
+  // The bisection follows one of the crossings between two samples; where the entry refuses
+  // that one (a state beyond a gap in the line, say), the others are looked for in finer steps.
+  const auto offered = [&](const LineSample& a, const LineSample& b) -> std::optional<Solution> {
+    if (std::optional<Solution> s = accept(bisected(at, a, b).x)) return s;
+    constexpr int finerSteps = 16;
+    LineSample previous = a;
+    double gap = nan;  // the last step without a state since `previous`
+    const auto tried = [&](const LineSample& next) -> std::optional<Solution> {
+      if (!crosses(previous, next)) return std::nullopt;
+      return accept(bisected(at, previous, next).x);
+    };
+    for (int k = 1; k <= finerSteps; ++k) {
+      const LineSample next = k == finerSteps ? b : at(a.x + (b.x - a.x) * k / finerSteps);
+      if (!next.found) {
+        // The edge of the states before the gap is a sample too.
+        if (std::isnan(gap)) {
+          const LineSample edge = edgeOfStates(at, previous, next.x);
+          if (std::optional<Solution> s = tried(edge)) return s;
+          previous = edge;
+        }
+        gap = next.x;
+        continue;
+      }
+      if (!std::isnan(gap)) {
+        const LineSample edge = edgeOfStates(at, next, gap);
+        if (std::optional<Solution> s = tried(edge)) return s;
+        previous = edge;
+        gap = nan;
+      }
+      if (std::optional<Solution> s = tried(next)) return s;
+      previous = next;
+    }
+    return std::nullopt;
+  };
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const LineSample& b = samples[i];
     if (b.found && b.residual == 0.0) {
@@ -1155,7 +1253,7 @@ std::optional<Solution> firstCrossing(const std::vector<double>& grid, double ta
     if (i == 0) continue;
     const LineSample& a = samples[i - 1];
     if (crosses(a, b)) {
-      if (std::optional<Solution> s = accept(bisected(at, a, b).x)) return s;
+      if (std::optional<Solution> s = offered(a, b)) return s;
       continue;
     }
     if (i + 1 == samples.size()) continue;

@@ -99,12 +99,18 @@ FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, doubl
   if (vapourSide) start = std::min(ideal, branch.vapourDensity);
   eos::PreparedTemperature prepared;
   equation.prepare(temperature, prepared);
-  FluidPoint p = densityFromPressure(equation, prepared, pressure, start);
   const double liquidEnd = branch.liquidDensity * (1.0 - branchEndTolerance);
   const double vapourEnd = branch.vapourDensity * (1.0 + branchEndTolerance);
-  const bool onBranch =
-      p.found && (!liquidSide || p.density >= liquidEnd) && (!vapourSide || p.density <= vapourEnd);
-  if (onBranch) return p;
+  const auto onBranch = [&](const FluidPoint& p) {
+    return p.found && (!liquidSide || p.density >= liquidEnd) &&
+           (!vapourSide || p.density <= vapourEnd);
+  };
+  if (branch.start > 0.0) {
+    const FluidPoint own = densityFromPressure(equation, prepared, pressure, branch.start);
+    if (onBranch(own)) return own;
+  }
+  FluidPoint p = densityFromPressure(equation, prepared, pressure, start);
+  if (onBranch(p)) return p;
   // Where Newton's steps in rho leave the branch (a steep liquid far above its saturation
   // pressure, a dense state far from the ideal gas's density), steps in log p against log rho
   // from the same start, which a power law takes at once, then Newton's steps again.
@@ -119,10 +125,7 @@ FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, doubl
   }
   if (near != start) {
     p = densityFromPressure(equation, prepared, pressure, near);
-    if (p.found && (!liquidSide || p.density >= liquidEnd) &&
-        (!vapourSide || p.density <= vapourEnd)) {
-      return p;
-    }
+    if (onBranch(p)) return p;
   }
   // Bracketed: from the branch's end (or nearly no density) to a density dense enough.
   double low = vapourSide   ? std::min(ideal, branch.vapourDensity) * 1e-3

@@ -351,7 +351,8 @@ TEST(CaloricPairs, OnTheCurveItselfAStateIsNamedByItsRoot) {
 // state beneath the jump is unstable; a mixture of low quality by (rho, e), whose dome edge lay
 // a few 1e-12 outside the curve's own densities; the reference model's cold liquid by (p, rho),
 // whose isochore's lowest pressure lay between the scan's steps; and a reference isobar whose
-// carried density settled on a supersaturated vapour.
+// carried density settled on a supersaturated vapour; a mixture by (rho, h) whose crossing lay
+// beside another that the entry refuses.
 TEST(CaloricPairs, StatesTheAttackFoundRefusedAreFound) {
   const Model file = loadedModel(shippedFile);
   const Model reference = *Model::reference(shippedFile);
@@ -375,6 +376,10 @@ TEST(CaloricPairs, StatesTheAttackFoundRefusedAreFound) {
       {reference, &fromPressureDensity, 2.5, 43.86246150746568, 2.0718671077215332, Phase::liquid},
       {reference, &fromPressureEntropy, 0.31614606324577293, 19.691541969302058, 5.4555097928241212,
        Phase::supercritical},
+      // A mixture next to the top of the file's curve by (rho, h): the isochore's step holding it
+      // spans the curve's end, a gap and a crossing beyond the jump, which the bisection followed.
+      {file, &fromDensityEnthalpy, 19.323857095834668, 20.480447971877641, 5.1876892278587103,
+       Phase::mixture},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));

@@ -56,6 +56,11 @@ class ReferenceModel final : public FluidModel {
     lowestSaturationPressure_ = saturationPressure(lowestSaturationTemperature_);
     highestSaturationPressure_ = saturationPressure(range_.highestSaturationTemperature);
     lambdaPointPressure_ = saturationPressure(conventions_.lambdaTemperature);
+    isobarStarts_ = solvers::IsobarStarts(
+        [this](double p, double t) { return pointAt(p, t); },
+        solvers::IsobarGrid{1e-4, range_.highestPressure, 4, range_.lowestTemperature,
+                            range_.highestTemperature, 40},
+        eos::reference::gasConstant);
   }
 
   const eos::Equation& equation() const override { return equation_; }
@@ -82,6 +87,8 @@ class ReferenceModel final : public FluidModel {
         branch.vapourDensity = eos::reference::ancillarySaturatedVapourDensity(temperature);
       }
     }
+    // The starts' density, once they are made (their own states are made without it).
+    if (isobarStarts_.ok()) branch.start = isobarStarts_.densityAt(pressure, temperature);
     return solvers::densityOnBranch(equation_, pressure, temperature, branch, gasConstant());
   }
   // Tabulated up to the highest saturation temperature, solved from there to the critical

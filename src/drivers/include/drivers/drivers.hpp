@@ -137,8 +137,18 @@ Solution stateFromPressureDensity(const models::FluidModel& model, double pressu
 // The state on an isobar with a value of the caloric quantity: on the liquid side of the
 // saturation temperature, in the mixture between the saturated entries, or on the vapour side,
 // from the isobar's lowest fluid temperature (above the melting line) up.
+// Where the model has starts for its isobars, Newton steps from there end at the state the walk
+// would find wherever that is plainly the model's single (p, T) state; the walk otherwise.
 Solution stateFromPressureCaloric(const models::FluidModel& model, double pressure,
                                   solvers::CaloricQuantity quantity, double value);
+// The two ways apart: Newton steps from the starts, which give nothing where the answer is not
+// plainly that state (near the curve, the lambda point or the melting curve, say), and the walk.
+std::optional<Solution> stateFromPressureCaloricFromStart(const models::FluidModel& model,
+                                                          double pressure,
+                                                          solvers::CaloricQuantity quantity,
+                                                          double value);
+Solution stateFromPressureCaloricByWalk(const models::FluidModel& model, double pressure,
+                                        solvers::CaloricQuantity quantity, double value);
 
 // The state at a density with an internal energy: the single phase on the isochore, else a
 // mixture at a saturation temperature, among the states the (rho, T) entry gives.

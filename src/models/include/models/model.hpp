@@ -10,6 +10,7 @@
 #include "coefficients/coefficients.hpp"
 #include "eos/equation.hpp"
 #include "helium/phases.hpp"
+#include "solvers/isobar_starts.hpp"
 #include "solvers/saturation_curve.hpp"
 #include "solvers/single_phase.hpp"
 
@@ -105,6 +106,9 @@ class FluidModel {
   }
 
   const solvers::SaturationCurve& saturation() const { return saturation_; }
+  // Starts for the caloric solves on an isobar, where the model made them (a smooth equation,
+  // whose isobar's state of a value is its (p, T) state there); none otherwise.
+  const solvers::IsobarStarts& isobarStarts() const { return isobarStarts_; }
   // The range of its states (temperatures, the highest pressure, the saturation temperatures),
   // with the melting curve of the input guard beneath it (limits/range.hpp).
   const coefficients::FluidConstants& range() const { return range_; }
@@ -138,6 +142,7 @@ class FluidModel {
  protected:
   FluidModel() = default;
   solvers::SaturationCurve saturation_;
+  solvers::IsobarStarts isobarStarts_;
   coefficients::FluidConstants range_;
   ReportingConventions conventions_;
   double criticalTemperature_ = 0.0, criticalPressure_ = 0.0, criticalDensity_ = 0.0;

@@ -53,6 +53,9 @@ struct BranchStart {
   double saturationPressure = 0.0;  // MPa; 0 above the critical temperature
   double liquidDensity = 0.0;       // the saturated liquid's, mol/L
   double vapourDensity = 0.0;       // the saturated vapour's, mol/L
+  // A start of the caller's own (a table's, say), tried first and taken where its root lies on
+  // the branch; 0: none.
+  double start = 0.0;
 };
 FluidPoint densityOnBranch(const eos::Equation& equation, double pressure, double temperature,
                            const BranchStart& branch, double gasConstant);

@@ -1,0 +1,73 @@
+#pragma once
+// Starts for a caloric solve on an isobar: a model's states on a grid of isobars (log-spaced in
+// p) and temperatures (log-spaced in T), made once with the model, from which the temperature
+// where an isobar's h, s or e takes a value is read to within the grid's interpolation, so
+// that a few Newton steps on the isobar finish it. Only a start: it decides nothing about the
+// state. Units: MPa, K, J/mol, J/(mol K).
+
+#include <functional>
+#include <vector>
+
+#include "solvers/single_phase.hpp"
+
+namespace helium::solvers {
+
+struct IsobarGrid {
+  double lowestPressure = 1e-4, highestPressure = 100.0;
+  int isobarsPerDecade = 4;
+  double lowestTemperature = 2.0, highestTemperature = 1500.0;
+  int temperatures = 40;
+};
+
+class IsobarStarts {
+ public:
+  // No grid: every start is NaN.
+  IsobarStarts() = default;
+  // `stateAt(p, T)` is the model's state (not found where it has none, solid say); the entropy
+  // is carried between isobars as an ideal gas's, -R ln p (gasConstant in J/(mol K)).
+  IsobarStarts(const std::function<FluidPoint(double pressure, double temperature)>& stateAt,
+               const IsobarGrid& grid, double gasConstant);
+
+  bool ok() const { return !logPressures_.empty(); }
+  // The temperature where the isobar's quantity is `value`: the isobar's values at the grid's
+  // temperatures interpolated between the grid's isobars on either side of p (cubic in ln p with
+  // their pressure slopes; below the lowest, an ideal gas's shift from it), then the temperature
+  // between the two nodes that hold the value (cubic with their slopes). NaN where no node pair
+  // holds it.
+  double temperatureAt(double pressure, CaloricQuantity quantity, double value) const;
+  // A start for the density at (p, T), interpolated the same way (cubic in ln p and in ln T on
+  // ln rho); NaN outside the grid's states. Next to the saturation curve it may lie on the other
+  // side's branch: the caller's solve tells.
+  double densityAt(double pressure, double temperature) const;
+
+ private:
+  struct Node {
+    double value[3];
+    double slope[3];          // (dX/dT)_p, per K
+    double pressureSlope[3];  // (dX/d ln p)_T
+    double logDensity;
+    double logDensityByLogPressure;     // (d ln rho / d ln p)_T
+    double logDensityByLogTemperature;  // (d ln rho / d ln T)_p
+  };
+  // The isobars either side of p and the share of the way from the first to the second (0 at
+  // or below the lowest, whose values then stand for it, and at or above the highest).
+  struct Place {
+    std::size_t isobar;
+    double share;
+  };
+  Place placeOf(double logPressure) const;
+  // The quantity and its T slope at node j between isobars i and i + 1 at w (in ln p, 0..1).
+  struct Sample {
+    double value, slope;
+  };
+  Sample between(std::size_t i, double w, std::size_t j, int q) const;
+
+  std::vector<double> logPressures_, temperatures_;
+  // Per isobar: its nodes from the first temperature with a state (nodes_[i][k] at
+  // temperatures_[firstNode_[i] + k]).
+  std::vector<std::vector<Node>> nodes_;
+  std::vector<std::size_t> firstNode_;
+  double gasConstant_ = 0.0;
+};
+
+}  // namespace helium::solvers
