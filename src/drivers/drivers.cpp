@@ -864,29 +864,16 @@ std::optional<Solution> stateFromPressureCaloricFromStart(const models::FluidMod
   if (!starts.ok()) return std::nullopt;
   const double start = starts.temperatureAt(pressure, quantity, value);
   if (!(start > 0.0)) return std::nullopt;
-  solvers::FluidPoint point = model.pointAt(pressure, start);
-  constexpr int stepLimit = 8;
-  constexpr double settled = 4.0 * std::numeric_limits<double>::epsilon();
-  bool converged = false;
-  for (int i = 0; i < stepLimit && point.found; ++i) {
-    const double residual = solvers::caloricValue(point.values, quantity) - value;
-    const double slope = solvers::isobaricSlope(point.values, quantity);
-    if (!(slope > 0.0)) return std::nullopt;
-    const double step = residual / slope;
-    if (std::abs(step) <= settled * point.temperature) {
-      converged = true;
-      break;
-    }
-    const double next = point.temperature - step;
-    if (!(next > 0.5 * point.temperature && next < 2.0 * point.temperature)) return std::nullopt;
-    // The density carried along the isobar, rho + (drho/dT)_p dT, and finished at `next`.
-    const eos::StateValues& v = point.values;
-    const double density = point.density + v.pressureByTemperature / v.pressureByDensity * step;
-    eos::PreparedTemperature prepared;
-    model.equation().prepare(next, prepared);
-    point = solvers::densityFromPressure(model.equation(), prepared, pressure, density, false);
+  // The start's density on the branch the model gives at (p, T), from the same grid.
+  double density = starts.densityAt(pressure, start);
+  if (!(density > 0.0)) {
+    const solvers::FluidPoint own = model.pointAt(pressure, start);
+    if (!own.found) return std::nullopt;
+    density = own.density;
   }
-  if (!converged || solvers::instabilityOf(point.values) != solvers::Instability::none) {
+  const solvers::FluidPoint point =
+      solvers::isobarStateNewton(model.equation(), pressure, quantity, value, density, start);
+  if (!point.found || solvers::instabilityOf(point.values) != solvers::Instability::none) {
     return std::nullopt;
   }
   const double t = point.temperature;
@@ -901,9 +888,22 @@ std::optional<Solution> stateFromPressureCaloricFromStart(const models::FluidMod
   if (t < model.criticalTemperature() * (1.0 + margin)) {
     // Below the critical temperature the isobar may hold other roots: the state must be the
     // model's own at (p, T), and off the curve, next to which the walk has rules of its own.
-    if (std::abs(pressure / model.saturationPressure(t) - 1.0) <= margin) return std::nullopt;
-    const solvers::FluidPoint own = model.pointAt(pressure, t);
-    if (!own.found || std::abs(own.density / point.density - 1.0) > 1e-9) return std::nullopt;
+    const double saturation = model.saturationPressure(t);
+    if (std::abs(pressure / saturation - 1.0) <= margin) return std::nullopt;
+    const solvers::SaturationCurve& curve = model.saturation();
+    if (curve.ok() && t >= curve.lowestTemperature() && t <= curve.highestTemperature()) {
+      // A model with starts takes its (p, T) root on the branch of its side of the curve: a
+      // stable state denser than the saturated liquid or less dense than the vapour.
+      const solvers::SaturationPoint sat = curve.at(t);
+      if (pressure > saturation
+              ? point.density < sat.liquidDensity * (1.0 - solvers::branchEndTolerance)
+              : point.density > sat.vapourDensity * (1.0 + solvers::branchEndTolerance)) {
+        return std::nullopt;
+      }
+    } else {
+      const solvers::FluidPoint own = model.pointAt(pressure, t);
+      if (!own.found || std::abs(own.density / point.density - 1.0) > 1e-9) return std::nullopt;
+    }
   }
   return checkedStability(isobarSolution(model, pressure, quantity, value, point));
 }

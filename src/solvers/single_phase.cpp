@@ -272,6 +272,42 @@ FluidPoint temperatureOnIsochore(const eos::Equation& equation, double density, 
   return safeguardedRoot(at, a, b, true).state;
 }
 
+FluidPoint isobarStateNewton(const eos::Equation& equation, double pressure,
+                             CaloricQuantity quantity, double target, double startDensity,
+                             double startTemperature) {
+  double rho = startDensity, t = startTemperature;
+  if (!(rho > 0.0) || !(t > 0.0)) return {};
+  constexpr int stepLimit = 8;
+  constexpr double settled = 4.0 * epsilon;
+  for (int i = 0; i < stepLimit; ++i) {
+    eos::PreparedTemperature prepared;
+    equation.prepare(t, prepared);
+    const eos::StateValues v = equation.valuesAt(prepared, rho);
+    if (!(v.pressureByDensity > 0.0)) return {};
+    double xRho = v.internalEnergyByDensity, xT = v.internalEnergyByTemperature;
+    if (quantity == CaloricQuantity::enthalpy) {
+      xRho = v.enthalpyByDensity;
+      xT = v.enthalpyByTemperature;
+    } else if (quantity == CaloricQuantity::entropy) {
+      xRho = v.entropyByDensity;
+      xT = v.entropyByTemperature;
+    }
+    const double rp = v.pressure - pressure, rx = caloricValue(v, quantity) - target;
+    // [p_rho p_T; x_rho x_T] [d_rho d_T] = -[rp rx]
+    const double det = v.pressureByDensity * xT - v.pressureByTemperature * xRho;
+    if (!std::isfinite(det) || det == 0.0) return {};
+    const double dRho = -(rp * xT - v.pressureByTemperature * rx) / det;
+    const double dT = -(v.pressureByDensity * rx - xRho * rp) / det;
+    if (std::abs(dRho) <= settled * rho && std::abs(dT) <= settled * t) {
+      return {rho, t, v, true};
+    }
+    if (!(std::abs(dRho) < 0.5 * rho && std::abs(dT) < 0.5 * t)) return {};
+    rho += dRho;
+    t += dT;
+  }
+  return {};
+}
+
 FluidPoint enthalpyEntropyNewton(const eos::Equation& equation, double enthalpy, double entropy,
                                  const FluidPoint& start, double lowest, double highest) {
   FluidPoint p = start;

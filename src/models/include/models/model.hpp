@@ -106,8 +106,9 @@ class FluidModel {
   }
 
   const solvers::SaturationCurve& saturation() const { return saturation_; }
-  // Starts for the caloric solves on an isobar, where the model made them (a smooth equation,
-  // whose isobar's state of a value is its (p, T) state there); none otherwise.
+  // Starts for the caloric solves on an isobar, where the model made them: a smooth equation
+  // whose (p, T) state below the critical temperature is the root on its side's branch, beyond
+  // the tabulated saturated density of that side (solvers::densityOnBranch); none otherwise.
   const solvers::IsobarStarts& isobarStarts() const { return isobarStarts_; }
   // The range of its states (temperatures, the highest pressure, the saturation temperatures),
   // with the melting curve of the input guard beneath it (limits/range.hpp).

@@ -108,6 +108,15 @@ FluidPoint temperatureOnIsobar(const eos::Equation& equation, double pressure,
 FluidPoint temperatureOnIsochore(const eos::Equation& equation, double density, double target,
                                  double low, double high);
 
+// The (rho, T) where the pressure and the isobar's quantity are the targets, by Newton steps in
+// (rho, T) on both from the start (a table's, say), each one preparation and one evaluation;
+// every value at the last one. Not found where the steps do not settle to the last digits
+// (a step below a few units of them in both), leave half to twice either variable, or meet a
+// state whose pressure does not rise with the density.
+FluidPoint isobarStateNewton(const eos::Equation& equation, double pressure,
+                             CaloricQuantity quantity, double target, double startDensity,
+                             double startTemperature);
+
 // The (rho, T) where the enthalpy and the entropy are the targets, by Newton steps in (rho, T)
 // on both from `start`; not found where the steps do not converge to 1e-12 of R T, leave
 // positive densities or reach an unstable state.
