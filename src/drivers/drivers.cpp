@@ -282,6 +282,47 @@ Solution densityVerdict(const models::FluidModel& model, Solution s) {
   return checkedStability(s);
 }
 
+// Whether a state solved from a model's starts is plainly the one its walks find: stable,
+// inside the single phases' range away from the lambda point and the melting curve, and below
+// the critical temperature off the curve and on its side's branch, the model's own (p, T) root.
+bool plainlyOwnState(const models::FluidModel& model, double pressure,
+                     const solvers::FluidPoint& point) {
+  if (!point.found || solvers::instabilityOf(point.values) != solvers::Instability::none) {
+    return false;
+  }
+  const double t = point.temperature;
+  const coefficients::FluidConstants& range = model.range();
+  constexpr double margin = 1e-6;
+  if (!(t > model.conventions().lambdaTemperature * (1.0 + 1e-3) &&
+        t >= range.lowestTemperature * (1.0 + margin) && t <= range.highestTemperature) ||
+      limits::checkStateRange(pressure, t * (1.0 - margin), range).fault !=
+          limits::RangeFault::none) {
+    return false;
+  }
+  if (t < model.criticalTemperature() * (1.0 + margin)) {
+    // Below the critical temperature a line of states may hold other roots: the state must be
+    // the model's own at (p, T), and off the curve, next to which the walks have rules of their
+    // own.
+    const double saturation = model.saturationPressure(t);
+    if (std::abs(pressure / saturation - 1.0) <= margin) return false;
+    const solvers::SaturationCurve& curve = model.saturation();
+    if (curve.ok() && t >= curve.lowestTemperature() && t <= curve.highestTemperature()) {
+      // A model with starts takes its (p, T) root on the branch of its side of the curve: a
+      // stable state denser than the saturated liquid or less dense than the vapour.
+      const solvers::SaturationPoint sat = curve.at(t);
+      if (pressure > saturation
+              ? point.density < sat.liquidDensity * (1.0 - solvers::branchEndTolerance)
+              : point.density > sat.vapourDensity * (1.0 + solvers::branchEndTolerance)) {
+        return false;
+      }
+    } else {
+      const solvers::FluidPoint own = model.pointAt(pressure, t);
+      if (!own.found || std::abs(own.density / point.density - 1.0) > 1e-9) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 solvers::Instability instabilityOf(const eos::StateValues& v, bool saturated) {
@@ -647,8 +688,28 @@ Solution pressureDensitySolution(const models::FluidModel& model, double pressur
 
 }  // namespace
 
+std::optional<Solution> stateFromPressureDensityFromStart(const models::FluidModel& model,
+                                                          double pressure, double density) {
+  const solvers::IsobarStarts& starts = model.isobarStarts();
+  if (!starts.ok()) return std::nullopt;
+  const solvers::FluidPoint point = solvers::isochoreTemperatureNewton(
+      model.equation(), pressure, density, starts.temperatureAtDensity(pressure, density));
+  if (!plainlyOwnState(model, pressure, point)) return std::nullopt;
+  // On the model's own branch and below the densest fluid (a stable state of its branch lies
+  // below it): the density verdict's range and stability alone.
+  return checkedStability(rangeChecked(model, stateAt(model, point, pressure), true));
+}
+
 Solution stateFromPressureDensity(const models::FluidModel& model, double pressure,
                                   double density) {
+  if (std::optional<Solution> s = stateFromPressureDensityFromStart(model, pressure, density)) {
+    return *s;
+  }
+  return stateFromPressureDensityByWalk(model, pressure, density);
+}
+
+Solution stateFromPressureDensityByWalk(const models::FluidModel& model, double pressure,
+                                        double density) {
   const Solution s = densityVerdict(model, pressureDensitySolution(model, pressure, density));
   // Where the isochore's state beneath the equation's jump is unstable, the one above it with
   // the same pressure.
@@ -873,38 +934,7 @@ std::optional<Solution> stateFromPressureCaloricFromStart(const models::FluidMod
   }
   const solvers::FluidPoint point =
       solvers::isobarStateNewton(model.equation(), pressure, quantity, value, density, start);
-  if (!point.found || solvers::instabilityOf(point.values) != solvers::Instability::none) {
-    return std::nullopt;
-  }
-  const double t = point.temperature;
-  const coefficients::FluidConstants& range = model.range();
-  constexpr double margin = 1e-6;
-  if (!(t > model.conventions().lambdaTemperature * (1.0 + 1e-3) &&
-        t >= range.lowestTemperature * (1.0 + margin) && t <= range.highestTemperature) ||
-      limits::checkStateRange(pressure, t * (1.0 - margin), range).fault !=
-          limits::RangeFault::none) {
-    return std::nullopt;
-  }
-  if (t < model.criticalTemperature() * (1.0 + margin)) {
-    // Below the critical temperature the isobar may hold other roots: the state must be the
-    // model's own at (p, T), and off the curve, next to which the walk has rules of its own.
-    const double saturation = model.saturationPressure(t);
-    if (std::abs(pressure / saturation - 1.0) <= margin) return std::nullopt;
-    const solvers::SaturationCurve& curve = model.saturation();
-    if (curve.ok() && t >= curve.lowestTemperature() && t <= curve.highestTemperature()) {
-      // A model with starts takes its (p, T) root on the branch of its side of the curve: a
-      // stable state denser than the saturated liquid or less dense than the vapour.
-      const solvers::SaturationPoint sat = curve.at(t);
-      if (pressure > saturation
-              ? point.density < sat.liquidDensity * (1.0 - solvers::branchEndTolerance)
-              : point.density > sat.vapourDensity * (1.0 + solvers::branchEndTolerance)) {
-        return std::nullopt;
-      }
-    } else {
-      const solvers::FluidPoint own = model.pointAt(pressure, t);
-      if (!own.found || std::abs(own.density / point.density - 1.0) > 1e-9) return std::nullopt;
-    }
-  }
+  if (!plainlyOwnState(model, pressure, point)) return std::nullopt;
   return checkedStability(isobarSolution(model, pressure, quantity, value, point));
 }
 

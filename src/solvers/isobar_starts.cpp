@@ -19,6 +19,13 @@ std::vector<double> logSpaced(double lowest, double highest, std::size_t count) 
   return xs;
 }
 
+// Cubic Hermite between (0, a) and (1, b) with slopes da and db (per unit of u).
+double hermite(double u, double a, double da, double b, double db) {
+  const double u2 = u * u, u3 = u2 * u;
+  return (2 * u3 - 3 * u2 + 1) * a + (u3 - 2 * u2 + u) * da + (-2 * u3 + 3 * u2) * b +
+         (u3 - u2) * db;
+}
+
 }  // namespace
 
 IsobarStarts::IsobarStarts(
@@ -44,17 +51,17 @@ IsobarStarts::IsobarStarts(
       }
       if (nodes.empty()) first = j;
       const eos::StateValues& v = point.values;
+      // (d rho / d ln p)_T and (d rho / dT)_p.
       const double densityByLogPressure = p / v.pressureByDensity;
-      const double logDensityByLogPressure = densityByLogPressure / point.density;
+      const double densityByTemperature = -v.pressureByTemperature / v.pressureByDensity;
       nodes.push_back(Node{
-          {v.enthalpy, v.entropy, v.internalEnergy},
+          {v.enthalpy, v.entropy, v.internalEnergy, -std::log(point.density)},
           {isobaricSlope(v, CaloricQuantity::enthalpy), isobaricSlope(v, CaloricQuantity::entropy),
-           isobaricSlope(v, CaloricQuantity::internalEnergy)},
+           isobaricSlope(v, CaloricQuantity::internalEnergy),
+           -densityByTemperature / point.density},
           {v.enthalpyByDensity * densityByLogPressure, v.entropyByDensity * densityByLogPressure,
-           v.internalEnergyByDensity * densityByLogPressure},
-          std::log(point.density),
-          logDensityByLogPressure,
-          -temperatures_[j] * v.pressureByTemperature / p * logDensityByLogPressure});
+           v.internalEnergyByDensity * densityByLogPressure,
+           -densityByLogPressure / point.density}});
     }
     nodes_.push_back(std::move(nodes));
     firstNode_.push_back(first);
@@ -70,79 +77,38 @@ IsobarStarts::Place IsobarStarts::placeOf(double logPressure) const {
   return {i, (logPressure - logPressures_[i]) / (logPressures_[i + 1] - logPressures_[i])};
 }
 
-double IsobarStarts::densityAt(double pressure, double temperature) const {
-  if (!ok() || !(pressure > 0.0) || !(temperature > 0.0)) return nan;
-  const double logP = std::log(pressure);
-  const auto [i, w] = placeOf(logP);
-  const std::size_t above =
-      std::size_t(std::upper_bound(temperatures_.begin(), temperatures_.end(), temperature) -
-                  temperatures_.begin());
-  if (above == 0 || above == temperatures_.size()) return nan;
-  const std::size_t j = above - 1;
-  const auto node = [&](std::size_t isobar, std::size_t k) -> const Node* {
-    const std::size_t first = firstNode_[isobar];
-    return k >= first && k - first < nodes_[isobar].size() ? &nodes_[isobar][k - first] : nullptr;
-  };
-  // ln rho and its ln T slope at node k, at p.
-  const auto at = [&](std::size_t k, double& value, double& slope) {
-    const Node* a = node(i, k);
-    if (!a) return false;
-    if (w == 0.0) {
-      // Below the grid an ideal gas's density, in proportion to p.
-      value = a->logDensity + std::min(logP - logPressures_.front(), 0.0);
-      slope = a->logDensityByLogTemperature;
-      return true;
-    }
-    const Node* b = node(i + 1, k);
-    if (!b) return false;
-    const double du = logPressures_[i + 1] - logPressures_[i];
-    const double w2 = w * w, w3 = w2 * w;
-    value = (2 * w3 - 3 * w2 + 1) * a->logDensity +
-            (w3 - 2 * w2 + w) * du * a->logDensityByLogPressure +
-            (-2 * w3 + 3 * w2) * b->logDensity + (w3 - w2) * du * b->logDensityByLogPressure;
-    slope = (1.0 - w) * a->logDensityByLogTemperature + w * b->logDensityByLogTemperature;
-    return true;
-  };
-  double va = 0.0, sa = 0.0, vb = 0.0, sb = 0.0;
-  if (!at(j, va, sa) || !at(j + 1, vb, sb)) return nan;
-  const double x0 = std::log(temperatures_[j]), dx = std::log(temperatures_[j + 1]) - x0;
-  const double u = (std::log(temperature) - x0) / dx, u2 = u * u, u3 = u2 * u;
-  return std::exp((2 * u3 - 3 * u2 + 1) * va + (u3 - 2 * u2 + u) * dx * sa +
-                  (-2 * u3 + 3 * u2) * vb + (u3 - u2) * dx * sb);
+std::pair<std::size_t, std::size_t> IsobarStarts::commonNodes(const Place& place) const {
+  const std::size_t i = place.isobar;
+  std::size_t first = firstNode_[i], end = firstNode_[i] + nodes_[i].size();
+  if (place.share > 0.0) {
+    first = std::max(first, firstNode_[i + 1]);
+    end = std::min(end, firstNode_[i + 1] + nodes_[i + 1].size());
+  }
+  return {first, std::max(first, end)};
 }
 
-IsobarStarts::Sample IsobarStarts::between(std::size_t i, double w, std::size_t j, int q) const {
+IsobarStarts::Sample IsobarStarts::between(std::size_t i, double w, std::size_t j,
+                                           int column) const {
   const Node& a = nodes_[i][j - firstNode_[i]];
-  if (w == 0.0) return {a.value[q], a.slope[q]};
+  if (w == 0.0) return {a.value[column], a.slope[column]};
   const Node& b = nodes_[i + 1][j - firstNode_[i + 1]];
   const double du = logPressures_[i + 1] - logPressures_[i];
-  const double w2 = w * w, w3 = w2 * w;
-  return {(2 * w3 - 3 * w2 + 1) * a.value[q] + (w3 - 2 * w2 + w) * du * a.pressureSlope[q] +
-              (-2 * w3 + 3 * w2) * b.value[q] + (w3 - w2) * du * b.pressureSlope[q],
-          (1.0 - w) * a.slope[q] + w * b.slope[q]};
+  return {hermite(w, a.value[column], du * a.pressureSlope[column], b.value[column],
+                  du * b.pressureSlope[column]),
+          (1.0 - w) * a.slope[column] + w * b.slope[column]};
 }
 
-double IsobarStarts::temperatureAt(double pressure, CaloricQuantity quantity, double value) const {
+double IsobarStarts::temperatureOf(double pressure, int column, double value, double dilute) const {
   if (!ok() || !(pressure > 0.0) || !std::isfinite(value)) return nan;
-  const int q = int(quantity);
   const double logP = std::log(pressure);
-  const auto [i, w] = placeOf(logP);
-  double target = value;
-  // Below the grid the dilute gas: its entropy falls by R ln(p / p0), h and e stay.
-  if (logP < logPressures_.front() && quantity == CaloricQuantity::entropy) {
-    target += gasConstant_ * (logP - logPressures_.front());
-  }
-  // The temperatures both isobars hold.
-  std::size_t lo = firstNode_[i], hi = firstNode_[i] + nodes_[i].size();
-  if (w > 0.0) {
-    lo = std::max(lo, firstNode_[i + 1]);
-    hi = std::min(hi, firstNode_[i + 1] + nodes_[i + 1].size());
-  }
-  if (hi < lo + 2) return nan;
+  const Place place = placeOf(logP);
+  const double target = value + dilute * std::min(logP - logPressures_.front(), 0.0);
+  const auto [lo, end] = commonNodes(place);
+  if (end < lo + 2) return nan;
   // The cell whose values hold the target (they rise with T on a stable isobar).
-  const auto at = [&](std::size_t j) { return between(i, w, j, q); };
-  if (!(target >= at(lo).value && target <= at(hi - 1).value)) return nan;
-  std::size_t a = lo, b = hi - 1;
+  const auto at = [&](std::size_t j) { return between(place.isobar, place.share, j, column); };
+  if (!(target >= at(lo).value && target <= at(end - 1).value)) return nan;
+  std::size_t a = lo, b = end - 1;
   while (b - a > 1) {
     const std::size_t m = (a + b) / 2;
     (at(m).value <= target ? a : b) = m;
@@ -160,10 +126,38 @@ double IsobarStarts::temperatureAt(double pressure, CaloricQuantity quantity, do
     return slope > 0.2 * secant && slope < 5.0 * secant;
   };
   if (!smooth(sa.slope) || !smooth(sb.slope)) return linear;
-  const double u2 = u * u, u3 = u2 * u;
-  const double t = (2 * u3 - 3 * u2 + 1) * ta + (u3 - 2 * u2 + u) * dv / sa.slope +
-                   (-2 * u3 + 3 * u2) * tb + (u3 - u2) * dv / sb.slope;
+  const double t = hermite(u, ta, dv / sa.slope, tb, dv / sb.slope);
   return t >= ta && t <= tb ? t : linear;
+}
+
+double IsobarStarts::temperatureAt(double pressure, CaloricQuantity quantity, double value) const {
+  // Below the grid the dilute gas: its entropy falls by R ln(p / p0), h and e stay.
+  return temperatureOf(pressure, int(quantity), value,
+                       quantity == CaloricQuantity::entropy ? gasConstant_ : 0.0);
+}
+
+double IsobarStarts::temperatureAtDensity(double pressure, double density) const {
+  // -ln rho of an ideal gas falls by ln(p / p0).
+  if (!(density > 0.0)) return nan;
+  return temperatureOf(pressure, logVolume, -std::log(density), 1.0);
+}
+
+double IsobarStarts::densityAt(double pressure, double temperature) const {
+  if (!ok() || !(pressure > 0.0) || !(temperature > 0.0)) return nan;
+  const double logP = std::log(pressure);
+  const Place place = placeOf(logP);
+  const auto [lo, end] = commonNodes(place);
+  const std::size_t j =
+      std::size_t(std::upper_bound(temperatures_.begin(), temperatures_.end(), temperature) -
+                  temperatures_.begin());
+  if (j <= lo || j >= end) return nan;
+  const Sample a = between(place.isobar, place.share, j - 1, logVolume);
+  const Sample b = between(place.isobar, place.share, j, logVolume);
+  const double dt = temperatures_[j] - temperatures_[j - 1];
+  const double logVolumeAtP = hermite((temperature - temperatures_[j - 1]) / dt, a.value,
+                                      dt * a.slope, b.value, dt * b.slope);
+  // Below the grid an ideal gas's density, in proportion to p.
+  return std::exp(-logVolumeAtP + std::min(logP - logPressures_.front(), 0.0));
 }
 
 }  // namespace helium::solvers

@@ -272,6 +272,26 @@ FluidPoint temperatureOnIsochore(const eos::Equation& equation, double density, 
   return safeguardedRoot(at, a, b, true).state;
 }
 
+FluidPoint isochoreTemperatureNewton(const eos::Equation& equation, double pressure, double density,
+                                     double start) {
+  double t = start;
+  if (!(t > 0.0) || !(density > 0.0)) return {};
+  constexpr int stepLimit = 8;
+  constexpr double settled = 4.0 * epsilon;
+  for (int i = 0; i < stepLimit; ++i) {
+    eos::PreparedTemperature prepared;
+    equation.prepare(t, prepared);
+    const eos::StateValues v = equation.valuesAt(prepared, density, eos::Need::pressure);
+    if (!(v.pressureByTemperature > 0.0)) return {};
+    const double step = (v.pressure - pressure) / v.pressureByTemperature;
+    if (std::abs(step) <= settled * t)
+      return {density, t, equation.valuesAt(prepared, density), true};
+    if (!(std::abs(step) < 0.5 * t)) return {};
+    t -= step;
+  }
+  return {};
+}
+
 FluidPoint isobarStateNewton(const eos::Equation& equation, double pressure,
                              CaloricQuantity quantity, double target, double startDensity,
                              double startTemperature) {

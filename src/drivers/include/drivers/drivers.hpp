@@ -132,7 +132,14 @@ Solution stateFromDensityTemperature(const models::FluidModel& model, double den
 // The (p, rho) state: the mixture where rho lies between the saturated densities of the
 // pressure's saturation temperature, else the temperature on the isochore, between the range's
 // ends.
+// Where the model has starts, Newton steps on the isochore from there wherever the state is
+// plainly the model's own single phase; the solve above elsewhere. The two ways apart as for the
+// caloric pairs below.
 Solution stateFromPressureDensity(const models::FluidModel& model, double pressure, double density);
+std::optional<Solution> stateFromPressureDensityFromStart(const models::FluidModel& model,
+                                                          double pressure, double density);
+Solution stateFromPressureDensityByWalk(const models::FluidModel& model, double pressure,
+                                        double density);
 
 // The state on an isobar with a value of the caloric quantity: on the liquid side of the
 // saturation temperature, in the mixture between the saturated entries, or on the vapour side,

@@ -6,6 +6,7 @@
 // state. Units: MPa, K, J/mol, J/(mol K).
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "solvers/single_phase.hpp"
@@ -35,19 +36,20 @@ class IsobarStarts {
   // between the two nodes that hold the value (cubic with their slopes). NaN where no node pair
   // holds it.
   double temperatureAt(double pressure, CaloricQuantity quantity, double value) const;
-  // A start for the density at (p, T), interpolated the same way (cubic in ln p and in ln T on
-  // ln rho); NaN outside the grid's states. Next to the saturation curve it may lie on the other
-  // side's branch: the caller's solve tells.
+  // The same for the density (whose logarithm falls with T on a stable isobar).
+  double temperatureAtDensity(double pressure, double density) const;
+  // A start for the density at (p, T), interpolated the same way; NaN outside the grid's
+  // states. Next to the saturation curve it may lie on the other side's branch: the caller's
+  // solve tells.
   double densityAt(double pressure, double temperature) const;
 
  private:
+  // The columns of a node: h, s, e (in CaloricQuantity's order) and -ln rho.
+  static constexpr int columns = 4, logVolume = 3;
   struct Node {
-    double value[3];
-    double slope[3];          // (dX/dT)_p, per K
-    double pressureSlope[3];  // (dX/d ln p)_T
-    double logDensity;
-    double logDensityByLogPressure;     // (d ln rho / d ln p)_T
-    double logDensityByLogTemperature;  // (d ln rho / d ln T)_p
+    double value[columns];
+    double slope[columns];          // (dX/dT)_p, per K
+    double pressureSlope[columns];  // (dX/d ln p)_T
   };
   // The isobars either side of p and the share of the way from the first to the second (0 at
   // or below the lowest, whose values then stand for it, and at or above the highest).
@@ -56,11 +58,16 @@ class IsobarStarts {
     double share;
   };
   Place placeOf(double logPressure) const;
-  // The quantity and its T slope at node j between isobars i and i + 1 at w (in ln p, 0..1).
+  // A column and its T slope at node j between isobars i and i + 1 at w (in ln p, 0..1).
   struct Sample {
     double value, slope;
   };
-  Sample between(std::size_t i, double w, std::size_t j, int q) const;
+  Sample between(std::size_t i, double w, std::size_t j, int column) const;
+  // The nodes both isobars about p hold, [first, end).
+  std::pair<std::size_t, std::size_t> commonNodes(const Place& place) const;
+  // `column`'s value at p is `value`; below the grid it changes by `dilute` per unit of ln p
+  // (an ideal gas's), so the lowest isobar's value is shifted by that.
+  double temperatureOf(double pressure, int column, double value, double dilute) const;
 
   std::vector<double> logPressures_, temperatures_;
   // Per isobar: its nodes from the first temperature with a state (nodes_[i][k] at
