@@ -1596,8 +1596,37 @@ std::optional<Solution> enthalpyEntropyMixture(const models::FluidModel& model, 
 
 }  // namespace
 
+std::optional<Solution> stateFromEnthalpyEntropyFromStart(const models::FluidModel& model,
+                                                          double enthalpy, double entropy) {
+  const solvers::IsobarStarts& starts = model.isobarStarts();
+  if (!starts.ok()) return std::nullopt;
+  const auto [pressure, temperature] = starts.stateAtEnthalpyEntropy(enthalpy, entropy);
+  const double density = starts.densityAt(pressure, temperature);
+  if (!(density > 0.0) || !(temperature > 0.0)) return std::nullopt;
+  const coefficients::FluidConstants& range = model.range();
+  const solvers::FluidPoint start{density, temperature,
+                                  model.equation().values(density, temperature), true};
+  const solvers::FluidPoint point =
+      solvers::enthalpyEntropyNewton(model.equation(), enthalpy, entropy, start,
+                                     range.lowestTemperature, range.highestTemperature);
+  const double p = point.values.pressure;
+  if (!point.found || !(p > 0.0 && p <= range.highestPressure) ||
+      !plainlyOwnState(model, p, point)) {
+    return std::nullopt;
+  }
+  return checkedStability(rangeChecked(model, stateAt(model, point, p), false));
+}
+
 Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthalpy,
                                   double entropy) {
+  if (std::optional<Solution> s = stateFromEnthalpyEntropyFromStart(model, enthalpy, entropy)) {
+    return *s;
+  }
+  return stateFromEnthalpyEntropyByWalk(model, enthalpy, entropy);
+}
+
+Solution stateFromEnthalpyEntropyByWalk(const models::FluidModel& model, double enthalpy,
+                                        double entropy) {
   const double lowestPressure = lowestComputablePressure;
   const coefficients::FluidConstants& range = model.range();
   // R in J/(mol K).

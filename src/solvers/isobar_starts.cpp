@@ -98,26 +98,24 @@ IsobarStarts::Sample IsobarStarts::between(std::size_t i, double w, std::size_t 
           (1.0 - w) * a.slope[column] + w * b.slope[column]};
 }
 
-double IsobarStarts::temperatureOf(double pressure, int column, double value, double dilute) const {
-  if (!ok() || !(pressure > 0.0) || !std::isfinite(value)) return nan;
-  const double logP = std::log(pressure);
-  const Place place = placeOf(logP);
-  const double target = value + dilute * std::min(logP - logPressures_.front(), 0.0);
+double IsobarStarts::temperatureAtPlace(const Place& place, int column, double value) const {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto [lo, end] = commonNodes(place);
-  if (end < lo + 2) return nan;
+  if (end < lo + 2 || !std::isfinite(value)) return nan;
   // The cell whose values hold the target (they rise with T on a stable isobar).
   const auto at = [&](std::size_t j) { return between(place.isobar, place.share, j, column); };
-  if (!(target >= at(lo).value && target <= at(end - 1).value)) return nan;
+  if (value < at(lo).value) return -infinity;
+  if (value > at(end - 1).value) return infinity;
   std::size_t a = lo, b = end - 1;
   while (b - a > 1) {
     const std::size_t m = (a + b) / 2;
-    (at(m).value <= target ? a : b) = m;
+    (at(m).value <= value ? a : b) = m;
   }
   const Sample sa = at(a), sb = at(b);
   const double ta = temperatures_[a], tb = temperatures_[b];
   const double dv = sb.value - sa.value;
   if (!(dv > 0.0)) return ta;
-  const double u = (target - sa.value) / dv;
+  const double u = (value - sa.value) / dv;
   const double linear = ta + u * (tb - ta);
   // Cubic Hermite in T(value) with the nodes' slopes, where they are those of one smooth piece
   // (a cell holding the saturation curve's jump has a secant far steeper than its ends).
@@ -128,6 +126,27 @@ double IsobarStarts::temperatureOf(double pressure, int column, double value, do
   if (!smooth(sa.slope) || !smooth(sb.slope)) return linear;
   const double t = hermite(u, ta, dv / sa.slope, tb, dv / sb.slope);
   return t >= ta && t <= tb ? t : linear;
+}
+
+double IsobarStarts::valueAtPlace(const Place& place, int column, double temperature) const {
+  const auto [lo, end] = commonNodes(place);
+  const std::size_t j =
+      std::size_t(std::upper_bound(temperatures_.begin(), temperatures_.end(), temperature) -
+                  temperatures_.begin());
+  if (j <= lo || j >= end) return nan;
+  const Sample a = between(place.isobar, place.share, j - 1, column);
+  const Sample b = between(place.isobar, place.share, j, column);
+  const double dt = temperatures_[j] - temperatures_[j - 1];
+  return hermite((temperature - temperatures_[j - 1]) / dt, a.value, dt * a.slope, b.value,
+                 dt * b.slope);
+}
+
+double IsobarStarts::temperatureOf(double pressure, int column, double value, double dilute) const {
+  if (!ok() || !(pressure > 0.0) || !std::isfinite(value)) return nan;
+  const double logP = std::log(pressure);
+  const double t = temperatureAtPlace(placeOf(logP), column,
+                                      value + dilute * std::min(logP - logPressures_.front(), 0.0));
+  return std::isfinite(t) ? t : nan;
 }
 
 double IsobarStarts::temperatureAt(double pressure, CaloricQuantity quantity, double value) const {
@@ -145,19 +164,40 @@ double IsobarStarts::temperatureAtDensity(double pressure, double density) const
 double IsobarStarts::densityAt(double pressure, double temperature) const {
   if (!ok() || !(pressure > 0.0) || !(temperature > 0.0)) return nan;
   const double logP = std::log(pressure);
-  const Place place = placeOf(logP);
-  const auto [lo, end] = commonNodes(place);
-  const std::size_t j =
-      std::size_t(std::upper_bound(temperatures_.begin(), temperatures_.end(), temperature) -
-                  temperatures_.begin());
-  if (j <= lo || j >= end) return nan;
-  const Sample a = between(place.isobar, place.share, j - 1, logVolume);
-  const Sample b = between(place.isobar, place.share, j, logVolume);
-  const double dt = temperatures_[j] - temperatures_[j - 1];
-  const double logVolumeAtP = hermite((temperature - temperatures_[j - 1]) / dt, a.value,
-                                      dt * a.slope, b.value, dt * b.slope);
   // Below the grid an ideal gas's density, in proportion to p.
-  return std::exp(-logVolumeAtP + std::min(logP - logPressures_.front(), 0.0));
+  return std::exp(-valueAtPlace(placeOf(logP), logVolume, temperature) +
+                  std::min(logP - logPressures_.front(), 0.0));
+}
+
+IsobarStarts::PressureTemperature IsobarStarts::stateAtEnthalpyEntropy(double enthalpy,
+                                                                       double entropy) const {
+  const PressureTemperature none{nan, nan};
+  if (!ok() || !std::isfinite(enthalpy) || !std::isfinite(entropy)) return none;
+  const int h = int(CaloricQuantity::enthalpy), s = int(CaloricQuantity::entropy);
+  // The isentrope's enthalpy less the target on isobar i: -inf where the entropy lies below
+  // the isobar's (its pressure too low for it: s falls with p), +inf above (too high).
+  const auto excess = [&](std::size_t i) {
+    const Place place{i, 0.0};
+    const double t = temperatureAtPlace(place, s, entropy);
+    // Where the isobar's states begin above the grid's coldest temperature (at the melting
+    // curve), an entropy below them lies in the solid: too high a pressure.
+    if (std::isinf(t)) return t < 0.0 && firstNode_[i] > 0 ? -t : t;
+    return std::isnan(t) ? nan : valueAtPlace(place, h, t) - enthalpy;
+  };
+  std::size_t a = 0, b = logPressures_.size() - 1;
+  double ea = excess(a), eb = excess(b);
+  if (!(ea <= 0.0 && eb > 0.0)) return none;
+  while (b - a > 1) {
+    const std::size_t m = (a + b) / 2;
+    const double em = excess(m);
+    if (std::isnan(em)) return none;
+    (em <= 0.0 ? a : b) = m;
+    (em <= 0.0 ? ea : eb) = em;
+  }
+  if (!std::isfinite(ea) || !std::isfinite(eb)) return none;
+  const double logP = logPressures_[a] + (logPressures_[b] - logPressures_[a]) * ea / (ea - eb);
+  const double pressure = std::exp(logP);
+  return {pressure, temperatureAt(pressure, CaloricQuantity::entropy, entropy)};
 }
 
 }  // namespace helium::solvers

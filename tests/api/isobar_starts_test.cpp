@@ -108,6 +108,33 @@ TEST(IsobarStarts, NewtonOnTheIsochoreEndsWhereTheSolveDoes) {
   EXPECT_GT(answered, asked / 2);
 }
 
+// (h, s) likewise, by Newton steps in (rho, T) from the starts' state of both.
+TEST(IsobarStarts, NewtonOnEnthalpyAndEntropyEndsWhereTheSearchDoes) {
+  const Model reference = *Model::reference(shippedFile);
+  const models::FluidModel& fluid = *ModelAccess::loaded(reference).model;
+  int answered = 0, asked = 0;
+  for (const Drawn& d : statesWhereUsersAre(fluid, 2000)) {
+    const Result<State> state = fromPressureTemperature(reference, d.pressure, d.temperature);
+    if (!state || state->phase == Phase::superfluid) continue;
+    ++asked;
+    const double h = state->enthalpyJPerMol, s = state->entropyJPerMolK;
+    const std::optional<drivers::Solution> fast =
+        drivers::stateFromEnthalpyEntropyFromStart(fluid, h, s);
+    if (!fast) continue;
+    ++answered;
+    SCOPED_TRACE(std::to_string(d.pressure) + " MPa, " + std::to_string(d.temperature) + " K");
+    const drivers::Solution walked = drivers::stateFromEnthalpyEntropyByWalk(fluid, h, s);
+    ASSERT_EQ(fast->outcome, walked.outcome);
+    // Both end within their tolerance of h and s (1e-11 of R T), which next to the critical
+    // point leaves T free by 1e-11 (measured) and the density by more.
+    EXPECT_NEAR(fast->point.temperature / walked.point.temperature, 1.0, 1e-9);
+    EXPECT_NEAR(fast->point.density / walked.point.density, 1.0, 1e-8);
+    EXPECT_NEAR(fast->point.temperature / d.temperature, 1.0, 1e-9);
+  }
+  // Measured: 27,508 of 38,592 on 40,000 such draws.
+  EXPECT_GT(answered, asked / 2);
+}
+
 // The starts alone: the grid gives T within a few parts in 1e4 away from the curve, from 1e-7 to
 // 90 MPa (below its lowest isobar by the ideal gas's shift).
 TEST(IsobarStarts, GiveTheTemperatureOfAValueToTheGridsInterpolation) {

@@ -11,6 +11,7 @@
 #include "curves/melting.hpp"
 #include "eos/reference_equation.hpp"
 #include "helium/units.hpp"
+#include "limits/range.hpp"
 #include "solvers/equilibrium.hpp"
 #include "superfluid/saturated_liquid.hpp"
 
@@ -56,8 +57,15 @@ class ReferenceModel final : public FluidModel {
     lowestSaturationPressure_ = saturationPressure(lowestSaturationTemperature_);
     highestSaturationPressure_ = saturationPressure(range_.highestSaturationTemperature);
     lambdaPointPressure_ = saturationPressure(conventions_.lambdaTemperature);
+    // The grid's states are the fluid's: none in the solid, so that an isobar's nodes begin at
+    // the melting curve.
     isobarStarts_ = solvers::IsobarStarts(
-        [this](double p, double t) { return pointAt(p, t); },
+        [this](double p, double t) {
+          if (limits::checkStateRange(p, t, range_).fault == limits::RangeFault::solid) {
+            return solvers::FluidPoint{};
+          }
+          return pointAt(p, t);
+        },
         solvers::IsobarGrid{1e-4, range_.highestPressure, 4, range_.lowestTemperature,
                             range_.highestTemperature, 40},
         eos::reference::gasConstant);

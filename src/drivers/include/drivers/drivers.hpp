@@ -192,7 +192,14 @@ Solution stateFromDensityCaloric(const models::FluidModel& model, double density
 
 // The state with an enthalpy and an entropy: Newton in (rho, T), else a solve in log p from
 // lowestComputablePressure along the isentrope whose every step is a (p, s) state in range.
+// Where the model has starts, Newton steps in (rho, T) from their state of h and s wherever that
+// is plainly the model's own single phase; the search above elsewhere (the two ways apart, as
+// for the caloric pairs).
 Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthalpy, double entropy);
+std::optional<Solution> stateFromEnthalpyEntropyFromStart(const models::FluidModel& model,
+                                                          double enthalpy, double entropy);
+Solution stateFromEnthalpyEntropyByWalk(const models::FluidModel& model, double enthalpy,
+                                        double entropy);
 
 // The temperatures between which `density` lies strictly inside the tabulated dome.
 std::optional<std::pair<double, double>> domeTemperatures(const models::FluidModel& model,

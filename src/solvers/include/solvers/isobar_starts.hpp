@@ -42,6 +42,14 @@ class IsobarStarts {
   // states. Next to the saturation curve it may lie on the other side's branch: the caller's
   // solve tells.
   double densityAt(double pressure, double temperature) const;
+  // A start for the state of an enthalpy and an entropy: on each isobar of the grid the
+  // temperature of the entropy and the enthalpy there, which rises with the isobar's pressure
+  // (dh/dp on an isentrope is v); between the two isobars about the enthalpy, p in ln p and then
+  // T from the entropy. NaN for both where the grid's isobars do not hold it.
+  struct PressureTemperature {
+    double pressure, temperature;
+  };
+  PressureTemperature stateAtEnthalpyEntropy(double enthalpy, double entropy) const;
 
  private:
   // The columns of a node: h, s, e (in CaloricQuantity's order) and -ln rho.
@@ -68,6 +76,11 @@ class IsobarStarts {
   // `column`'s value at p is `value`; below the grid it changes by `dilute` per unit of ln p
   // (an ideal gas's), so the lowest isobar's value is shifted by that.
   double temperatureOf(double pressure, int column, double value, double dilute) const;
+  // Where `column` is `value` at the place: the temperature, or -inf / +inf where the value lies
+  // below / above the nodes' values.
+  double temperatureAtPlace(const Place& place, int column, double value) const;
+  // `column`'s value at the place and a temperature inside its nodes (NaN outside).
+  double valueAtPlace(const Place& place, int column, double temperature) const;
 
   std::vector<double> logPressures_, temperatures_;
   // Per isobar: its nodes from the first temperature with a state (nodes_[i][k] at
