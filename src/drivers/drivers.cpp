@@ -692,8 +692,9 @@ std::optional<Solution> stateFromPressureDensityFromStart(const models::FluidMod
                                                           double pressure, double density) {
   const solvers::IsobarStarts& starts = model.isobarStarts();
   if (!starts.ok()) return std::nullopt;
-  const solvers::FluidPoint point = solvers::isochoreTemperatureNewton(
-      model.equation(), pressure, density, starts.temperatureAtDensity(pressure, density));
+  const solvers::FluidPoint point =
+      solvers::isochoreNewton(model.equation(), density, solvers::IsochoreQuantity::pressure,
+                              pressure, starts.temperatureAtDensity(pressure, density));
   if (!plainlyOwnState(model, pressure, point)) return std::nullopt;
   // On the model's own branch and below the densest fluid (a stable state of its branch lies
   // below it): the density verdict's range and stability alone.
@@ -975,8 +976,31 @@ IsochoreEnds isochoreEnds(const models::FluidModel& model, double density) {
 
 }  // namespace
 
+std::optional<Solution> stateFromDensityInternalEnergyFromStart(const models::FluidModel& model,
+                                                                double density, double energy) {
+  const solvers::IsobarStarts& starts = model.isobarStarts();
+  if (!starts.ok()) return std::nullopt;
+  const solvers::FluidPoint point =
+      solvers::isochoreNewton(model.equation(), density, solvers::IsochoreQuantity::internalEnergy,
+                              energy, starts.stateAtDensityEnergy(density, energy).temperature);
+  const double p = point.values.pressure;
+  if (!point.found || !(p > 0.0 && p <= model.range().highestPressure) ||
+      !plainlyOwnState(model, p, point)) {
+    return std::nullopt;
+  }
+  return checkedStability(rangeChecked(model, stateAt(model, point, p), true));
+}
+
 Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double density,
                                         double energy) {
+  if (std::optional<Solution> s = stateFromDensityInternalEnergyFromStart(model, density, energy)) {
+    return *s;
+  }
+  return stateFromDensityInternalEnergyByWalk(model, density, energy);
+}
+
+Solution stateFromDensityInternalEnergyByWalk(const models::FluidModel& model, double density,
+                                              double energy) {
   const coefficients::FluidConstants& range = model.range();
   const double lowest = range.lowestTemperature, highest = range.highestTemperature;
   const auto energyOf = [&](const Solution& s) {

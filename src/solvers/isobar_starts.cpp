@@ -169,20 +169,21 @@ double IsobarStarts::densityAt(double pressure, double temperature) const {
                   std::min(logP - logPressures_.front(), 0.0));
 }
 
-IsobarStarts::PressureTemperature IsobarStarts::stateAtEnthalpyEntropy(double enthalpy,
-                                                                       double entropy) const {
+IsobarStarts::PressureTemperature IsobarStarts::stateOfColumns(int falling, double fallingValue,
+                                                               int rising,
+                                                               double risingValue) const {
   const PressureTemperature none{nan, nan};
-  if (!ok() || !std::isfinite(enthalpy) || !std::isfinite(entropy)) return none;
-  const int h = int(CaloricQuantity::enthalpy), s = int(CaloricQuantity::entropy);
-  // The isentrope's enthalpy less the target on isobar i: -inf where the entropy lies below
-  // the isobar's (its pressure too low for it: s falls with p), +inf above (too high).
+  if (!ok() || !std::isfinite(fallingValue) || !std::isfinite(risingValue)) return none;
+  // The rising column less its target on isobar i where the falling one has its value: -inf
+  // where that value lies below the isobar's (its pressure too low for it), +inf above (too
+  // high).
   const auto excess = [&](std::size_t i) {
     const Place place{i, 0.0};
-    const double t = temperatureAtPlace(place, s, entropy);
+    const double t = temperatureAtPlace(place, falling, fallingValue);
     // Where the isobar's states begin above the grid's coldest temperature (at the melting
-    // curve), an entropy below them lies in the solid: too high a pressure.
+    // curve), a value below them lies in the solid: too high a pressure.
     if (std::isinf(t)) return t < 0.0 && firstNode_[i] > 0 ? -t : t;
-    return std::isnan(t) ? nan : valueAtPlace(place, h, t) - enthalpy;
+    return std::isnan(t) ? nan : valueAtPlace(place, rising, t) - risingValue;
   };
   std::size_t a = 0, b = logPressures_.size() - 1;
   double ea = excess(a), eb = excess(b);
@@ -197,7 +198,21 @@ IsobarStarts::PressureTemperature IsobarStarts::stateAtEnthalpyEntropy(double en
   if (!std::isfinite(ea) || !std::isfinite(eb)) return none;
   const double logP = logPressures_[a] + (logPressures_[b] - logPressures_[a]) * ea / (ea - eb);
   const double pressure = std::exp(logP);
-  return {pressure, temperatureAt(pressure, CaloricQuantity::entropy, entropy)};
+  return {pressure, temperatureOf(pressure, falling, fallingValue,
+                                  falling == logVolume ? 1.0 : gasConstant_)};
+}
+
+IsobarStarts::PressureTemperature IsobarStarts::stateAtEnthalpyEntropy(double enthalpy,
+                                                                       double entropy) const {
+  return stateOfColumns(int(CaloricQuantity::entropy), entropy, int(CaloricQuantity::enthalpy),
+                        enthalpy);
+}
+
+IsobarStarts::PressureTemperature IsobarStarts::stateAtDensityEnergy(double density,
+                                                                     double energy) const {
+  if (!(density > 0.0)) return {nan, nan};
+  return stateOfColumns(logVolume, -std::log(density), int(CaloricQuantity::internalEnergy),
+                        energy);
 }
 
 }  // namespace helium::solvers

@@ -272,20 +272,25 @@ FluidPoint temperatureOnIsochore(const eos::Equation& equation, double density, 
   return safeguardedRoot(at, a, b, true).state;
 }
 
-FluidPoint isochoreTemperatureNewton(const eos::Equation& equation, double pressure, double density,
-                                     double start) {
+FluidPoint isochoreNewton(const eos::Equation& equation, double density, IsochoreQuantity quantity,
+                          double target, double start) {
   double t = start;
   if (!(t > 0.0) || !(density > 0.0)) return {};
+  const bool pressure = quantity == IsochoreQuantity::pressure;
   constexpr int stepLimit = 8;
   constexpr double settled = 4.0 * epsilon;
   for (int i = 0; i < stepLimit; ++i) {
     eos::PreparedTemperature prepared;
     equation.prepare(t, prepared);
-    const eos::StateValues v = equation.valuesAt(prepared, density, eos::Need::pressure);
-    if (!(v.pressureByTemperature > 0.0)) return {};
-    const double step = (v.pressure - pressure) / v.pressureByTemperature;
-    if (std::abs(step) <= settled * t)
-      return {density, t, equation.valuesAt(prepared, density), true};
+    const eos::StateValues v =
+        equation.valuesAt(prepared, density, pressure ? eos::Need::pressure : eos::Need::all);
+    const double value = pressure ? v.pressure : v.internalEnergy;
+    const double slope = pressure ? v.pressureByTemperature : v.internalEnergyByTemperature;
+    if (!(slope > 0.0)) return {};
+    const double step = (value - target) / slope;
+    if (std::abs(step) <= settled * t) {
+      return {density, t, pressure ? equation.valuesAt(prepared, density) : v, true};
+    }
     if (!(std::abs(step) < 0.5 * t)) return {};
     t -= step;
   }

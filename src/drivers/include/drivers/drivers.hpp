@@ -159,8 +159,15 @@ Solution stateFromPressureCaloricByWalk(const models::FluidModel& model, double 
 
 // The state at a density with an internal energy: the single phase on the isochore, else a
 // mixture at a saturation temperature, among the states the (rho, T) entry gives.
+// Where the model has starts, Newton steps on the isochore from their state of rho and e
+// wherever that is plainly the model's own single phase; the walk above elsewhere (the two ways
+// apart, as for the caloric pairs).
 Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double density,
                                         double energy);
+std::optional<Solution> stateFromDensityInternalEnergyFromStart(const models::FluidModel& model,
+                                                                double density, double energy);
+Solution stateFromDensityInternalEnergyByWalk(const models::FluidModel& model, double density,
+                                              double energy);
 
 // The state on an isotherm with an enthalpy or an entropy, walked from the dilute gas (at
 // lowestComputablePressure) up to the densest fluid state: the vapour, the mixtures at the

@@ -50,6 +50,8 @@ class IsobarStarts {
     double pressure, temperature;
   };
   PressureTemperature stateAtEnthalpyEntropy(double enthalpy, double entropy) const;
+  // The same for a density and an internal energy (on an isochore e rises with p, through T).
+  PressureTemperature stateAtDensityEnergy(double density, double energy) const;
 
  private:
   // The columns of a node: h, s, e (in CaloricQuantity's order) and -ln rho.
@@ -81,6 +83,10 @@ class IsobarStarts {
   double temperatureAtPlace(const Place& place, int column, double value) const;
   // `column`'s value at the place and a temperature inside its nodes (NaN outside).
   double valueAtPlace(const Place& place, int column, double temperature) const;
+  // The state where `falling` (a column that falls with p at a temperature: s, -ln rho) and
+  // `rising` (one that rises with p at a fixed `falling`: h, e) take their values.
+  PressureTemperature stateOfColumns(int falling, double fallingValue, int rising,
+                                     double risingValue) const;
 
   std::vector<double> logPressures_, temperatures_;
   // Per isobar: its nodes from the first temperature with a state (nodes_[i][k] at

@@ -108,12 +108,13 @@ FluidPoint temperatureOnIsobar(const eos::Equation& equation, double pressure,
 FluidPoint temperatureOnIsochore(const eos::Equation& equation, double density, double target,
                                  double low, double high);
 
-// The temperature where p(rho, T) = pressure, by Newton steps on (dp/dT)_rho from `start` (a
-// table's, say), each one preparation and a pressure-only evaluation; every value at the last.
-// Not found where the steps do not settle to the last digits, leave half to twice T, or meet a
-// pressure that does not rise with T.
-FluidPoint isochoreTemperatureNewton(const eos::Equation& equation, double pressure,
-                                     double density, double start);
+// The temperature where the isochore's pressure or internal energy is `target`, by Newton steps
+// on its T slope from `start` (a table's, say), each one preparation and one evaluation (of the
+// pressure alone for the pressure); every value at the last. Not found where the steps do not
+// settle to the last digits, leave half to twice T, or meet a slope that is not positive.
+enum class IsochoreQuantity { pressure, internalEnergy };
+FluidPoint isochoreNewton(const eos::Equation& equation, double density, IsochoreQuantity quantity,
+                          double target, double start);
 
 // The (rho, T) where the pressure and the isobar's quantity are the targets, by Newton steps in
 // (rho, T) on both from the start (a table's, say), each one preparation and one evaluation;
