@@ -980,9 +980,10 @@ std::optional<Solution> stateFromDensityInternalEnergyFromStart(const models::Fl
                                                                 double density, double energy) {
   const solvers::IsobarStarts& starts = model.isobarStarts();
   if (!starts.ok()) return std::nullopt;
-  const solvers::FluidPoint point =
-      solvers::isochoreNewton(model.equation(), density, solvers::IsochoreQuantity::internalEnergy,
-                              energy, starts.stateAtDensityEnergy(density, energy).temperature);
+  const solvers::FluidPoint point = solvers::isochoreNewton(
+      model.equation(), density, solvers::IsochoreQuantity::internalEnergy, energy,
+      starts.stateAtDensityCaloric(density, solvers::CaloricQuantity::internalEnergy, energy)
+          .temperature);
   const double p = point.values.pressure;
   if (!point.found || !(p > 0.0 && p <= model.range().highestPressure) ||
       !plainlyOwnState(model, p, point)) {
@@ -1490,8 +1491,38 @@ bool nearTabulatedDome(const models::FluidModel& model, double density, double t
 
 }  // namespace
 
+std::optional<Solution> stateFromDensityCaloricFromStart(const models::FluidModel& model,
+                                                         double density,
+                                                         solvers::CaloricQuantity quantity,
+                                                         double value) {
+  const solvers::IsobarStarts& starts = model.isobarStarts();
+  if (!starts.ok()) return std::nullopt;
+  const solvers::FluidPoint point = solvers::isochoreNewton(
+      model.equation(), density,
+      quantity == solvers::CaloricQuantity::enthalpy ? solvers::IsochoreQuantity::enthalpy
+                                                     : solvers::IsochoreQuantity::entropy,
+      value, starts.stateAtDensityCaloric(density, quantity, value).temperature);
+  const double p = point.values.pressure;
+  if (!point.found || !(p > 0.0 && p <= model.range().highestPressure) ||
+      !plainlyOwnState(model, p, point)) {
+    return std::nullopt;
+  }
+  return checkedStability(rangeChecked(model, stateAt(model, point, p), true));
+}
+
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
                                  solvers::CaloricQuantity quantity, double value) {
+  if (quantity != solvers::CaloricQuantity::internalEnergy) {
+    if (std::optional<Solution> s =
+            stateFromDensityCaloricFromStart(model, density, quantity, value)) {
+      return *s;
+    }
+  }
+  return stateFromDensityCaloricByWalk(model, density, quantity, value);
+}
+
+Solution stateFromDensityCaloricByWalk(const models::FluidModel& model, double density,
+                                       solvers::CaloricQuantity quantity, double value) {
   const coefficients::FluidConstants& range = model.range();
   const auto at = [&](double logTemperature) {
     const double t = std::exp(logTemperature);

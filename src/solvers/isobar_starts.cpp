@@ -208,11 +208,11 @@ IsobarStarts::PressureTemperature IsobarStarts::stateAtEnthalpyEntropy(double en
                         enthalpy);
 }
 
-IsobarStarts::PressureTemperature IsobarStarts::stateAtDensityEnergy(double density,
-                                                                     double energy) const {
+IsobarStarts::PressureTemperature IsobarStarts::stateAtDensityCaloric(double density,
+                                                                      CaloricQuantity quantity,
+                                                                      double value) const {
   if (!(density > 0.0)) return {nan, nan};
-  return stateOfColumns(logVolume, -std::log(density), int(CaloricQuantity::internalEnergy),
-                        energy);
+  return stateOfColumns(logVolume, -std::log(density), int(quantity), value);
 }
 
 }  // namespace helium::solvers

@@ -284,8 +284,17 @@ FluidPoint isochoreNewton(const eos::Equation& equation, double density, Isochor
     equation.prepare(t, prepared);
     const eos::StateValues v =
         equation.valuesAt(prepared, density, pressure ? eos::Need::pressure : eos::Need::all);
-    const double value = pressure ? v.pressure : v.internalEnergy;
-    const double slope = pressure ? v.pressureByTemperature : v.internalEnergyByTemperature;
+    double value = v.pressure, slope = v.pressureByTemperature;
+    if (quantity == IsochoreQuantity::internalEnergy) {
+      value = v.internalEnergy;
+      slope = v.internalEnergyByTemperature;
+    } else if (quantity == IsochoreQuantity::enthalpy) {
+      value = v.enthalpy;
+      slope = v.enthalpyByTemperature;
+    } else if (quantity == IsochoreQuantity::entropy) {
+      value = v.entropy;
+      slope = v.entropyByTemperature;
+    }
     if (!(slope > 0.0)) return {};
     const double step = (value - target) / slope;
     if (std::abs(step) <= settled * t) {

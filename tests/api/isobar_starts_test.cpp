@@ -159,6 +159,36 @@ TEST(IsobarStarts, NewtonOnTheIsochoresEnergyEndsWhereTheWalkDoes) {
   EXPECT_GT(answered, asked / 2);
 }
 
+// (rho, h) and (rho, s) likewise: the isochore's coldest state with the value is its one
+// single phase with it.
+TEST(IsobarStarts, NewtonOnTheIsochoresEnthalpyAndEntropyEndsWhereTheWalkDoes) {
+  const Model reference = *Model::reference(shippedFile);
+  const models::FluidModel& fluid = *ModelAccess::loaded(reference).model;
+  int answered = 0, asked = 0;
+  for (const Drawn& d : statesWhereUsersAre(fluid, 500)) {
+    const Result<State> state = fromPressureTemperature(reference, d.pressure, d.temperature);
+    if (!state || state->phase == Phase::superfluid) continue;
+    for (const auto& [quantity, value] :
+         {std::pair{CaloricQuantity::enthalpy, state->enthalpyJPerMol},
+          std::pair{CaloricQuantity::entropy, state->entropyJPerMolK}}) {
+      ++asked;
+      const double rho = state->densityMolPerL;
+      const std::optional<drivers::Solution> fast =
+          drivers::stateFromDensityCaloricFromStart(fluid, rho, quantity, value);
+      if (!fast) continue;
+      ++answered;
+      SCOPED_TRACE(std::to_string(d.pressure) + " MPa, " + std::to_string(d.temperature) + " K");
+      const drivers::Solution walked =
+          drivers::stateFromDensityCaloricByWalk(fluid, rho, quantity, value);
+      ASSERT_EQ(fast->outcome, walked.outcome);
+      EXPECT_NEAR(fast->point.temperature / walked.point.temperature, 1.0, 1e-12);
+      EXPECT_NEAR(fast->point.temperature / d.temperature, 1.0, 1e-9);
+    }
+  }
+  // Measured: 28,143 of 38,574 on 20,000 such draws.
+  EXPECT_GT(answered, asked / 2);
+}
+
 // The starts alone: the grid gives T within a few parts in 1e4 away from the curve, from 1e-7 to
 // 90 MPa (below its lowest isobar by the ideal gas's shift).
 TEST(IsobarStarts, GiveTheTemperatureOfAValueToTheGridsInterpolation) {

@@ -194,8 +194,17 @@ std::optional<Solution> densityBelowRange(const models::FluidModel& model, doubl
 // the range up (through the mixtures where the density lies inside the dome): the coldest state
 // with the value; belowRange/aboveRange with the isochore's lowest and highest value otherwise,
 // and beyondFluid (at the temperature of the range's densest fluid) where it holds no state.
+// Where the model has starts, an enthalpy or entropy by Newton steps on the isochore from their
+// state wherever that is plainly the model's own single phase (on an isochore both rise with T,
+// so it is the coldest); the walk elsewhere (the two ways apart, as for the caloric pairs).
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
                                  solvers::CaloricQuantity quantity, double value);
+std::optional<Solution> stateFromDensityCaloricFromStart(const models::FluidModel& model,
+                                                         double density,
+                                                         solvers::CaloricQuantity quantity,
+                                                         double value);
+Solution stateFromDensityCaloricByWalk(const models::FluidModel& model, double density,
+                                       solvers::CaloricQuantity quantity, double value);
 
 // The state with an enthalpy and an entropy: Newton in (rho, T), else a solve in log p from
 // lowestComputablePressure along the isentrope whose every step is a (p, s) state in range.

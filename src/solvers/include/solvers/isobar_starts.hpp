@@ -50,8 +50,10 @@ class IsobarStarts {
     double pressure, temperature;
   };
   PressureTemperature stateAtEnthalpyEntropy(double enthalpy, double entropy) const;
-  // The same for a density and an internal energy (on an isochore e rises with p, through T).
-  PressureTemperature stateAtDensityEnergy(double density, double energy) const;
+  // The same for a density and a caloric quantity (on an isochore h, s and e rise with p, through
+  // T).
+  PressureTemperature stateAtDensityCaloric(double density, CaloricQuantity quantity,
+                                            double value) const;
 
  private:
   // The columns of a node: h, s, e (in CaloricQuantity's order) and -ln rho.

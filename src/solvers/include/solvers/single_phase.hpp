@@ -108,11 +108,12 @@ FluidPoint temperatureOnIsobar(const eos::Equation& equation, double pressure,
 FluidPoint temperatureOnIsochore(const eos::Equation& equation, double density, double target,
                                  double low, double high);
 
-// The temperature where the isochore's pressure or internal energy is `target`, by Newton steps
-// on its T slope from `start` (a table's, say), each one preparation and one evaluation (of the
-// pressure alone for the pressure); every value at the last. Not found where the steps do not
-// settle to the last digits, leave half to twice T, or meet a slope that is not positive.
-enum class IsochoreQuantity { pressure, internalEnergy };
+// The temperature where the isochore's pressure, internal energy, enthalpy or entropy is `target`,
+// by Newton steps on its T slope from `start` (a table's, say), each one preparation and one
+// evaluation (of the pressure alone for the pressure); every value at the last. Not found where the
+// steps do not settle to the last digits, leave half to twice T, or meet a slope that is not
+// positive.
+enum class IsochoreQuantity { pressure, internalEnergy, enthalpy, entropy };
 FluidPoint isochoreNewton(const eos::Equation& equation, double density, IsochoreQuantity quantity,
                           double target, double start);
 
