@@ -247,6 +247,37 @@ std::string isothermDifference(const AttackPair& pair, const State& from, const 
   return "another density";
 }
 
+// The pairs that fix rho and a caloric quantity: the state's place on the isochore is its T.
+bool onIsochore(const AttackPair& pair) {
+  return pair.row != nullptr && pair.row->first == Input::density && pair.row->second &&
+         isCaloric(*pair.row->second);
+}
+
+// How far a single phase's temperature may come back on its isochore: 1e-9, or what 1e3 times
+// the last digits' share of the quantity moves it where the quantity hardly changes with T
+// (a liquid whose cv nearly vanishes next to the file's curve): |de/dln T|_rho = cv T,
+// |ds/dln T|_rho = cv, |dh/dln T|_rho = T (cv + beta / (rho kappa_T)), the last in MPa L/mol.
+double isochoreTemperatureTolerance(const AttackPair& pair, const State& s) {
+  const double cv = s.isochoricHeatCapacityJPerMolK, t = s.temperatureK;
+  double slope = cv * t, scale = std::max(std::abs(s.internalEnergyJPerMol), gasConstantScale * t);
+  if (*pair.row->second == Input::entropy) {
+    slope = cv;
+    scale = std::max(std::abs(s.entropyJPerMolK), gasConstantScale);
+  } else if (*pair.row->second == Input::enthalpy) {
+    slope = t * (cv + 1000.0 * s.volumeExpansivityPerK /
+                          (s.densityMolPerL * s.isothermalCompressibilityPerMPa));
+    scale = std::max(std::abs(s.enthalpyJPerMol), gasConstantScale * t);
+  }
+  return std::max(tolerance, 1e3 * 1e-11 * scale / std::abs(slope));
+}
+
+// A (rho, h), (rho, s) or (rho, e) round trip's single phase within what that leaves of T.
+bool withinIsochoreTolerance(const AttackPair& pair, const State& from, const State& back) {
+  return onIsochore(pair) && singlePhase(from.phase) && back.phase == from.phase &&
+         std::abs(back.temperatureK / from.temperatureK - 1.0) <=
+             isochoreTemperatureTolerance(pair, from);
+}
+
 const char* documentedWrongAnswer(const Model& model, const State& from, const AttackPair& pair,
                                   double a, double b, const State& back) {
   // Where h (below the inversion temperature) or s (in the liquid below about 2.2 K) is not
@@ -402,6 +433,7 @@ void attempt(const Model& model, const Start& from, const AttackPair& pair, std:
     return;
   }
   why = difference(from.state, *back);
+  if (!why.empty() && withinIsochoreTolerance(pair, from.state, *back)) why.clear();
   if (why.empty()) why = isothermDifference(pair, from.state, *back);
   if (why.empty()) {
     ++out.right;
