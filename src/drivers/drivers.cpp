@@ -518,6 +518,11 @@ Solution stateFromDensityTemperature(const models::FluidModel& model, double den
   if (withinLimit(pressure, lowestComputablePressure, infinity) < lowestComputablePressure) {
     return refused(s, Outcome::tooDilute);
   }
+  // A model with starts tells its own branch from its tabulated saturated densities: where the
+  // state plainly is its own single phase, the verdict's (p, T) solve is not needed.
+  if (model.isobarStarts().ok() && plainlyOwnState(model, pressure, point)) {
+    return checkedStability(rangeChecked(model, s, true));
+  }
   return densityVerdict(model, s);
 }
 

@@ -95,8 +95,14 @@ class ReferenceModel final : public FluidModel {
         branch.vapourDensity = eos::reference::ancillarySaturatedVapourDensity(temperature);
       }
     }
-    // The starts' density, once they are made (their own states are made without it).
-    if (isobarStarts_.ok()) branch.start = isobarStarts_.densityAt(pressure, temperature);
+    // The starts' density, once they are made (their own states are made without it), away from
+    // the curve, next to which the grid's cell mixes the sides and the side's own saturated
+    // density is the better start.
+    constexpr double nearCurve = 1e-2;
+    if (isobarStarts_.ok() && !(branch.saturationPressure > 0.0 &&
+                                std::abs(pressure / branch.saturationPressure - 1.0) < nearCurve)) {
+      branch.start = isobarStarts_.densityAt(pressure, temperature);
+    }
     return solvers::densityOnBranch(equation_, pressure, temperature, branch, gasConstant());
   }
   // Tabulated up to the highest saturation temperature, solved from there to the critical
