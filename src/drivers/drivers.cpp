@@ -323,6 +323,19 @@ bool plainlyOwnState(const models::FluidModel& model, double pressure,
   return true;
 }
 
+// A state solved from the starts at its own pressure, where it is plainly the model's own
+// single phase in range: its range and stability verdict (it lies on the fluid's own branch,
+// below the densest fluid); nothing otherwise.
+std::optional<Solution> plainStateFromStart(const models::FluidModel& model,
+                                            const solvers::FluidPoint& point) {
+  const double p = point.values.pressure;
+  if (!point.found || !(p > 0.0 && p <= model.range().highestPressure) ||
+      !plainlyOwnState(model, p, point)) {
+    return std::nullopt;
+  }
+  return checkedStability(rangeChecked(model, stateAt(model, point, p), true));
+}
+
 }  // namespace
 
 solvers::Instability instabilityOf(const eos::StateValues& v, bool saturated) {
@@ -989,12 +1002,7 @@ std::optional<Solution> stateFromDensityInternalEnergyFromStart(const models::Fl
       model.equation(), density, solvers::IsochoreQuantity::internalEnergy, energy,
       starts.stateAtDensityCaloric(density, solvers::CaloricQuantity::internalEnergy, energy)
           .temperature);
-  const double p = point.values.pressure;
-  if (!point.found || !(p > 0.0 && p <= model.range().highestPressure) ||
-      !plainlyOwnState(model, p, point)) {
-    return std::nullopt;
-  }
-  return checkedStability(rangeChecked(model, stateAt(model, point, p), true));
+  return plainStateFromStart(model, point);
 }
 
 Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double density,
@@ -1507,12 +1515,7 @@ std::optional<Solution> stateFromDensityCaloricFromStart(const models::FluidMode
       quantity == solvers::CaloricQuantity::enthalpy ? solvers::IsochoreQuantity::enthalpy
                                                      : solvers::IsochoreQuantity::entropy,
       value, starts.stateAtDensityCaloric(density, quantity, value).temperature);
-  const double p = point.values.pressure;
-  if (!point.found || !(p > 0.0 && p <= model.range().highestPressure) ||
-      !plainlyOwnState(model, p, point)) {
-    return std::nullopt;
-  }
-  return checkedStability(rangeChecked(model, stateAt(model, point, p), true));
+  return plainStateFromStart(model, point);
 }
 
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
@@ -1669,12 +1672,7 @@ std::optional<Solution> stateFromEnthalpyEntropyFromStart(const models::FluidMod
   const solvers::FluidPoint point =
       solvers::enthalpyEntropyNewton(model.equation(), enthalpy, entropy, start,
                                      range.lowestTemperature, range.highestTemperature);
-  const double p = point.values.pressure;
-  if (!point.found || !(p > 0.0 && p <= range.highestPressure) ||
-      !plainlyOwnState(model, p, point)) {
-    return std::nullopt;
-  }
-  return checkedStability(rangeChecked(model, stateAt(model, point, p), false));
+  return plainStateFromStart(model, point);
 }
 
 Solution stateFromEnthalpyEntropy(const models::FluidModel& model, double enthalpy,
