@@ -875,9 +875,8 @@ class LineBlock {
     std::size_t next = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       const BatchLine& line = parsed_[i];
-      const bool failed = line.failure.empty()
-                              ? appender.result(rows_, states_[next++], line.known)
-                              : appender.failure(rows_, line.failure, line.known);
+      const bool failed = line.failure.empty() ? appender.result(rows_, states_[next++], line.known)
+                                               : appender.failure(rows_, line.failure, line.known);
       anyFailed_ = anyFailed_ || failed;
     }
   }
