@@ -26,8 +26,9 @@ for model in file reference; do
         <"$work/lines" >/dev/null || [ $? -eq 1 ]
       i=$((i + 1))
     done
-    median=$(sort -n "$work/times" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
-    echo "$model --threads $threads: median $median s of $runs ($(sort -n "$work/times" | tr '\n' ' '))"
+    grep -E '^[0-9.]+$' "$work/times" >"$work/seconds"
+    median=$(sort -n "$work/seconds" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+    echo "$model --threads $threads: median $median s of $runs ($(sort -n "$work/seconds" | tr '\n' ' '))"
   done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
