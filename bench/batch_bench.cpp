@@ -1,6 +1,6 @@
 // helium-props --batch over 100,000 generated (p, T) lines, written to a stream that discards
-// them, for either model and each output format; and the library's (p, T) states of the same
-// lines alone, the floor of what the batch can cost.
+// them, for either model and each output format on one thread, and to CSV on several; and the
+// library's (p, T) states of the same lines alone, the floor of what the batch can cost on one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,13 +80,14 @@ class Discard : public std::streambuf {
 const char* const modelNames[] = {"file", "reference"};
 const char* const formatNames[] = {"csv", "json", "table"};
 
-// --batch --format FORMAT --model MODEL: the whole command, the model's making included (about
-// 2-3 ms of each run of 100,000 lines).
+// --batch --format FORMAT --model MODEL --threads THREADS: the whole command, the model's making
+// included (about 2-3 ms of each run of 100,000 lines).
 void batchToDiscardedOutput(benchmark::State& state) {
   const char* model = modelNames[state.range(0)];
   const char* format = formatNames[state.range(1)];
-  std::vector<std::string> args{"helium-props", "--batch", "--format", format,
-                                "--model",      model,     "--cof",    coefficientFile};
+  const std::string threads = std::to_string(state.range(2));
+  std::vector<std::string> args{"helium-props", "--batch", "--format",      format,      "--model",
+                                model,          "--cof",   coefficientFile, "--threads", threads};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -108,12 +109,16 @@ void batchToDiscardedOutput(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_line"] =
       static_cast<double>(allocationCount() - allocationsBefore) / runs / lineCount;
-  // The goal: a million lines to CSV in 1 s on one core.
+  // The goal: a million lines to CSV in 1 s.
   state.counters["goal_ns"] = 1000;
-  state.SetLabel(std::string(model) + " " + format);
+  state.SetLabel(std::string(model) + " " + format + " threads=" + threads);
 }
 BENCHMARK(batchToDiscardedOutput)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(batchToDiscardedOutput)
+    ->ArgsProduct({{0, 1}, {0}, {2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -4,6 +4,7 @@
 #include "cli/props.hpp"
 
 #include <getopt.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -11,12 +12,18 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/output.hpp"
@@ -34,6 +41,11 @@ using present::UnitSystem;
 constexpr const char* programName = "helium-props";
 // A batch line longer than this is refused as a row; its rest is skipped, not stored.
 constexpr std::size_t maxBatchLineLength = 4096;
+// A batch's threads: --threads takes up to the larger; without it (or with 0), one a core the
+// program may run on, up to the smaller, which already takes a million lines in a quarter of a
+// second and leaves the rest of a large machine to others.
+constexpr unsigned maxBatchThreads = 64;
+constexpr unsigned maxDefaultBatchThreads = 8;
 
 // The help around its list of pairs, which is the pair table's.
 constexpr const char* helpBeforePairs =
@@ -69,6 +81,8 @@ Batch:
       --in=COLUMNS          what the two numbers are, a pair of p, d, T, h, s, e, x in either
                             order and any case: p,T (default), p,d, d,T, p,h, p,s, p,e, d,e,
                             T,h, T,s, d,h, d,s, h,s, p,x, T,x
+      --threads=N           compute the lines on N threads, 1 to 64; 0 (default): one a core
+                            the program may run on, at most 8. The rows are the same, in order
 Output:
       --units=SYSTEM[,KEY=UNIT]...
                             metric (default), engineering or si (any case), for inputs and
@@ -236,6 +250,7 @@ struct Options {
   bool batch = false;
   bool header = false;  // the batch's first line is a heading, not a state
   std::optional<std::string> columns;
+  std::optional<unsigned> threads;  // 0: by the cores
   present::Units units{UnitSystem::metric};
   OutputFormat format = OutputFormat::table;
   present::ModelKind model = present::ModelKind::reference;
@@ -285,6 +300,7 @@ Options parseOptions(int argc, char** argv) {
     batch,
     header,
     in,
+    threads,
     units,
     format,
     zero,
@@ -308,6 +324,7 @@ Options parseOptions(int argc, char** argv) {
       {"batch", no_argument, nullptr, batch},
       {"header", no_argument, nullptr, header},
       {"in", required_argument, nullptr, in},
+      {"threads", required_argument, nullptr, threads},
       {"units", required_argument, nullptr, units},
       {"format", required_argument, nullptr, format},
       {"zero", required_argument, nullptr, zero},
@@ -377,6 +394,19 @@ Options parseOptions(int argc, char** argv) {
       case in:
         setOnce(o.columns, "--in", optarg);
         break;
+      case threads: {
+        if (o.threads) throw UsageError{"option --threads given twice"};
+        const std::string_view v = optarg;
+        unsigned n = 0;
+        const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (v.empty() || error != std::errc{} || end != v.data() + v.size() ||
+            n > maxBatchThreads) {
+          throw UsageError{"invalid --threads '" + std::string(v) + "' (0 to " +
+                           std::to_string(maxBatchThreads) + "; 0: one a core)"};
+        }
+        o.threads = n;
+        break;
+      }
       case units: {
         if (unitsGiven) throw UsageError{"option --units given twice"};
         unitsGiven = true;
@@ -510,38 +540,66 @@ std::string outputFailureMessage(const OutputFailed& failure) {
   return message + '\n';
 }
 
+// The text of rows in one format and set of units, appended to a buffer; each call returns
+// whether its row is a failure. A computed row is filled into the same Row each time, so computed
+// rows allocate nothing once the buffer and that row have grown. One to a thread.
+class RowAppender {
+ public:
+  RowAppender(const present::Units& units, OutputFormat format)
+      : units_(units), formatter_(units, format) {}
+  const present::Units& units() const { return units_; }
+
+  bool row(std::string& out, const present::Row& row) const {
+    formatter_.append(out, row);
+    return row.failed();
+  }
+  bool failure(std::string& out, const std::string& message, const present::Inputs& known) const {
+    return row(out, present::failedRow(message, known, units_));
+  }
+  bool result(std::string& out, const Result<State>& r, const present::Inputs& known) {
+    if (!r) return row(out, present::failedRow(r.error(), known, units_));
+    present::assignStateRow(computed_, *r, units_);
+    return row(out, computed_);
+  }
+
+ private:
+  present::Units units_;  // with the model's molar mass
+  RowFormatter formatter_;
+  present::Row computed_;
+};
+
 // Writes rows through one buffer handed to the stream in blocks, and remembers whether any
-// failed. A computed row is filled into the same Row each time, so computed rows allocate
-// nothing once the buffer and that row have grown.
+// failed.
 class RowWriter {
  public:
   RowWriter(std::ostream& out, const present::Units& units, OutputFormat format)
-      : out_(out), units_(units), format_(format), formatter_(units, format) {
+      : out_(out), format_(format), rows_(units, format) {
     pending_.reserve(blockBytes + blockBytes / 4);
   }
-  const present::Units& units() const { return units_; }
+  const present::Units& units() const { return rows_.units(); }
+  OutputFormat format() const { return format_; }
   bool anyFailed() const { return anyFailed_; }
 
-  void header() { pending_ += headerText(units_, format_); }
+  void header() { pending_ += headerText(units(), format_); }
   void row(const present::Row& row) {
-    anyFailed_ = anyFailed_ || row.failed();
-    formatter_.append(pending_, row);
-    if (pending_.size() >= blockBytes) write();
-  }
-  void failure(const std::string& message, const present::Inputs& known) {
-    row(present::failedRow(message, known, units_));
+    anyFailed_ = rows_.row(pending_, row) || anyFailed_;
+    writeIfFull();
   }
   void result(const Result<State>& r, const present::Inputs& known) {
-    if (!r) return row(present::failedRow(r.error(), known, units_));
-    present::assignStateRow(computed_, *r, units_);
-    row(computed_);
+    anyFailed_ = rows_.result(pending_, r, known) || anyFailed_;
+    writeIfFull();
+  }
+  // Rows whose text was made elsewhere (a block of a batch), after those so far.
+  void rows(std::string_view text, bool anyFailed) {
+    anyFailed_ = anyFailed_ || anyFailed;
+    if (pending_.empty() && text.size() >= blockBytes) return writeText(text);
+    pending_ += text;
+    writeIfFull();
   }
   // Hands the rows so far to the stream; stops the run at the first write the stream refuses.
   void write() {
     if (pending_.empty()) return;
-    errno = 0;
-    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-    if (!out_) throw OutputFailed{errno};
+    writeText(pending_);
     pending_.clear();
   }
   // Also out of the stream's own buffer: before a batch waits for input, so that whoever reads
@@ -556,12 +614,19 @@ class RowWriter {
   // Rows are handed over once they fill this much: one call into the stream a block, not a row.
   static constexpr std::size_t blockBytes = std::size_t{1} << 16;
 
+  void writeIfFull() {
+    if (pending_.size() >= blockBytes) write();
+  }
+  void writeText(std::string_view text) {
+    errno = 0;
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out_) throw OutputFailed{errno};
+  }
+
   std::ostream& out_;
-  present::Units units_;  // with the model's molar mass
   OutputFormat format_;
-  RowFormatter formatter_;
+  RowAppender rows_;
   std::string pending_;
-  present::Row computed_;
   bool anyFailed_ = false;
 };
 
@@ -577,7 +642,23 @@ struct Request {
   present::TableRequest table{};
   std::vector<Input> columns;  // a batch's, in the order of its numbers
   bool header = false;         // a batch's first line is skipped
+  unsigned threads = 1;        // a batch's, at least 1
 };
+
+// The cores this process may run on (its affinity, which taskset and containers narrow), else
+// those of the machine; 0 when neither is known.
+unsigned usableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    return static_cast<unsigned>(CPU_COUNT(&cores));
+  }
+  return std::thread::hardware_concurrency();
+}
+
+unsigned batchThreads(std::optional<unsigned> asked) {
+  if (asked && *asked > 0) return *asked;
+  return std::clamp(usableCores(), 1u, maxDefaultBatchThreads);
+}
 
 Range tableRange(std::string_view option, std::string_view text) {
   const Range range = rangeOption(option, text);
@@ -600,6 +681,7 @@ Request requestFrom(const Options& o) {
   Request r{};
   if (o.columns && !o.batch) throw UsageError{"--in needs --batch"};
   if (o.header && !o.batch) throw UsageError{"--header needs --batch"};
+  if (o.threads && !o.batch) throw UsageError{"--threads needs --batch"};
   if (o.saturationTemperatureOf) {
     if (o.batch || fluidCount + saturationCount > 0 || o.saturated) {
       throw UsageError{"--sat-temperature takes a pressure alone, without other state options"};
@@ -618,6 +700,7 @@ Request requestFrom(const Options& o) {
     r.columns = b.columns;
     r.pair = b.pair;
     r.header = o.header;
+    r.threads = batchThreads(o.threads);
     return r;
   }
   if (saturationCount > 0) {
@@ -753,48 +836,197 @@ void readBatchLine(const Request& request, const present::Units& units, std::str
   read.second = given[indexOf(*pair.second)];
 }
 
-// Lines read, then their states computed, then their rows written, a block at a time: the
-// library's work done state after state, not between reading and writing, costs less.
-class BatchBlock {
+// A block of batch lines: their characters as read, then the text of their rows. Its lines are
+// parsed, then their states computed, then their rows made: the library's work done state after
+// state, not between reading and writing, costs less.
+class LineBlock {
  public:
-  BatchBlock(const Model& model, const Request& request, RowWriter& writer)
-      : model_(model), request_(request), writer_(writer) {
-    lines_.resize(size);
-    states_.reserve(size);
+  static constexpr std::size_t capacity = 256;
+
+  LineBlock() {
+    lines_.reserve(capacity);
+    parsed_.resize(capacity);
+    states_.reserve(capacity);
   }
+  bool empty() const { return lines_.empty(); }
+  bool full() const { return lines_.size() == capacity; }
+  // A line longer than the limit is a failed row whatever it holds: only that is kept.
   void add(std::string_view line, bool tooLong) {
-    readBatchLine(request_, writer_.units(), line, tooLong, lines_[count_]);
-    if (++count_ == size) writeRows();
+    lines_.push_back({chars_.size(), tooLong ? 0 : line.size(), tooLong});
+    if (!tooLong) chars_.append(line);
   }
-  // Computes the block's states and writes the rows of all its lines, in their order.
-  void writeRows() {
-    for (std::size_t i = 0; i < count_; ++i) {
-      const BatchLine& line = lines_[i];
-      if (!line.failure.empty()) continue;
-      states_.push_back(present::stateOf(model_, *request_.pair, line.first, line.second,
-                                         request_.side, writer_.units()));
-    }
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const BatchLine& line = lines_[i];
-      if (line.failure.empty()) {
-        writer_.result(states_[next++], line.known);
-      } else {
-        writer_.failure(line.failure, line.known);
-      }
+  // The rows of every line, in their order, into rows().
+  void makeRows(const Model& model, const Request& request, RowAppender& appender) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const Span& line = lines_[i];
+      readBatchLine(request, appender.units(),
+                    std::string_view(chars_).substr(line.begin, line.length), line.tooLong,
+                    parsed_[i]);
     }
     states_.clear();
-    count_ = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const BatchLine& line = parsed_[i];
+      if (!line.failure.empty()) continue;
+      states_.push_back(present::stateOf(model, *request.pair, line.first, line.second,
+                                         request.side, appender.units()));
+    }
+    rows_.clear();
+    anyFailed_ = false;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const BatchLine& line = parsed_[i];
+      const bool failed = line.failure.empty() ? appender.result(rows_, states_[next++], line.known)
+                                               : appender.failure(rows_, line.failure, line.known);
+      anyFailed_ = anyFailed_ || failed;
+    }
+  }
+  std::string_view rows() const { return rows_; }
+  bool anyFailed() const { return anyFailed_; }
+  void clear() {
+    lines_.clear();
+    chars_.clear();
+    rows_.clear();
   }
 
  private:
-  static constexpr std::size_t size = 256;
+  struct Span {
+    std::size_t begin;
+    std::size_t length;
+    bool tooLong;
+  };
+  std::vector<Span> lines_;
+  std::string chars_;
+  std::vector<BatchLine> parsed_;  // each line's, its strings kept from block to block
+  std::vector<Result<State>> states_;
+  std::string rows_;
+  bool anyFailed_ = false;
+};
+
+// The blocks of a batch, made on `threads` threads and written in their order by the thread that
+// reads them; with one thread, that thread makes each block itself. With more, a ring of slots,
+// two a worker: the reader fills the next free slot and hands it over, each worker takes the
+// oldest block not yet taken, and the reader writes blocks as they come done in order, waiting
+// for the oldest only when every slot is in flight. So the workers stay busy while the reader
+// reads and writes, and what is held is a few blocks however long the input.
+class BlockPipeline {
+ public:
+  BlockPipeline(const Model& model, const Request& request, RowWriter& writer, unsigned threads)
+      : model_(model),
+        request_(request),
+        writer_(writer),
+        inline_(writer.units(), writer.format()),
+        slots_(threads > 1 ? 2 * std::size_t{threads} : 1) {
+    if (threads < 2) return;
+    workers_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+      // Without a thread to spare the batch goes on with those it has, or with none.
+      try {
+        workers_.emplace_back([this, units = writer.units(), format = writer.format()] {
+          work(RowAppender(units, format));
+        });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  BlockPipeline(const BlockPipeline&) = delete;
+  BlockPipeline& operator=(const BlockPipeline&) = delete;
+  // Also when a write was refused: the workers finish the block each has and stop.
+  ~BlockPipeline() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    workReady_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  void add(std::string_view line, bool tooLong) {
+    LineBlock& block = filling();
+    block.add(line, tooLong);
+    if (block.full()) submit();
+  }
+  // Every line so far made into rows and handed to the writer.
+  void finish() {
+    submit();
+    while (written_ < submitted_) writeOldest();
+  }
+
+ private:
+  struct Slot {
+    LineBlock block;
+    bool done = false;  // made, not yet written
+    std::exception_ptr error;
+  };
+
+  // Only the reader fills and writes, and it alone changes `submitted_`: it reads it unlocked.
+  LineBlock& filling() { return slots_[submitted_ % slots_.size()].block; }
+
+  void submit() {
+    LineBlock& block = filling();
+    if (block.empty()) return;
+    if (workers_.empty()) {
+      block.makeRows(model_, request_, inline_);
+      writer_.rows(block.rows(), block.anyFailed());
+      block.clear();
+      return;
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      ++submitted_;
+    }
+    workReady_.notify_one();
+    while (written_ < submitted_ && (submitted_ - written_ == slots_.size() || oldestDone())) {
+      writeOldest();
+    }
+  }
+  bool oldestDone() {
+    const std::lock_guard lock(mutex_);
+    return slots_[written_ % slots_.size()].done;
+  }
+  void writeOldest() {
+    Slot& slot = slots_[written_ % slots_.size()];
+    {
+      std::unique_lock lock(mutex_);
+      blockDone_.wait(lock, [&] { return slot.done; });
+      slot.done = false;
+    }
+    ++written_;
+    if (slot.error) std::rethrow_exception(std::exchange(slot.error, nullptr));
+    writer_.rows(slot.block.rows(), slot.block.anyFailed());
+    slot.block.clear();
+  }
+  void work(RowAppender appender) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      workReady_.wait(lock, [&] { return stopping_ || taken_ < submitted_; });
+      if (stopping_) return;
+      Slot& slot = slots_[taken_++ % slots_.size()];
+      lock.unlock();
+      try {
+        slot.block.makeRows(model_, request_, appender);
+      } catch (...) {
+        slot.error = std::current_exception();
+      }
+      lock.lock();
+      slot.done = true;
+      blockDone_.notify_one();
+    }
+  }
+
   const Model& model_;
   const Request& request_;
   RowWriter& writer_;
-  std::vector<BatchLine> lines_;
-  std::size_t count_ = 0;
-  std::vector<Result<State>> states_;
+  RowAppender inline_;  // the reader's, when it makes the blocks itself
+  std::vector<Slot> slots_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable workReady_;  // a block submitted, or stopping
+  std::condition_variable blockDone_;  // a block made
+  std::uint64_t submitted_ = 0;        // blocks handed to the workers
+  std::uint64_t taken_ = 0;            // of them, those a worker took
+  std::uint64_t written_ = 0;          // of them, those written (the reader's alone)
+  bool stopping_ = false;
 };
 
 // Reads the input in the blocks its stream has ready and takes each line where it lies in the
@@ -802,7 +1034,7 @@ class BatchBlock {
 // rows so far are written, so a batch fed line by line (a terminal, a program reading each
 // answer before it asks again) gets every row at once.
 void runBatch(const Model& model, const Request& request, std::istream& in, RowWriter& writer) {
-  BatchBlock lines(model, request, writer);
+  BlockPipeline lines(model, request, writer, request.threads);
   using traits = std::char_traits<char>;
   constexpr std::size_t blockSize = std::size_t{1} << 16;
   std::streambuf* const source = in.rdbuf();
@@ -831,7 +1063,7 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
   for (;;) {
     std::streamsize ready = source->in_avail();
     if (ready <= 0) {
-      lines.writeRows();
+      lines.finish();
       writer.flush();
       if (traits::eq_int_type(source->sgetc(), traits::eof())) break;
       ready = std::max<std::streamsize>(source->in_avail(), 1);
@@ -864,7 +1096,7 @@ void runBatch(const Model& model, const Request& request, std::istream& in, RowW
     }
   }
   if (pending) endLine(carried, carriedLength);
-  lines.writeRows();
+  lines.finish();
 }
 
 // --sat-temperature: the number in the unit of --units, as a table line, a CSV column or a

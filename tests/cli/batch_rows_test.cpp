@@ -152,9 +152,9 @@ std::vector<std::array<double, 2>> inputsFor(const Batch& b, std::size_t count) 
 
 // Every kind of line, the states in between them: separators and line ends of each kind, lines
 // at and past the length limit, and the last line without a line end.
-void fill(Batch& b, bool withHeading) {
+void fill(Batch& b, bool withHeading, std::size_t stateCount = 120) {
   if (withHeading) b.skipped("first, second\n");
-  const auto inputs = inputsFor(b, 120);
+  const auto inputs = inputsFor(b, stateCount);
   const char* separators[] = {" ", ",", "\t", " ,  ", ", "};
   const char* ends[] = {"\n", "\r\n", "\n", "\n"};
   const double nan = std::nan("");
@@ -254,8 +254,54 @@ TEST(BatchRows, AreTheRowsOfTheLibraryAndThePresentationLayerOneLineAtATime) {
   }
 }
 
+// A batch of several blocks of lines made on several threads gives the same rows, in order, as
+// on one: every kind of line, mixtures and refusals, read at once or a few characters at a time
+// (a block handed over part full each time the input runs dry).
+TEST(BatchRows, AreTheSameOnAnyNumberOfThreads) {
+  const Model file = Model::fromFile(cof).value();
+  const Model reference = Model::reference(cof).value();
+  const struct {
+    const char* name;
+    const Model& model;
+  } models[] = {{"file", file}, {"reference", reference}};
+  const struct {
+    const char* name;
+    cli::OutputFormat format;
+  } formats[] = {{"csv", cli::OutputFormat::csv},
+                 {"json", cli::OutputFormat::json},
+                 {"table", cli::OutputFormat::table}};
+  for (const auto& m : models) {
+    for (const char* columns : {"p,T", "x,T"}) {
+      for (const auto& f : formats) {
+        const present::Units units{present::UnitSystem::metric, m.model};
+        const Input x = *present::inputNamed(std::string_view(columns).substr(0, 1));
+        const Input y = *present::inputNamed(std::string_view(columns).substr(2));
+        Batch b{m.model, *present::pairOf(x, y), {x, y}, units, f.format, {}, {}};
+        b.expected = cli::headerText(units, f.format);
+        // About 1,170 rows: four full blocks of lines and a part-full one.
+        fill(b, false, 700);
+        for (const char* threads : {"1", "4"}) {
+          for (const bool trickled : {false, true}) {
+            SCOPED_TRACE(std::string(m.name) + " --in " + columns + " --format " + f.name +
+                         " --threads " + threads +
+                         (trickled ? ", a few characters at a time" : ""));
+            Trickle trickle(b.input);
+            std::stringbuf whole(b.input);
+            const Outcome r = runBatch({"--batch", "--in", columns, "--format", f.name, "--model",
+                                        m.name, "--threads", threads, "--cof", cof},
+                                       trickled ? static_cast<std::streambuf&>(trickle) : whole);
+            EXPECT_EQ(r.status, b.anyFailed ? 1 : 0);
+            EXPECT_EQ(r.err, "");
+            ASSERT_EQ(r.out, b.expected);
+          }
+        }
+      }
+    }
+  }
+}
+
 // An input of many blocks, whose lines and rows run across the blocks it is read and written
-// in, gives the rows of its lines one by one.
+// in, gives the rows of its lines one by one, on one thread or several.
 TEST(BatchRows, LinesAcrossTheReadingBlocksAreRead) {
   const Model file = Model::fromFile(cof).value();
   const present::Units units = present::Units{present::UnitSystem::metric, file};
@@ -274,11 +320,15 @@ TEST(BatchRows, LinesAcrossTheReadingBlocksAreRead) {
                                             present::inputsOf(pair, p, t, units), units),
                              units, cli::OutputFormat::csv);
   }
-  std::stringbuf whole(input);
-  const Outcome r =
-      runBatch({"--batch", "--format", "csv", "--model", "file", "--cof", cof}, whole);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, expected);
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(std::string("--threads ") + threads);
+    std::stringbuf whole(input);
+    const Outcome r = runBatch(
+        {"--batch", "--format", "csv", "--model", "file", "--threads", threads, "--cof", cof},
+        whole);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, expected);
+  }
 }
 
 }  // namespace

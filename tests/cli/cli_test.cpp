@@ -908,6 +908,14 @@ TEST(HeliumProps, UsageErrorsExitTwoWithOneLine) {
       {"--batch", "--in", "T,e"},
       {"--batch", "--in", "x,x"},
       {"--batch", "--in", "d,x"},
+      {"--threads", "2", "-p", "1", "-T", "300"},
+      {"--batch", "--threads=-1"},
+      {"--batch", "--threads=+2"},
+      {"--batch", "--threads="},
+      {"--batch", "--threads=2x"},
+      {"--batch", "--threads=65"},
+      {"--batch", "--threads=99999999999"},
+      {"--batch", "--threads=1", "--threads=2"},
       {"-p", "1", "-T", "4:5"},
       {"-p", "1", "-T", "4:5:1:2"},
       {"-p", "1", "-T", "4::1"},
@@ -1149,7 +1157,7 @@ TEST(HeliumProps, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: helium-props", 0), 0u);
   for (const char* option :
-       {"--sat-T", "--enthalpy", "--entropy", "--energy", "--quality", "--model"}) {
+       {"--sat-T", "--enthalpy", "--entropy", "--energy", "--quality", "--model", "--threads"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   // Every input's option, and every two-input pair of the table among --in's (any case).

@@ -32,23 +32,29 @@ class FullAfter : public std::streambuf {
   std::size_t left_;
 };
 
-// An input of the same batch line, a million times: endless for the purpose of the test.
+// An input of the same batch line, a million times `perRead` at a time: endless for the purpose
+// of the test. One at a time, the batch finds its input dry after each; many, it reads on and
+// has blocks of lines in flight when a write is refused.
 class RepeatedLine : public std::streambuf {
  public:
-  explicit RepeatedLine(std::string line) : line_(std::move(line)) {}
-  std::size_t linesRead() const { return lines_; }
+  explicit RepeatedLine(const std::string& line, std::size_t perRead = 1) {
+    for (std::size_t i = 0; i < perRead; ++i) lines_ += line;
+    perRead_ = perRead;
+  }
+  std::size_t linesRead() const { return reads_ * perRead_; }
 
  protected:
   int_type underflow() override {
-    if (lines_ == 1'000'000) return traits_type::eof();
-    ++lines_;
-    setg(line_.data(), line_.data(), line_.data() + line_.size());
-    return traits_type::to_int_type(line_.front());
+    if (reads_ == 1'000'000) return traits_type::eof();
+    ++reads_;
+    setg(lines_.data(), lines_.data(), lines_.data() + lines_.size());
+    return traits_type::to_int_type(lines_.front());
   }
 
  private:
-  std::string line_;
-  std::size_t lines_ = 0;
+  std::string lines_;
+  std::size_t perRead_ = 1;
+  std::size_t reads_ = 0;
 };
 
 int run(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -60,15 +66,26 @@ int run(std::vector<std::string> args, std::istream& in, std::ostream& out, std:
 }
 
 TEST(OutputFaults, AnEndlessBatchStopsAtTheFirstRefusedWrite) {
-  RepeatedLine lines("0.1 300\n");
-  std::istream in(&lines);
-  FullAfter full(2000);
-  std::ostream out(&full);
-  std::ostringstream err;
-  const int status = run({"--batch", "--cof", cof}, in, out, err);
-  EXPECT_EQ(status, cli::exitOutputFailed);
-  EXPECT_EQ(err.str(), "helium-props: cannot write the output\n");
-  EXPECT_LT(lines.linesRead(), 100u);
+  // Lines a read, and the most lines read before the run stops: on 4 threads, a few blocks of
+  // 256 lines in flight besides the read's.
+  const struct {
+    std::size_t perRead;
+    std::size_t mostRead;
+  } inputs[] = {{1, 100}, {8192, 5 * 8192}};
+  for (const auto& input : inputs) {
+    for (const char* threads : {"1", "4"}) {
+      SCOPED_TRACE(std::to_string(input.perRead) + " lines a read, --threads " + threads);
+      RepeatedLine lines("0.1 300\n", input.perRead);
+      std::istream in(&lines);
+      FullAfter full(2000);
+      std::ostream out(&full);
+      std::ostringstream err;
+      const int status = run({"--batch", "--threads", threads, "--cof", cof}, in, out, err);
+      EXPECT_EQ(status, cli::exitOutputFailed);
+      EXPECT_EQ(err.str(), "helium-props: cannot write the output\n");
+      EXPECT_LT(lines.linesRead(), input.mostRead);
+    }
+  }
 }
 
 TEST(OutputFaults, AFailedFinalFlushOfASingleStateIsReported) {

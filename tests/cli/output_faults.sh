@@ -23,19 +23,26 @@ check() {  # name status stderr-file
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 
+# The batch on one thread and on several, whose workers have blocks in flight at the refusal.
+for threads in 1 4; do
+  if [ -w /dev/full ]; then
+    yes '0.1 300' | timeout 20 "$props" --batch --threads=$threads --cof "$cof" >/dev/full 2>"$errors"
+    check "endless batch on $threads thread(s) to /dev/full" "${PIPESTATUS[1]}" "$errors"
+  fi
+
+  yes '0.1 300' | timeout 20 "$props" --batch --threads=$threads --cof "$cof" >&- 2>"$errors"
+  check "endless batch on $threads thread(s) to a closed standard output" "${PIPESTATUS[1]}" "$errors"
+
+  # The reader takes one line and leaves; with SIGPIPE ignored the writes fail with EPIPE.
+  yes '0.1 300' |
+    (trap '' PIPE; exec timeout 20 "$props" --batch --threads=$threads --cof "$cof" 2>"$errors") |
+    head -1 >/dev/null
+  check "endless batch on $threads thread(s) to a pipe closed by its reader" "${PIPESTATUS[1]}" "$errors"
+done
+
 if [ -w /dev/full ]; then
-  yes '0.1 300' | timeout 20 "$props" --batch --cof "$cof" >/dev/full 2>"$errors"
-  check "endless batch to /dev/full" "${PIPESTATUS[1]}" "$errors"
   timeout 20 "$props" -p 0.1 -T 300 --cof "$cof" >/dev/full 2>"$errors"
   check "one state to /dev/full" $? "$errors"
 fi
-
-yes '0.1 300' | timeout 20 "$props" --batch --cof "$cof" >&- 2>"$errors"
-check "endless batch to a closed standard output" "${PIPESTATUS[1]}" "$errors"
-
-# The reader takes one line and leaves; with SIGPIPE ignored the writes fail with EPIPE.
-yes '0.1 300' | (trap '' PIPE; exec timeout 20 "$props" --batch --cof "$cof" 2>"$errors") |
-  head -1 >/dev/null
-check "endless batch to a pipe closed by its reader" "${PIPESTATUS[1]}" "$errors"
 
 exit $((failures > 0))
