@@ -398,9 +398,14 @@ std::optional<solvers::SaturationPoint> tabulatedAt(const models::FluidModel& mo
   return std::nullopt;
 }
 
-// The saturated liquid from observed properties, where the model takes it so.
-std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double temperature) {
-  const std::optional<models::ObservedLiquid> observed = model.observedSaturatedLiquid(temperature);
+// The saturated liquid from observed properties, where the model takes it so; beside the
+// vapour's values at the tabulated density where the caller has them.
+std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double temperature,
+                                        const eos::StateValues* tabulatedVapour = nullptr) {
+  const std::optional<models::ObservedLiquid> observed =
+      tabulatedVapour != nullptr
+          ? model.observedSaturatedLiquidBeside(temperature, *tabulatedVapour)
+          : model.observedSaturatedLiquid(temperature);
   if (!observed) return std::nullopt;
   solvers::FluidPoint point{observed->density, temperature, {}, true};
   point.values.pressure = observed->pressure;
@@ -412,15 +417,13 @@ std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double 
   return SaturatedEnd{point, observed->pressure, point.values.internalEnergy, observed};
 }
 
-SaturatedEnd saturatedEndAt(const models::FluidModel& model,
-                            const eos::PreparedTemperature& prepared,
-                            const std::optional<solvers::SaturationPoint>& tabulated,
-                            Saturated side, MixtureEnds ends) {
+// The equation's saturated state of a side taken at `pressure` (the model's entry pressure):
+// from the tabulated density, evaluated once or solved onto the pressure.
+SaturatedEnd equationEndAt(const models::FluidModel& model,
+                           const eos::PreparedTemperature& prepared,
+                           const std::optional<solvers::SaturationPoint>& tabulated, Saturated side,
+                           double pressure, MixtureEnds ends) {
   const double temperature = prepared.temperature;
-  if (side == Saturated::liquid) {
-    if (std::optional<SaturatedEnd> observed = observedEnd(model, temperature)) return *observed;
-  }
-  const double pressure = model.entryPressure(temperature, side);
   solvers::FluidPoint point;
   if (tabulated) {
     const double density =
@@ -437,24 +440,41 @@ SaturatedEnd saturatedEndAt(const models::FluidModel& model,
           std::nullopt};
 }
 
+// Whether a vapour end's values are the equation's at the tabulated density, the observed
+// liquid's own reference.
+bool atTabulatedVapour(const std::optional<solvers::SaturationPoint>& tabulated, MixtureEnds ends) {
+  return tabulated && ends == MixtureEnds::tabulated && tabulated->vapourDensity > 0.0;
+}
+
 }  // namespace
 
 SaturatedEnd saturatedEnd(const models::FluidModel& model, double temperature, Saturated side) {
+  if (side == Saturated::liquid) {
+    if (std::optional<SaturatedEnd> observed = observedEnd(model, temperature)) return *observed;
+  }
   eos::PreparedTemperature prepared;
   model.equation().prepare(temperature, prepared);
-  return saturatedEndAt(model, prepared, tabulatedAt(model, temperature), side,
-                        MixtureEnds::solved);
+  return equationEndAt(model, prepared, tabulatedAt(model, temperature), side,
+                       model.entryPressure(temperature, side), MixtureEnds::solved);
 }
 
-// Both ends from one preparation of the temperature.
+// Both ends from one preparation of the temperature, one tabulated point and one pair of entry
+// pressures; an observed liquid beside the vapour evaluated here where that is its reference.
 Solution mixtureAt(const models::FluidModel& model, double temperature, double quality,
                    double pressure, MixtureEnds ends) {
   Solution s;
   eos::PreparedTemperature prepared;
   model.equation().prepare(temperature, prepared);
   const std::optional<solvers::SaturationPoint> tabulated = tabulatedAt(model, temperature);
-  s.liquid = saturatedEndAt(model, prepared, tabulated, Saturated::liquid, ends);
-  s.vapour = saturatedEndAt(model, prepared, tabulated, Saturated::vapour, ends);
+  const auto [liquidPressure, vapourPressure] = model.entryPressures(temperature);
+  s.vapour = equationEndAt(model, prepared, tabulated, Saturated::vapour, vapourPressure, ends);
+  std::optional<SaturatedEnd> observed = observedEnd(
+      model, temperature,
+      atTabulatedVapour(tabulated, ends) && s.vapour.point.found ? &s.vapour.point.values
+                                                                 : nullptr);
+  s.liquid =
+      observed ? std::move(*observed)
+               : equationEndAt(model, prepared, tabulated, Saturated::liquid, liquidPressure, ends);
   for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
     if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
   }

@@ -6,6 +6,7 @@
 // folder of its own and is made there. Units: MPa, K, mol/L, J/mol.
 
 #include <optional>
+#include <utility>
 
 #include "coefficients/coefficients.hpp"
 #include "eos/equation.hpp"
@@ -88,6 +89,8 @@ class FluidModel {
   virtual double densestDensity(double temperature) const = 0;
   // The pressure at which the saturated entry of a side is taken: by default on the curve.
   virtual double entryPressure(double temperature, Saturated side) const;
+  // Both sides' (liquid, vapour): by default the one pressure on the curve, found once.
+  virtual std::pair<double, double> entryPressures(double temperature) const;
   // Whether a (rho, T) state may be two-phase (and its densities on the curve are to be
   // compared): by default below the critical temperature.
   virtual bool mayBeTwoPhase(double density, double temperature) const;
@@ -98,6 +101,10 @@ class FluidModel {
   // The saturated liquid at T from observed properties, where the model takes it so; by
   // default nothing, and the saturated liquid is the equation's.
   virtual std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const;
+  // The same beside `vapour`, the equation's values at the tabulated saturated vapour density at
+  // T, where the caller has evaluated them already.
+  virtual std::optional<ObservedLiquid> observedSaturatedLiquidBeside(
+      double temperature, const eos::StateValues& vapour) const;
   // Whether it does at T (without computing it): a model that gives superfluid helium only
   // saturated, from its lowest saturation temperature to its lambda point.
   bool observesSaturatedLiquid(double temperature) const {
