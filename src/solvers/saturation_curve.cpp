@@ -60,7 +60,7 @@ double SaturationCurve::variableOf(double temperature) const {
 
 double SaturationCurve::pressureAt(double temperature) const {
   if (exactPressure_ != nullptr) return exactPressure_(temperature);
-  return std::exp(table_.valueAndSlope(0, variableOf(temperature))[0]);
+  return std::exp(table_.valueAt(0, variableOf(temperature)));
 }
 
 SaturationPoint SaturationCurve::at(double temperature) const {
