@@ -388,12 +388,12 @@ namespace {
 
 // Its density is the tabulated one finished on the equation at a prepared temperature (the
 // model's own root where the table has none).
-std::optional<solvers::SaturationPoint> tabulatedAt(const models::FluidModel& model,
-                                                    double temperature) {
+std::optional<solvers::SaturatedDensities> tabulatedAt(const models::FluidModel& model,
+                                                       double temperature) {
   const solvers::SaturationCurve& curve = model.saturation();
   if (curve.ok() && temperature >= curve.lowestTemperature() &&
       temperature <= curve.highestTemperature()) {
-    return curve.at(temperature);
+    return curve.densitiesAt(temperature);
   }
   return std::nullopt;
 }
@@ -421,13 +421,12 @@ std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double 
 // from the tabulated density, evaluated once or solved onto the pressure.
 SaturatedEnd equationEndAt(const models::FluidModel& model,
                            const eos::PreparedTemperature& prepared,
-                           const std::optional<solvers::SaturationPoint>& tabulated, Saturated side,
-                           double pressure, MixtureEnds ends) {
+                           const std::optional<solvers::SaturatedDensities>& tabulated,
+                           Saturated side, double pressure, MixtureEnds ends) {
   const double temperature = prepared.temperature;
   solvers::FluidPoint point;
   if (tabulated) {
-    const double density =
-        side == Saturated::liquid ? tabulated->liquidDensity : tabulated->vapourDensity;
+    const double density = side == Saturated::liquid ? tabulated->liquid : tabulated->vapour;
     if (ends == MixtureEnds::tabulated && density > 0.0) {
       point = {density, temperature, model.equation().valuesAt(prepared, density), true};
     } else {
@@ -442,8 +441,39 @@ SaturatedEnd equationEndAt(const models::FluidModel& model,
 
 // Whether a vapour end's values are the equation's at the tabulated density, the observed
 // liquid's own reference.
-bool atTabulatedVapour(const std::optional<solvers::SaturationPoint>& tabulated, MixtureEnds ends) {
-  return tabulated && ends == MixtureEnds::tabulated && tabulated->vapourDensity > 0.0;
+bool atTabulatedVapour(const std::optional<solvers::SaturatedDensities>& tabulated,
+                       MixtureEnds ends) {
+  return tabulated && ends == MixtureEnds::tabulated && tabulated->vapour > 0.0;
+}
+
+// Both ends from one preparation of the temperature, the tabulated densities and the entry
+// pressures found once; an observed liquid beside the vapour evaluated here where that is its
+// reference.
+Solution mixtureWith(const models::FluidModel& model, double temperature, double quality,
+                     double pressure, const models::FluidModel::SaturationPressures& onCurve,
+                     MixtureEnds ends) {
+  Solution s;
+  eos::PreparedTemperature prepared;
+  model.equation().prepare(temperature, prepared);
+  const std::optional<solvers::SaturatedDensities> tabulated = tabulatedAt(model, temperature);
+  s.vapour =
+      equationEndAt(model, prepared, tabulated, Saturated::vapour, onCurve.vapourEntry, ends);
+  std::optional<SaturatedEnd> observed = observedEnd(
+      model, temperature,
+      atTabulatedVapour(tabulated, ends) && s.vapour.point.found ? &s.vapour.point.values
+                                                                 : nullptr);
+  s.liquid = observed ? std::move(*observed)
+                      : equationEndAt(model, prepared, tabulated, Saturated::liquid,
+                                      onCurve.liquidEntry, ends);
+  for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
+    if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
+  }
+  s.outcome = Outcome::mixture;
+  s.phase = Phase::mixture;
+  s.point.temperature = temperature;
+  s.pressure = pressure;
+  s.quality = quality;
+  return s;
 }
 
 }  // namespace
@@ -458,32 +488,16 @@ SaturatedEnd saturatedEnd(const models::FluidModel& model, double temperature, S
                        model.entryPressure(temperature, side), MixtureEnds::solved);
 }
 
-// Both ends from one preparation of the temperature, one tabulated point and one pair of entry
-// pressures; an observed liquid beside the vapour evaluated here where that is its reference.
 Solution mixtureAt(const models::FluidModel& model, double temperature, double quality,
                    double pressure, MixtureEnds ends) {
-  Solution s;
-  eos::PreparedTemperature prepared;
-  model.equation().prepare(temperature, prepared);
-  const std::optional<solvers::SaturationPoint> tabulated = tabulatedAt(model, temperature);
-  const auto [liquidPressure, vapourPressure] = model.entryPressures(temperature);
-  s.vapour = equationEndAt(model, prepared, tabulated, Saturated::vapour, vapourPressure, ends);
-  std::optional<SaturatedEnd> observed = observedEnd(
-      model, temperature,
-      atTabulatedVapour(tabulated, ends) && s.vapour.point.found ? &s.vapour.point.values
-                                                                 : nullptr);
-  s.liquid =
-      observed ? std::move(*observed)
-               : equationEndAt(model, prepared, tabulated, Saturated::liquid, liquidPressure, ends);
-  for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
-    if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
-  }
-  s.outcome = Outcome::mixture;
-  s.phase = Phase::mixture;
-  s.point.temperature = temperature;
-  s.pressure = pressure;
-  s.quality = quality;
-  return s;
+  return mixtureWith(model, temperature, quality, pressure, model.saturationPressures(temperature),
+                     ends);
+}
+
+Solution mixtureOnCurve(const models::FluidModel& model, double temperature, double quality,
+                        MixtureEnds ends) {
+  const models::FluidModel::SaturationPressures onCurve = model.saturationPressures(temperature);
+  return mixtureWith(model, temperature, quality, onCurve.curve, onCurve, ends);
 }
 
 std::optional<double> mixtureTemperature(const models::FluidModel& model, double pressure) {

@@ -9,9 +9,9 @@ double FluidModel::entryPressure(double temperature, Saturated) const {
   return saturationPressure(temperature);
 }
 
-std::pair<double, double> FluidModel::entryPressures(double temperature) const {
+FluidModel::SaturationPressures FluidModel::saturationPressures(double temperature) const {
   const double onCurve = saturationPressure(temperature);
-  return {onCurve, onCurve};
+  return {onCurve, onCurve, onCurve};
 }
 
 bool FluidModel::mayBeTwoPhase(double, double temperature) const {

@@ -70,6 +70,11 @@ SaturationPoint SaturationCurve::at(double temperature) const {
           v[1], v[2]};
 }
 
+SaturatedDensities SaturationCurve::densitiesAt(double temperature) const {
+  const std::array<double, 3> v = table_.at(variableOf(temperature), 1);
+  return {v[2], v[1]};
+}
+
 std::optional<double> SaturationCurve::temperatureAt(double pressure) const {
   if (endTemperatures_.empty()) return std::nullopt;
   const double target = std::log(pressure);

@@ -116,10 +116,11 @@ class CoefficientFileModel final : public FluidModel {
     return megapascalPerAtmSingle *
            curves::shiftedContinuousSaturationPressure(temperature, curveSide(side));
   }
-  // The curve's pressure found once and shifted to each side, as entryPressure shifts it.
-  std::pair<double, double> entryPressures(double temperature) const override {
+  // The curve's pressure found once, and shifted to each side as entryPressure shifts it.
+  SaturationPressures saturationPressures(double temperature) const override {
     const double curveAtm = curves::continuousSaturationPressure(temperature);
-    return {megapascalPerAtmSingle * (curveAtm + curves::saturationPhaseShift),
+    return {megapascalPerAtmSingle * curveAtm,
+            megapascalPerAtmSingle * (curveAtm + curves::saturationPhaseShift),
             megapascalPerAtmSingle * (curveAtm - curves::saturationPhaseShift)};
   }
   // Each polished onto the curve from its side's state a little off it.

@@ -6,7 +6,6 @@
 // folder of its own and is made there. Units: MPa, K, mol/L, J/mol.
 
 #include <optional>
-#include <utility>
 
 #include "coefficients/coefficients.hpp"
 #include "eos/equation.hpp"
@@ -89,8 +88,12 @@ class FluidModel {
   virtual double densestDensity(double temperature) const = 0;
   // The pressure at which the saturated entry of a side is taken: by default on the curve.
   virtual double entryPressure(double temperature, Saturated side) const;
-  // Both sides' (liquid, vapour): by default the one pressure on the curve, found once.
-  virtual std::pair<double, double> entryPressures(double temperature) const;
+  // The saturation pressure and both sides' entry pressures at T, found together: by default
+  // the one pressure on the curve.
+  struct SaturationPressures {
+    double curve = 0.0, liquidEntry = 0.0, vapourEntry = 0.0;
+  };
+  virtual SaturationPressures saturationPressures(double temperature) const;
   // Whether a (rho, T) state may be two-phase (and its densities on the curve are to be
   // compared): by default below the critical temperature.
   virtual bool mayBeTwoPhase(double density, double temperature) const;
