@@ -8,10 +8,6 @@ namespace helium::solvers {
 
 namespace {
 
-// Enough that the cubic between nodes starts the inverse within about 1e-7 (measured), one
-// Newton step from the curve's temperature.
-constexpr int inverseNodesPerPiece = 8;
-
 std::vector<double> variablesOf(const std::vector<double>& temperatures, double critical) {
   std::vector<double> out;
   for (const double t : temperatures) out.push_back(std::cbrt(critical - t));
@@ -55,39 +51,6 @@ SaturationCurve::SaturationCurve(const Source& source, double lowest, double hig
   }
   endTemperatures_.push_back(highest);
   for (const double t : endTemperatures_) endLogPressures_.push_back(std::log(pressureAt(t)));
-  const auto node = [&](double t) {
-    return InverseNode{std::log(pressureAt(t)), t, 1.0 / logPressureSlope(t)};
-  };
-  for (std::size_t i = 0; i + 1 < endTemperatures_.size(); ++i) {
-    const double lo = endTemperatures_[i], hi = endTemperatures_[i + 1];
-    for (int k = 0; k < inverseNodesPerPiece; ++k) {
-      inverseNodes_.push_back(node(lo + (hi - lo) * k / inverseNodesPerPiece));
-    }
-  }
-  inverseNodes_.push_back(node(highest));
-}
-
-double SaturationCurve::logPressureSlope(double temperature) const {
-  // d ln p / dT = d ln p / du du/dT, u = (Tc - T)^(1/3), du/dT = -1 / (3 u^2).
-  const double u = variableOf(temperature);
-  const double slope = table_.valueAndSlope(0, u)[1];
-  return critical_ == 0.0 ? slope : -slope / (3.0 * u * u);
-}
-
-double SaturationCurve::startTemperature(double logPressure) const {
-  // The nodes' interval holding ln p (the first or last beyond the ends).
-  const auto above =
-      std::upper_bound(inverseNodes_.begin() + 1, inverseNodes_.end() - 1, logPressure,
-                       [](double y, const InverseNode& n) { return y < n.logPressure; });
-  const InverseNode& a = *(above - 1);
-  const InverseNode& b = *above;
-  const double h = b.logPressure - a.logPressure;
-  const double s = (logPressure - a.logPressure) / h;
-  // The cubic Hermite basis on [0, 1].
-  const double s2 = s * s, s3 = s2 * s;
-  return (2.0 * s3 - 3.0 * s2 + 1.0) * a.temperature +
-         (s3 - 2.0 * s2 + s) * h * a.temperatureByLogPressure +
-         (3.0 * s2 - 2.0 * s3) * b.temperature + (s3 - s2) * h * b.temperatureByLogPressure;
 }
 
 double SaturationCurve::variableOf(double temperature) const {
@@ -118,6 +81,11 @@ std::optional<double> SaturationCurve::temperatureAt(double pressure) const {
   if (!(target >= endLogPressures_.front() && target <= endLogPressures_.back())) {
     return std::nullopt;
   }
+  // The piece whose ends hold the pressure (ln p rises with T), and a start between them.
+  const auto upper =
+      std::lower_bound(endLogPressures_.begin() + 1, endLogPressures_.end() - 1, target);
+  const std::size_t piece = static_cast<std::size_t>(upper - endLogPressures_.begin());
+  double lo = endTemperatures_[piece - 1], hi = endTemperatures_[piece];
   // ln p against T, bracketed: Newton steps on the tabulated slope inside the bracket,
   // bisection where a step leaves it; the bracket closes to adjacent doubles.
   const auto residual = [&](double t) { return std::log(pressureAt(t)) - target; };
@@ -131,10 +99,11 @@ std::optional<double> SaturationCurve::temperatureAt(double pressure) const {
                                                : std::log(std::exp(lnp[0])) - target;
     return std::array<double, 2>{r, critical_ == 0.0 ? lnp[1] : -lnp[1] / (3.0 * u * u)};
   };
-  double t = startTemperature(target);
-  // The ends of a stepped curve (the program's at the lambda point) need not hold it: the
-  // whole range brackets it.
-  double lo = lowestTemperature(), hi = highestTemperature();
+  double t = lo + (hi - lo) * (target - endLogPressures_[piece - 1]) /
+                      (endLogPressures_[piece] - endLogPressures_[piece - 1]);
+  // The ends of a stepped curve (the program's at the lambda point) need not hold it: widen.
+  lo = lowestTemperature();
+  hi = highestTemperature();
   for (int i = 0; i < 60; ++i) {
     if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
     const auto [r, slope] = residualAndSlope(t);

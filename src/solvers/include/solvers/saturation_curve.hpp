@@ -62,18 +62,8 @@ class SaturationCurve {
   ChebyshevTable<3> table_;  // ln p, rho_L, rho_V, in (Tc - T)^(1/3)
   double lowest_ = 0.0, highest_ = 0.0, critical_ = 0.0;
   Pressure exactPressure_ = nullptr;
-  // The temperatures and ln p of the pieces' ends, the inverse's bracket.
+  // The temperatures and ln p of the pieces' ends, where the inverse starts.
   std::vector<double> endTemperatures_, endLogPressures_;
-  // Where the inverse starts: T, and its slope in ln p, at nodes of rising ln p (each piece's
-  // ends and points between them), between which T(ln p) is taken as the cubic through both
-  // nodes' values and slopes: within about 1e-7 of the curve's, one Newton step from it.
-  struct InverseNode {
-    double logPressure = 0.0, temperature = 0.0, temperatureByLogPressure = 0.0;
-  };
-  std::vector<InverseNode> inverseNodes_;
-  double startTemperature(double logPressure) const;
-  // d ln p / dT at T from the expansion.
-  double logPressureSlope(double temperature) const;
 };
 
 }  // namespace helium::solvers
