@@ -193,6 +193,18 @@ Solution refused(Solution s, Outcome outcome) {
   return s;
 }
 
+// A mixture's first end (liquid first) that is no stable saturated state, and why; observed
+// properties are no equation's values to test.
+std::optional<std::pair<const SaturatedEnd*, solvers::Instability>> unstableEnd(
+    const Solution& mixture) {
+  for (const SaturatedEnd* end : {&mixture.liquid, &mixture.vapour}) {
+    if (end->observed) continue;
+    const solvers::Instability why = instabilityOf(end->point.values, true);
+    if (why != solvers::Instability::none) return std::pair{end, why};
+  }
+  return std::nullopt;
+}
+
 // A found state's or a mixture's stability: a mixture's ends are saturated states.
 Solution checkedStability(Solution s) {
   const auto unstableAt = [&s](const solvers::FluidPoint& point, solvers::Instability why) {
@@ -204,12 +216,8 @@ Solution checkedStability(Solution s) {
     const solvers::Instability why = instabilityOf(s.point.values, isSaturated(s.phase));
     if (why != solvers::Instability::none) return unstableAt(s.point, why);
   } else if (s.outcome == Outcome::mixture) {
-    for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
-      // Observed properties are no equation's values to test.
-      if (end->observed) continue;
-      const solvers::Instability why = instabilityOf(end->point.values, true);
-      if (why != solvers::Instability::none) return unstableAt(end->point, why);
-    }
+    if (const auto unstable = unstableEnd(s))
+      return unstableAt(unstable->first->point, unstable->second);
   }
   return s;
 }
@@ -335,7 +343,15 @@ solvers::Instability instabilityOf(const eos::StateValues& v, bool saturated) {
 }
 
 Solution checkedMixture(Solution mixture) {
-  return checkedStability(std::move(mixture));
+  // In place: a mixture's state is large, and most are stable.
+  if (mixture.outcome == Outcome::mixture) {
+    if (const auto unstable = unstableEnd(mixture)) {
+      mixture.point = unstable->first->point;
+      mixture.instability = unstable->second;
+      mixture.outcome = Outcome::unstable;
+    }
+  }
+  return mixture;
 }
 
 solvers::LeverColumns mixtureColumns(const Solution& mixture) {
@@ -466,7 +482,10 @@ Solution mixtureWith(const models::FluidModel& model, double temperature, double
                       : equationEndAt(model, prepared, tabulated, Saturated::liquid,
                                       onCurve.liquidEntry, ends);
   for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
-    if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
+    if (!end->point.found) {
+      s = failure(Outcome::noDensity, end->pressure, temperature);
+      return s;
+    }
   }
   s.outcome = Outcome::mixture;
   s.phase = Phase::mixture;
