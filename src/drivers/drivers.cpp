@@ -415,12 +415,15 @@ std::optional<solvers::SaturatedDensities> tabulatedAt(const models::FluidModel&
 }
 
 // The saturated liquid from observed properties, where the model takes it so; beside the
-// vapour's values at the tabulated density where the caller has them.
-std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double temperature,
-                                        const eos::StateValues* tabulatedVapour = nullptr) {
+// vapour's values at the tabulated density where the caller has them, with the columns it
+// wants.
+std::optional<SaturatedEnd> observedEnd(
+    const models::FluidModel& model, double temperature,
+    const eos::StateValues* tabulatedVapour = nullptr,
+    models::ObservedColumns columns = models::ObservedColumns::all) {
   const std::optional<models::ObservedLiquid> observed =
       tabulatedVapour != nullptr
-          ? model.observedSaturatedLiquidBeside(temperature, *tabulatedVapour)
+          ? model.observedSaturatedLiquidBeside(temperature, *tabulatedVapour, columns)
           : model.observedSaturatedLiquid(temperature);
   if (!observed) return std::nullopt;
   solvers::FluidPoint point{observed->density, temperature, {}, true};
@@ -474,10 +477,12 @@ Solution mixtureWith(const models::FluidModel& model, double temperature, double
   const std::optional<solvers::SaturatedDensities> tabulated = tabulatedAt(model, temperature);
   s.vapour =
       equationEndAt(model, prepared, tabulated, Saturated::vapour, onCurve.vapourEntry, ends);
+  // A mixture strictly between its ends takes only the lever rule's columns of them.
   std::optional<SaturatedEnd> observed = observedEnd(
       model, temperature,
-      atTabulatedVapour(tabulated, ends) && s.vapour.point.found ? &s.vapour.point.values
-                                                                 : nullptr);
+      atTabulatedVapour(tabulated, ends) && s.vapour.point.found ? &s.vapour.point.values : nullptr,
+      quality > 0.0 && quality < 1.0 ? models::ObservedColumns::leverRule
+                                     : models::ObservedColumns::all);
   s.liquid = observed ? std::move(*observed)
                       : equationEndAt(model, prepared, tabulated, Saturated::liquid,
                                       onCurve.liquidEntry, ends);

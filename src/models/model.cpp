@@ -26,8 +26,9 @@ std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquid(double) const 
   return std::nullopt;
 }
 
-std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquidBeside(
-    double, const eos::StateValues&) const {
+std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquidBeside(double,
+                                                                        const eos::StateValues&,
+                                                                        ObservedColumns) const {
   return std::nullopt;
 }
 

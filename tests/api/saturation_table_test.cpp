@@ -116,7 +116,8 @@ TEST(SaturationTable, IsContinuousAtTheLambdaTemperatureAndAnIsobarCrossesItOnce
 
 // What the mixtures take from a model in one go is what its single answers give, bit for bit:
 // the saturation pressure with both entry pressures, the tabulated densities without the
-// curve's pressure, and the observed liquid beside a vapour the caller has evaluated.
+// curve's pressure, and the observed liquid beside a vapour the caller has evaluated (all its
+// columns, or the lever rule's alone).
 TEST(SaturationTable, AMixturesCombinedLookUpsAreTheModelsOwnAnswers) {
   const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
   int observed = 0;
@@ -138,11 +139,19 @@ TEST(SaturationTable, AMixturesCombinedLookUpsAreTheModelsOwnAnswers) {
       EXPECT_EQ(densities.liquid, all.liquidDensity);
       EXPECT_EQ(densities.vapour, all.vapourDensity);
       const std::optional<models::ObservedLiquid> alone = m.observedSaturatedLiquid(t);
+      const eos::StateValues vapour = m.equation().values(all.vapourDensity, t);
       const std::optional<models::ObservedLiquid> beside =
-          m.observedSaturatedLiquidBeside(t, m.equation().values(all.vapourDensity, t));
+          m.observedSaturatedLiquidBeside(t, vapour, models::ObservedColumns::all);
+      const std::optional<models::ObservedLiquid> leverRule =
+          m.observedSaturatedLiquidBeside(t, vapour, models::ObservedColumns::leverRule);
       ASSERT_EQ(alone.has_value(), beside.has_value());
+      ASSERT_EQ(alone.has_value(), leverRule.has_value());
       if (!alone) continue;
       ++observed;
+      EXPECT_EQ(leverRule->pressure, alone->pressure);
+      EXPECT_EQ(leverRule->density, alone->density);
+      EXPECT_EQ(leverRule->enthalpy, alone->enthalpy);
+      EXPECT_EQ(leverRule->entropy, alone->entropy);
       for (const auto field :
            {&models::ObservedLiquid::pressure, &models::ObservedLiquid::density,
             &models::ObservedLiquid::enthalpy, &models::ObservedLiquid::entropy,

@@ -129,24 +129,37 @@ class ReferenceModel final : public FluidModel {
   std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const override {
     if (!observesSaturatedLiquid(temperature)) return std::nullopt;
     return observedSaturatedLiquidBeside(
-        temperature, equation_.values(saturation_.at(temperature).vapourDensity, temperature));
+        temperature, equation_.values(saturation_.at(temperature).vapourDensity, temperature),
+        ObservedColumns::all);
   }
   std::optional<ObservedLiquid> observedSaturatedLiquidBeside(
-      double temperature, const eos::StateValues& vapour) const override {
+      double temperature, const eos::StateValues& vapour, ObservedColumns columns) const override {
     if (!observesSaturatedLiquid(temperature)) return std::nullopt;
-    const superfluid::SaturatedLiquid o = superfluid::saturatedLiquidAt(temperature);
     // h from the entropy and the equation's vapour beside it, so that the two phases' Gibbs
     // energies are equal (the observed h follows to its scatter, a few 0.1 J/mol).
-    const double entropy = o.entropyJPerMolK + join_.entropyOffset;
-    return ObservedLiquid{saturationPressure(temperature),
-                          superfluidDensity(temperature),
-                          vapour.enthalpy - temperature * (vapour.entropy - entropy),
-                          entropy,
-                          o.firstSoundMPerS,
-                          o.secondSoundMPerS,
-                          o.superfluidFraction,
-                          o.normalViscosityPaS,
-                          o.heatCapacityJPerMolK};
+    const auto withEntropy = [&](double observedEntropy) {
+      const double entropy = observedEntropy + join_.entropyOffset;
+      return ObservedLiquid{saturationPressure(temperature),
+                            superfluidDensity(temperature),
+                            vapour.enthalpy - temperature * (vapour.entropy - entropy),
+                            entropy,
+                            nan,
+                            nan,
+                            nan,
+                            nan,
+                            nan};
+    };
+    if (columns == ObservedColumns::leverRule) {
+      return withEntropy(superfluid::liquidEntropyJPerMolK(temperature));
+    }
+    const superfluid::SaturatedLiquid o = superfluid::saturatedLiquidAt(temperature);
+    ObservedLiquid all = withEntropy(o.entropyJPerMolK);
+    all.firstSound = o.firstSoundMPerS;
+    all.secondSound = o.secondSoundMPerS;
+    all.superfluidFraction = o.superfluidFraction;
+    all.normalViscosity = o.normalViscosityPaS;
+    all.heatCapacityAlongSaturation = o.heatCapacityJPerMolK;
+    return all;
   }
   double densestDensity(double temperature) const override {
     const double meltingAtm = curves::meltingPressure(temperature);

@@ -57,6 +57,9 @@ struct ObservedLiquid {
   double heatCapacityAlongSaturation = 0.0;
 };
 
+// Which of an observed liquid's columns a caller wants.
+enum class ObservedColumns { all, leverRule };
+
 // A (p, rho) entry's temperature as a model finds it its own way: none found, or a two-phase
 // input above the mixtures' range (at that temperature); `twoPhase` where the density may lie
 // between the saturated ones of the pressure.
@@ -105,9 +108,10 @@ class FluidModel {
   // default nothing, and the saturated liquid is the equation's.
   virtual std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const;
   // The same beside `vapour`, the equation's values at the tabulated saturated vapour density at
-  // T, where the caller has evaluated them already.
+  // T, where the caller has evaluated them already; with ObservedColumns::leverRule only the
+  // pressure, density, h and s (the others NaN), all a mixture between its ends takes.
   virtual std::optional<ObservedLiquid> observedSaturatedLiquidBeside(
-      double temperature, const eos::StateValues& vapour) const;
+      double temperature, const eos::StateValues& vapour, ObservedColumns columns) const;
   // Whether it does at T (without computing it): a model that gives superfluid helium only
   // saturated, from its lowest saturation temperature to its lambda point.
   bool observesSaturatedLiquid(double temperature) const {
