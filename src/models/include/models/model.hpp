@@ -92,7 +92,7 @@ class FluidModel {
   // The pressure at which the saturated entry of a side is taken: by default on the curve.
   virtual double entryPressure(double temperature, Saturated side) const;
   // The saturation pressure and both sides' entry pressures at T, found together: by default
-  // the one pressure on the curve.
+  // the one pressure on the curve (a model with its own entryPressure gives its own here too).
   struct SaturationPressures {
     double curve = 0.0, liquidEntry = 0.0, vapourEntry = 0.0;
   };
