@@ -1,8 +1,10 @@
 // A fixed amount of the reference equation's work, for counting instructions (callgrind gives
 // a stable figure where wall times on a shared machine do not). Usage:
 //   helium_reference_count evaluate [count]    prepare and evaluate at seeded states
-//   helium_reference_count pair INDEX [count]  the reference model's entry pairs[INDEX] on the
-//                                              first `count` inputs that pairEntry times
+//   helium_reference_count pair INDEX [count] [file]
+//                                              the reference model's (or the coefficient
+//                                              file's) entry pairs[INDEX] on the first `count`
+//                                              inputs that pairEntry times
 // Run under `valgrind --tool=callgrind --toggle-collect='*countedWork*'` to count the work alone.
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +93,7 @@ std::vector<TwoInputs> pairInputs(const Model& model, const Pair& pair, int coun
 int main(int argc, char** argv) {
   const bool pairMode = argc >= 3 && std::strcmp(argv[1], "pair") == 0;
   if (!pairMode && (argc < 2 || std::strcmp(argv[1], "evaluate") != 0)) {
-    std::fprintf(stderr, "usage: %s evaluate [count] | pair INDEX [count]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s evaluate [count] | pair INDEX [count] [file]\n", argv[0]);
     return 2;
   }
   const int countArgument = pairMode ? 3 : 2;
@@ -106,7 +108,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no pair %zu\n", index);
     return 2;
   }
-  const Model model = *Model::ofKind(ModelKind::reference, HELIUM_SOURCE_DIR "/data/HELIUM.COF");
+  const ModelKind kind =
+      argc > 4 && std::strcmp(argv[4], "file") == 0 ? ModelKind::file : ModelKind::reference;
+  const Model model = *Model::ofKind(kind, HELIUM_SOURCE_DIR "/data/HELIUM.COF");
   const std::vector<TwoInputs> inputs = pairInputs(model, pairs[index], count);
   std::printf("%zu inputs of %s: checksum %.17g\n", inputs.size(), pairs[index].id,
               countedWorkPair(model, pairs[index], inputs));

@@ -119,12 +119,30 @@ Result<State> endState(const ModelAccess::Loaded& fluid, const drivers::Saturate
   return reportedState(fluid, end.pressure, end.point, phase);
 }
 
+// One side's saturated state of a mixture's ends, with the latent heat between them (the other
+// end's state is not assembled: its enthalpy is its values').
+Result<State> saturatedSide(const ModelAccess::Loaded& fluid, const drivers::Solution& mixture,
+                            Saturated side) {
+  // Below the model's lambda point its saturated liquid is superfluid.
+  const Phase liquidPhase = mixture.point.temperature < fluid.model->conventions().lambdaTemperature
+                                ? Phase::saturatedSuperfluid
+                                : Phase::saturatedLiquid;
+  const bool liquid = side == Saturated::liquid;
+  Result<State> end = endState(fluid, liquid ? mixture.liquid : mixture.vapour,
+                               liquid ? liquidPhase : Phase::saturatedVapour);
+  if (!end) return end;
+  State s = std::move(end).value();
+  s.quality = liquid ? 0.0 : 1.0;
+  s.latentHeatJPerMol = mixture.vapour.point.values.enthalpy - mixture.liquid.point.values.enthalpy;
+  return s;
+}
+
 // A mixture at its pressure. At quality 0 and 1 the saturated state, with that pressure;
 // between, the lever rule's columns alone (no transport or derived quantity is given there).
 State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mixture) {
   if (mixture.quality == 0.0 || mixture.quality == 1.0) {
-    const SaturatedPair pair = saturatedPair(fluid, mixture);
-    State s = mixture.quality == 0.0 ? *pair.liquid : *pair.vapour;
+    State s = *saturatedSide(fluid, mixture,
+                             mixture.quality == 0.0 ? Saturated::liquid : Saturated::vapour);
     s.pressureMPa = mixture.pressure;
     return s;
   }
@@ -153,21 +171,6 @@ State mixtureState(const ModelAccess::Loaded& fluid, const drivers::Solution& mi
 
 }  // namespace
 
-SaturatedPair saturatedPair(const ModelAccess::Loaded& fluid, const drivers::Solution& mixture) {
-  // Below the model's lambda point its saturated liquid is superfluid.
-  const Phase liquidPhase = mixture.point.temperature < fluid.model->conventions().lambdaTemperature
-                                ? Phase::saturatedSuperfluid
-                                : Phase::saturatedLiquid;
-  Result<State> liquid = endState(fluid, mixture.liquid, liquidPhase);
-  Result<State> vapour = endState(fluid, mixture.vapour, Phase::saturatedVapour);
-  if (!liquid || !vapour) return {std::move(liquid), std::move(vapour)};
-  State l = *liquid, v = *vapour;
-  l.quality = 0.0;
-  v.quality = 1.0;
-  l.latentHeatJPerMol = v.latentHeatJPerMol = v.enthalpyJPerMol - l.enthalpyJPerMol;
-  return {l, v};
-}
-
 Result<State> resultOf(const ModelAccess::Loaded& fluid, const drivers::Solution& s,
                        const messages::Refused& context) {
   switch (s.outcome) {
@@ -185,8 +188,7 @@ Result<State> resultOf(const ModelAccess::Loaded& fluid, const drivers::Solution
 Result<State> saturatedState(const ModelAccess::Loaded& fluid, double temperature, Saturated side) {
   const drivers::Solution ends = drivers::mixtureAt(*fluid.model, temperature, 0.0, 0.0);
   if (ends.outcome != drivers::Outcome::mixture) return resultOf(fluid, ends);
-  const SaturatedPair pair = saturatedPair(fluid, ends);
-  return side == Saturated::liquid ? pair.liquid : pair.vapour;
+  return saturatedSide(fluid, ends, side);
 }
 
 }  // namespace helium::assembly

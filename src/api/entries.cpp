@@ -345,10 +345,8 @@ Result<State> fromTemperatureQuality(const Model& model, double temperatureK, do
   if (!isSaturationTemperature(temperatureK, fluid)) {
     return saturationTemperatureError(temperatureK, fluid);
   }
-  return assembly::resultOf(
-      fluid, drivers::checkedMixture(drivers::mixtureAt(
-                 *fluid.model, temperatureK, quality, fluid.model->saturationPressure(temperatureK),
-                 endsFor(quality))));
+  return assembly::resultOf(fluid, drivers::checkedMixture(drivers::mixtureOnCurve(
+                                       *fluid.model, temperatureK, quality, endsFor(quality))));
 }
 
 Result<double> saturationPressure(const Model& model, double temperatureK) {

@@ -193,6 +193,18 @@ Solution refused(Solution s, Outcome outcome) {
   return s;
 }
 
+// A mixture's first end (liquid first) that is no stable saturated state, and why; observed
+// properties are no equation's values to test.
+std::optional<std::pair<const SaturatedEnd*, solvers::Instability>> unstableEnd(
+    const Solution& mixture) {
+  for (const SaturatedEnd* end : {&mixture.liquid, &mixture.vapour}) {
+    if (end->observed) continue;
+    const solvers::Instability why = instabilityOf(end->point.values, true);
+    if (why != solvers::Instability::none) return std::pair{end, why};
+  }
+  return std::nullopt;
+}
+
 // A found state's or a mixture's stability: a mixture's ends are saturated states.
 Solution checkedStability(Solution s) {
   const auto unstableAt = [&s](const solvers::FluidPoint& point, solvers::Instability why) {
@@ -204,12 +216,8 @@ Solution checkedStability(Solution s) {
     const solvers::Instability why = instabilityOf(s.point.values, isSaturated(s.phase));
     if (why != solvers::Instability::none) return unstableAt(s.point, why);
   } else if (s.outcome == Outcome::mixture) {
-    for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
-      // Observed properties are no equation's values to test.
-      if (end->observed) continue;
-      const solvers::Instability why = instabilityOf(end->point.values, true);
-      if (why != solvers::Instability::none) return unstableAt(end->point, why);
-    }
+    if (const auto unstable = unstableEnd(s))
+      return unstableAt(unstable->first->point, unstable->second);
   }
   return s;
 }
@@ -348,7 +356,15 @@ solvers::Instability instabilityOf(const eos::StateValues& v, bool saturated) {
 }
 
 Solution checkedMixture(Solution mixture) {
-  return checkedStability(std::move(mixture));
+  // In place: a mixture's state is large, and most are stable.
+  if (mixture.outcome == Outcome::mixture) {
+    if (const auto unstable = unstableEnd(mixture)) {
+      mixture.point = unstable->first->point;
+      mixture.instability = unstable->second;
+      mixture.outcome = Outcome::unstable;
+    }
+  }
+  return mixture;
 }
 
 solvers::LeverColumns mixtureColumns(const Solution& mixture) {
@@ -401,19 +417,27 @@ namespace {
 
 // Its density is the tabulated one finished on the equation at a prepared temperature (the
 // model's own root where the table has none).
-std::optional<solvers::SaturationPoint> tabulatedAt(const models::FluidModel& model,
-                                                    double temperature) {
+std::optional<solvers::SaturatedDensities> tabulatedAt(const models::FluidModel& model,
+                                                       double temperature) {
   const solvers::SaturationCurve& curve = model.saturation();
   if (curve.ok() && temperature >= curve.lowestTemperature() &&
       temperature <= curve.highestTemperature()) {
-    return curve.at(temperature);
+    return curve.densitiesAt(temperature);
   }
   return std::nullopt;
 }
 
-// The saturated liquid from observed properties, where the model takes it so.
-std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double temperature) {
-  const std::optional<models::ObservedLiquid> observed = model.observedSaturatedLiquid(temperature);
+// The saturated liquid from observed properties, where the model takes it so; beside the
+// vapour's values at the tabulated density where the caller has them, with the columns it
+// wants.
+std::optional<SaturatedEnd> observedEnd(
+    const models::FluidModel& model, double temperature,
+    const eos::StateValues* tabulatedVapour = nullptr,
+    models::ObservedColumns columns = models::ObservedColumns::all) {
+  const std::optional<models::ObservedLiquid> observed =
+      tabulatedVapour != nullptr
+          ? model.observedSaturatedLiquidBeside(temperature, *tabulatedVapour, columns)
+          : model.observedSaturatedLiquid(temperature);
   if (!observed) return std::nullopt;
   solvers::FluidPoint point{observed->density, temperature, {}, true};
   point.values.pressure = observed->pressure;
@@ -425,19 +449,16 @@ std::optional<SaturatedEnd> observedEnd(const models::FluidModel& model, double 
   return SaturatedEnd{point, observed->pressure, point.values.internalEnergy, observed};
 }
 
-SaturatedEnd saturatedEndAt(const models::FluidModel& model,
-                            const eos::PreparedTemperature& prepared,
-                            const std::optional<solvers::SaturationPoint>& tabulated,
-                            Saturated side, MixtureEnds ends) {
+// The equation's saturated state of a side taken at `pressure` (the model's entry pressure):
+// from the tabulated density, evaluated once or solved onto the pressure.
+SaturatedEnd equationEndAt(const models::FluidModel& model,
+                           const eos::PreparedTemperature& prepared,
+                           const std::optional<solvers::SaturatedDensities>& tabulated,
+                           Saturated side, double pressure, MixtureEnds ends) {
   const double temperature = prepared.temperature;
-  if (side == Saturated::liquid) {
-    if (std::optional<SaturatedEnd> observed = observedEnd(model, temperature)) return *observed;
-  }
-  const double pressure = model.entryPressure(temperature, side);
   solvers::FluidPoint point;
   if (tabulated) {
-    const double density =
-        side == Saturated::liquid ? tabulated->liquidDensity : tabulated->vapourDensity;
+    const double density = side == Saturated::liquid ? tabulated->liquid : tabulated->vapour;
     if (ends == MixtureEnds::tabulated && density > 0.0) {
       point = {density, temperature, model.equation().valuesAt(prepared, density), true};
     } else {
@@ -450,26 +471,39 @@ SaturatedEnd saturatedEndAt(const models::FluidModel& model,
           std::nullopt};
 }
 
-}  // namespace
-
-SaturatedEnd saturatedEnd(const models::FluidModel& model, double temperature, Saturated side) {
-  eos::PreparedTemperature prepared;
-  model.equation().prepare(temperature, prepared);
-  return saturatedEndAt(model, prepared, tabulatedAt(model, temperature), side,
-                        MixtureEnds::solved);
+// Whether a vapour end's values are the equation's at the tabulated density, the observed
+// liquid's own reference.
+bool atTabulatedVapour(const std::optional<solvers::SaturatedDensities>& tabulated,
+                       MixtureEnds ends) {
+  return tabulated && ends == MixtureEnds::tabulated && tabulated->vapour > 0.0;
 }
 
-// Both ends from one preparation of the temperature.
-Solution mixtureAt(const models::FluidModel& model, double temperature, double quality,
-                   double pressure, MixtureEnds ends) {
+// Both ends from one preparation of the temperature, the tabulated densities and the entry
+// pressures found once; an observed liquid beside the vapour evaluated here where that is its
+// reference.
+Solution mixtureWith(const models::FluidModel& model, double temperature, double quality,
+                     double pressure, const models::FluidModel::SaturationPressures& onCurve,
+                     MixtureEnds ends) {
   Solution s;
   eos::PreparedTemperature prepared;
   model.equation().prepare(temperature, prepared);
-  const std::optional<solvers::SaturationPoint> tabulated = tabulatedAt(model, temperature);
-  s.liquid = saturatedEndAt(model, prepared, tabulated, Saturated::liquid, ends);
-  s.vapour = saturatedEndAt(model, prepared, tabulated, Saturated::vapour, ends);
+  const std::optional<solvers::SaturatedDensities> tabulated = tabulatedAt(model, temperature);
+  s.vapour =
+      equationEndAt(model, prepared, tabulated, Saturated::vapour, onCurve.vapourEntry, ends);
+  // A mixture strictly between its ends takes only the lever rule's columns of them.
+  std::optional<SaturatedEnd> observed = observedEnd(
+      model, temperature,
+      atTabulatedVapour(tabulated, ends) && s.vapour.point.found ? &s.vapour.point.values : nullptr,
+      quality > 0.0 && quality < 1.0 ? models::ObservedColumns::leverRule
+                                     : models::ObservedColumns::all);
+  s.liquid = observed ? std::move(*observed)
+                      : equationEndAt(model, prepared, tabulated, Saturated::liquid,
+                                      onCurve.liquidEntry, ends);
   for (const SaturatedEnd* end : {&s.liquid, &s.vapour}) {
-    if (!end->point.found) return failure(Outcome::noDensity, end->pressure, temperature);
+    if (!end->point.found) {
+      s = failure(Outcome::noDensity, end->pressure, temperature);
+      return s;
+    }
   }
   s.outcome = Outcome::mixture;
   s.phase = Phase::mixture;
@@ -477,6 +511,30 @@ Solution mixtureAt(const models::FluidModel& model, double temperature, double q
   s.pressure = pressure;
   s.quality = quality;
   return s;
+}
+
+}  // namespace
+
+SaturatedEnd saturatedEnd(const models::FluidModel& model, double temperature, Saturated side) {
+  if (side == Saturated::liquid) {
+    if (std::optional<SaturatedEnd> observed = observedEnd(model, temperature)) return *observed;
+  }
+  eos::PreparedTemperature prepared;
+  model.equation().prepare(temperature, prepared);
+  return equationEndAt(model, prepared, tabulatedAt(model, temperature), side,
+                       model.entryPressure(temperature, side), MixtureEnds::solved);
+}
+
+Solution mixtureAt(const models::FluidModel& model, double temperature, double quality,
+                   double pressure, MixtureEnds ends) {
+  return mixtureWith(model, temperature, quality, pressure, model.saturationPressures(temperature),
+                     ends);
+}
+
+Solution mixtureOnCurve(const models::FluidModel& model, double temperature, double quality,
+                        MixtureEnds ends) {
+  const models::FluidModel::SaturationPressures onCurve = model.saturationPressures(temperature);
+  return mixtureWith(model, temperature, quality, onCurve.curve, onCurve, ends);
 }
 
 std::optional<double> mixtureTemperature(const models::FluidModel& model, double pressure) {

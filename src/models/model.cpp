@@ -9,6 +9,11 @@ double FluidModel::entryPressure(double temperature, Saturated) const {
   return saturationPressure(temperature);
 }
 
+FluidModel::SaturationPressures FluidModel::saturationPressures(double temperature) const {
+  const double onCurve = saturationPressure(temperature);
+  return {onCurve, onCurve, onCurve};
+}
+
 bool FluidModel::mayBeTwoPhase(double, double temperature) const {
   return temperature < criticalTemperature_;
 }
@@ -18,6 +23,12 @@ std::optional<DensityTemperature> FluidModel::ownPressureDensityTemperature(doub
 }
 
 std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquid(double) const {
+  return std::nullopt;
+}
+
+std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquidBeside(double,
+                                                                        const eos::StateValues&,
+                                                                        ObservedColumns) const {
   return std::nullopt;
 }
 

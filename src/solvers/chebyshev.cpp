@@ -125,6 +125,22 @@ std::array<double, 2> ChebyshevTable<N>::valueAndSlope(std::size_t i, double x) 
   return {value, slope * 2.0 / (p.b - p.a)};
 }
 
+template <std::size_t N>
+double ChebyshevTable<N>::valueAt(std::size_t i, double x) const {
+  const Piece& p = pieceAt(x);
+  const double u = (2.0 * x - (p.a + p.b)) / (p.b - p.a);
+  // The recurrence and the sum in valueAndSlope's order.
+  double t0 = 1.0, t1 = u;
+  double value = p.c[i][0] + p.c[i][1] * u;
+  for (int j = 2; j <= degree; ++j) {
+    const double t2 = 2.0 * u * t1 - t0;
+    value += p.c[i][j] * t2;
+    t0 = t1;
+    t1 = t2;
+  }
+  return value;
+}
+
 template class ChebyshevTable<3>;
 
 }  // namespace helium::solvers

@@ -60,7 +60,7 @@ double SaturationCurve::variableOf(double temperature) const {
 
 double SaturationCurve::pressureAt(double temperature) const {
   if (exactPressure_ != nullptr) return exactPressure_(temperature);
-  return std::exp(table_.valueAndSlope(0, variableOf(temperature))[0]);
+  return std::exp(table_.valueAt(0, variableOf(temperature)));
 }
 
 SaturationPoint SaturationCurve::at(double temperature) const {
@@ -68,6 +68,11 @@ SaturationPoint SaturationCurve::at(double temperature) const {
   const std::array<double, 3> v = table_.at(variableOf(temperature), exactPressure_ ? 1 : 0);
   return {temperature, exactPressure_ != nullptr ? exactPressure_(temperature) : std::exp(v[0]),
           v[1], v[2]};
+}
+
+SaturatedDensities SaturationCurve::densitiesAt(double temperature) const {
+  const std::array<double, 3> v = table_.at(variableOf(temperature), 1);
+  return {v[2], v[1]};
 }
 
 std::optional<double> SaturationCurve::temperatureAt(double pressure) const {

@@ -242,6 +242,45 @@ TEST(Mixtures, FollowTheLeverRuleAndEndInTheSaturatedStates) {
   }
 }
 
+// Quality 0 and 1 of either model, He II's observed liquid among them, are the saturated
+// entries' states with their quality, and the latent heat is the difference of the two entries'
+// own enthalpies.
+TEST(Mixtures, AtTheirEndsAreTheSaturatedStatesWithTheLatentHeatBetweenThem) {
+  const struct {
+    const char* model;
+    Model loaded;
+    std::vector<double> temperatures;
+  } cases[] = {
+      {"file", loadedModel(shippedFile), {2.0, 2.1767, 2.1769, 4.2, 5.19}},
+      {"reference", *Model::reference(shippedFile), {1.25, 1.8, 2.1767, 2.1769, 4.2, 5.19}},
+  };
+  for (const auto& c : cases) {
+    for (const double t : c.temperatures) {
+      SCOPED_TRACE(std::string(c.model) + " " + std::to_string(t) + " K");
+      const Result<State> l = saturatedAtTemperature(c.loaded, t, Saturated::liquid);
+      const Result<State> v = saturatedAtTemperature(c.loaded, t, Saturated::vapour);
+      ASSERT_TRUE(l && v) << (l ? v : l).error().message;
+      EXPECT_EQ(l->quality, 0.0);
+      EXPECT_EQ(v->quality, 1.0);
+      const double latent = v->enthalpyJPerMol - l->enthalpyJPerMol;
+      EXPECT_EQ(l->latentHeatJPerMol, latent);
+      EXPECT_EQ(v->latentHeatJPerMol, latent);
+      EXPECT_EQ(l->phase, t < c.loaded.lambdaPoint().temperatureK ? Phase::saturatedSuperfluid
+                                                                  : Phase::saturatedLiquid);
+      for (const auto& [x, side] : {std::pair{0.0, &*l}, std::pair{1.0, &*v}}) {
+        const Result<State> byT = fromTemperatureQuality(c.loaded, t, x);
+        ASSERT_TRUE(byT) << byT.error().message;
+        expectSameButPressure(*byT, *side);
+        EXPECT_EQ(byT->pressureMPa, *saturationPressure(c.loaded, t));
+      }
+      const Result<State> m = fromTemperatureQuality(c.loaded, t, 0.5);
+      ASSERT_TRUE(m) << m.error().message;
+      // Between the ends from the tabulated densities (see above).
+      EXPECT_NEAR(m->latentHeatJPerMol, latent, 2e-11 * 8.314462618 * t);
+    }
+  }
+}
+
 // Just outside the dome the (p, h) state is the liquid or the vapour, and its enthalpy and
 // temperature continue the mixture's at the edge.
 TEST(Mixtures, EnthalpiesJustOutsideTheDomeAreSinglePhaseAndContinuous) {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "api/model_access.hpp"
 #include "api_support.hpp"
@@ -109,6 +112,59 @@ TEST(SaturationTable, IsContinuousAtTheLambdaTemperatureAndAnIsobarCrossesItOnce
     }
     EXPECT_EQ(changes, 1);
   }
+}
+
+// What the mixtures take from a model in one go is what its single answers give, bit for bit:
+// the saturation pressure with both entry pressures, the tabulated densities without the
+// curve's pressure, and the observed liquid beside a vapour the caller has evaluated (all its
+// columns, or the lever rule's alone).
+TEST(SaturationTable, AMixturesCombinedLookUpsAreTheModelsOwnAnswers) {
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  int observed = 0;
+  for (const Model& model : {loadedModel(shippedFile), *Model::reference(shippedFile)}) {
+    const models::FluidModel& m = *ModelAccess::loaded(model).model;
+    const solvers::SaturationCurve& curve = m.saturation();
+    const double lowest = m.lowestSaturationTemperature(), highest = curve.highestTemperature();
+    std::vector<double> temperatures{
+        lowest, std::nextafter(2.1768, 0.0), 2.1768, std::nextafter(2.1768, 3.0), 2.2207, highest};
+    for (int i = 1; i < 200; ++i) temperatures.push_back(lowest + (highest - lowest) * i / 200);
+    for (const double t : temperatures) {
+      SCOPED_TRACE(std::to_string(t) + " K");
+      const models::FluidModel::SaturationPressures p = m.saturationPressures(t);
+      EXPECT_EQ(p.curve, m.saturationPressure(t));
+      EXPECT_EQ(p.liquidEntry, m.entryPressure(t, Saturated::liquid));
+      EXPECT_EQ(p.vapourEntry, m.entryPressure(t, Saturated::vapour));
+      const solvers::SaturationPoint all = curve.at(t);
+      const solvers::SaturatedDensities densities = curve.densitiesAt(t);
+      EXPECT_EQ(densities.liquid, all.liquidDensity);
+      EXPECT_EQ(densities.vapour, all.vapourDensity);
+      const std::optional<models::ObservedLiquid> alone = m.observedSaturatedLiquid(t);
+      const eos::StateValues vapour = m.equation().values(all.vapourDensity, t);
+      const std::optional<models::ObservedLiquid> beside =
+          m.observedSaturatedLiquidBeside(t, vapour, models::ObservedColumns::all);
+      const std::optional<models::ObservedLiquid> leverRule =
+          m.observedSaturatedLiquidBeside(t, vapour, models::ObservedColumns::leverRule);
+      ASSERT_EQ(alone.has_value(), beside.has_value());
+      ASSERT_EQ(alone.has_value(), leverRule.has_value());
+      if (!alone) continue;
+      ++observed;
+      EXPECT_EQ(leverRule->pressure, alone->pressure);
+      EXPECT_EQ(leverRule->density, alone->density);
+      EXPECT_EQ(leverRule->enthalpy, alone->enthalpy);
+      EXPECT_EQ(leverRule->entropy, alone->entropy);
+      for (const auto field :
+           {&models::ObservedLiquid::pressure, &models::ObservedLiquid::density,
+            &models::ObservedLiquid::enthalpy, &models::ObservedLiquid::entropy,
+            &models::ObservedLiquid::firstSound, &models::ObservedLiquid::secondSound,
+            &models::ObservedLiquid::superfluidFraction, &models::ObservedLiquid::normalViscosity,
+            &models::ObservedLiquid::heatCapacityAlongSaturation}) {
+        EXPECT_TRUE(same(*alone.*field, *beside.*field))
+            << *alone.*field << " vs " << *beside.*field;
+      }
+    }
+  }
+  // The reference model's He II below the lambda point was among them.
+  EXPECT_GT(observed, 40);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ TEST(ChebyshevTable, TabulatesToTheLastDigitsAndEvaluatesColumnSubsetsToTheSameB
     const std::array<double, 2> e = table.valueAndSlope(0, x);
     EXPECT_NEAR(e[0], all[0], 1e-13 * std::exp(2.0));
     EXPECT_NEAR(e[1], std::exp(x), 1e-10 * std::exp(2.0));
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(table.valueAt(i, x), table.valueAndSlope(i, x)[0]);
   }
 }
 

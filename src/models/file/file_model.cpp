@@ -116,6 +116,13 @@ class CoefficientFileModel final : public FluidModel {
     return megapascalPerAtmSingle *
            curves::shiftedContinuousSaturationPressure(temperature, curveSide(side));
   }
+  // The curve's pressure found once, and shifted to each side as entryPressure shifts it.
+  SaturationPressures saturationPressures(double temperature) const override {
+    const double curveAtm = curves::continuousSaturationPressure(temperature);
+    return {megapascalPerAtmSingle * curveAtm,
+            megapascalPerAtmSingle * (curveAtm + curves::saturationPhaseShift),
+            megapascalPerAtmSingle * (curveAtm - curves::saturationPhaseShift)};
+  }
   // Each polished onto the curve from its side's state a little off it.
   // From the tabulated entries' densities where the table holds T (Newton's steps onto the curve
   // from 1e-5 atm off it, on the same branch).

@@ -108,7 +108,7 @@ class ReferenceModel final : public FluidModel {
   // Tabulated up to the highest saturation temperature, solved from there to the critical
   // temperature, where the liquid and vapour meet.
   double saturationPressure(double temperature) const override {
-    if (tabulated(temperature)) return saturation_.pressureAt(temperature);
+    if (inTable(temperature)) return saturation_.pressureAt(temperature);
     if (temperature >= criticalTemperature_) return criticalPressure_;
     const solvers::SaturationPoint e = equilibrium(temperature);
     return e.liquidDensity > e.vapourDensity ? e.pressure
@@ -134,21 +134,38 @@ class ReferenceModel final : public FluidModel {
   }
   std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const override {
     if (!observesSaturatedLiquid(temperature)) return std::nullopt;
-    const superfluid::SaturatedLiquid o = superfluid::saturatedLiquidAt(temperature);
+    return observedSaturatedLiquidBeside(
+        temperature, equation_.values(saturation_.at(temperature).vapourDensity, temperature),
+        ObservedColumns::all);
+  }
+  std::optional<ObservedLiquid> observedSaturatedLiquidBeside(
+      double temperature, const eos::StateValues& vapour, ObservedColumns columns) const override {
+    if (!observesSaturatedLiquid(temperature)) return std::nullopt;
     // h from the entropy and the equation's vapour beside it, so that the two phases' Gibbs
     // energies are equal (the observed h follows to its scatter, a few 0.1 J/mol).
-    const double entropy = o.entropyJPerMolK + join_.entropyOffset;
-    const eos::StateValues vapour =
-        equation_.values(saturation_.at(temperature).vapourDensity, temperature);
-    return ObservedLiquid{saturationPressure(temperature),
-                          superfluidDensity(temperature),
-                          vapour.enthalpy - temperature * (vapour.entropy - entropy),
-                          entropy,
-                          o.firstSoundMPerS,
-                          o.secondSoundMPerS,
-                          o.superfluidFraction,
-                          o.normalViscosityPaS,
-                          o.heatCapacityJPerMolK};
+    const auto withEntropy = [&](double observedEntropy) {
+      const double entropy = observedEntropy + join_.entropyOffset;
+      return ObservedLiquid{saturationPressure(temperature),
+                            superfluidDensity(temperature),
+                            vapour.enthalpy - temperature * (vapour.entropy - entropy),
+                            entropy,
+                            nan,
+                            nan,
+                            nan,
+                            nan,
+                            nan};
+    };
+    if (columns == ObservedColumns::leverRule) {
+      return withEntropy(superfluid::liquidEntropyJPerMolK(temperature));
+    }
+    const superfluid::SaturatedLiquid o = superfluid::saturatedLiquidAt(temperature);
+    ObservedLiquid all = withEntropy(o.entropyJPerMolK);
+    all.firstSound = o.firstSoundMPerS;
+    all.secondSound = o.secondSoundMPerS;
+    all.superfluidFraction = o.superfluidFraction;
+    all.normalViscosity = o.normalViscosityPaS;
+    all.heatCapacityAlongSaturation = o.heatCapacityJPerMolK;
+    return all;
   }
   double densestDensity(double temperature) const override {
     const double meltingAtm = curves::meltingPressure(temperature);
@@ -159,11 +176,12 @@ class ReferenceModel final : public FluidModel {
   }
 
  private:
+  bool inTable(double temperature) const {
+    return saturation_.ok() && temperature <= saturation_.highestTemperature() &&
+           temperature >= saturation_.lowestTemperature();
+  }
   std::optional<solvers::SaturationPoint> tabulated(double temperature) const {
-    if (saturation_.ok() && temperature <= saturation_.highestTemperature() &&
-        temperature >= saturation_.lowestTemperature()) {
-      return saturation_.at(temperature);
-    }
+    if (inTable(temperature)) return saturation_.at(temperature);
     return std::nullopt;
   }
 

@@ -105,6 +105,9 @@ enum class MixtureEnds { solved, tabulated };
 // the saturated entries' states themselves).
 Solution mixtureAt(const models::FluidModel& model, double temperature, double quality,
                    double pressure, MixtureEnds ends = MixtureEnds::solved);
+// The same reported at the model's saturation pressure at T.
+Solution mixtureOnCurve(const models::FluidModel& model, double temperature, double quality,
+                        MixtureEnds ends = MixtureEnds::solved);
 
 // A mixture refused where one of its ends (liquid first) is no stable saturated state.
 Solution checkedMixture(Solution mixture);

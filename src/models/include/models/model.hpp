@@ -57,6 +57,9 @@ struct ObservedLiquid {
   double heatCapacityAlongSaturation = 0.0;
 };
 
+// Which of an observed liquid's columns a caller wants.
+enum class ObservedColumns { all, leverRule };
+
 // A (p, rho) entry's temperature as a model finds it its own way: none found, or a two-phase
 // input above the mixtures' range (at that temperature); `twoPhase` where the density may lie
 // between the saturated ones of the pressure.
@@ -88,6 +91,12 @@ class FluidModel {
   virtual double densestDensity(double temperature) const = 0;
   // The pressure at which the saturated entry of a side is taken: by default on the curve.
   virtual double entryPressure(double temperature, Saturated side) const;
+  // The saturation pressure and both sides' entry pressures at T, found together: by default
+  // the one pressure on the curve (a model with its own entryPressure gives its own here too).
+  struct SaturationPressures {
+    double curve = 0.0, liquidEntry = 0.0, vapourEntry = 0.0;
+  };
+  virtual SaturationPressures saturationPressures(double temperature) const;
   // Whether a (rho, T) state may be two-phase (and its densities on the curve are to be
   // compared): by default below the critical temperature.
   virtual bool mayBeTwoPhase(double density, double temperature) const;
@@ -98,6 +107,11 @@ class FluidModel {
   // The saturated liquid at T from observed properties, where the model takes it so; by
   // default nothing, and the saturated liquid is the equation's.
   virtual std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const;
+  // The same beside `vapour`, the equation's values at the tabulated saturated vapour density at
+  // T, where the caller has evaluated them already; with ObservedColumns::leverRule only the
+  // pressure, density, h and s (the others NaN), all a mixture between its ends takes.
+  virtual std::optional<ObservedLiquid> observedSaturatedLiquidBeside(
+      double temperature, const eos::StateValues& vapour, ObservedColumns columns) const;
   // Whether it does at T (without computing it): a model that gives superfluid helium only
   // saturated, from its lowest saturation temperature to its lambda point.
   bool observesSaturatedLiquid(double temperature) const {

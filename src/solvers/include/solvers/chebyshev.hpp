@@ -36,6 +36,8 @@ class ChebyshevTable {
   Values at(double x, std::size_t first) const;
   // Function i and its slope at x.
   std::array<double, 2> valueAndSlope(std::size_t i, double x) const;
+  // Function i at x alone: the same bits as valueAndSlope's value, without the slope's work.
+  double valueAt(std::size_t i, double x) const;
 
  private:
   struct Piece {

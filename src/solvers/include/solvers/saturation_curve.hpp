@@ -48,6 +48,8 @@ class SaturationCurve {
 
   // The pressure and both densities at a temperature of the tabulated range.
   SaturationPoint at(double temperature) const;
+  // Both densities alone, the same bits as at()'s.
+  SaturatedDensities densitiesAt(double temperature) const;
   double pressureAt(double temperature) const;
   // The temperature whose saturation pressure is `pressure`, to the last bits; nothing outside
   // the tabulated range. Where the curve steps (it is not continuous there), the temperature of
