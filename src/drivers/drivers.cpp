@@ -1630,6 +1630,16 @@ Solution stateFromDensityCaloricByWalk(const models::FluidModel& model, double d
   // phases' range (the samples there are its mixtures alone).
   appendSteps(xs, std::log(model.lowestSaturationTemperature()), std::log(range.highestTemperature),
               400);
+  // The tabulated curve's top and the critical temperature are samples of their own: between
+  // them the isochore through the dome has no state (no mixture is given there), and a crossing
+  // at the gap's edge (the mixture just below the top) is not to be stepped over with it.
+  for (const double t : {model.saturation().highestTemperature(), model.criticalTemperature()}) {
+    if (t > model.lowestSaturationTemperature() && t < range.highestTemperature) {
+      xs.push_back(std::log(t));
+    }
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   std::optional<Solution> refusal;
   const auto accept = [&](double logTemperature) {
     return densityTemperatureCrossing(model, density, std::exp(logTemperature), quantity, value,

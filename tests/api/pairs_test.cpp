@@ -419,6 +419,9 @@ TEST(CaloricPairs, StatesTheAttackFoundRefusedAreFound) {
       // spans the curve's end, a gap and a crossing beyond the jump, which the bisection followed.
       {file, &fromDensityEnthalpy, 19.323857095834668, 20.480447971877641, 5.1876892278587103,
        Phase::mixture},
+      // Likewise by (rho, s), where no step of the isochore's walk fell inside the gap.
+      {file, &fromDensityEntropy, 19.004955605622673, 21.871335771947713, 5.1890307804496683,
+       Phase::mixture},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
