@@ -5,15 +5,6 @@
 
 namespace helium::models {
 
-double FluidModel::entryPressure(double temperature, Saturated) const {
-  return saturationPressure(temperature);
-}
-
-FluidModel::SaturationPressures FluidModel::saturationPressures(double temperature) const {
-  const double onCurve = saturationPressure(temperature);
-  return {onCurve, onCurve, onCurve};
-}
-
 bool FluidModel::mayBeTwoPhase(double, double temperature) const {
   return temperature < criticalTemperature_;
 }
@@ -22,8 +13,11 @@ std::optional<DensityTemperature> FluidModel::ownPressureDensityTemperature(doub
   return std::nullopt;
 }
 
-std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquid(double) const {
-  return std::nullopt;
+std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquid(double temperature) const {
+  if (!observesSaturatedLiquid(temperature)) return std::nullopt;
+  return observedSaturatedLiquidBeside(
+      temperature, equation().values(saturation_.at(temperature).vapourDensity, temperature),
+      ObservedColumns::all);
 }
 
 std::optional<ObservedLiquid> FluidModel::observedSaturatedLiquidBeside(double,

@@ -60,7 +60,7 @@ class IdealGasModel final : public models::FluidModel {
     const double density = pressure / (r * temperature);
     return {density, temperature, gas_.values(density, temperature), true};
   }
-  double saturationPressure(double) const override { return 0.0; }
+  SaturationPressures saturationPressures(double) const override { return {}; }
   std::optional<solvers::SaturatedDensities> densitiesOnCurve(double) const override {
     return std::nullopt;
   }

@@ -32,10 +32,6 @@ double saturationCurvePressure(double temperature) {
   return megapascalPerAtmSingle * curves::continuousSaturationPressure(temperature);
 }
 
-curves::SaturatedSide curveSide(Saturated side) {
-  return side == Saturated::liquid ? curves::SaturatedSide::liquid : curves::SaturatedSide::vapour;
-}
-
 // --- The coefficient file's model ---------------------------------------------------------
 
 // The console's root at (p, T), or where it finds none the dilute gas's.
@@ -108,13 +104,6 @@ class CoefficientFileModel final : public FluidModel {
       if (vapour.found) return vapour;
     }
     return consolePointAt(equation_, pressure, temperature);
-  }
-  double saturationPressure(double temperature) const override {
-    return saturationCurvePressure(temperature);
-  }
-  double entryPressure(double temperature, Saturated side) const override {
-    return megapascalPerAtmSingle *
-           curves::shiftedContinuousSaturationPressure(temperature, curveSide(side));
   }
   // The curve's pressure found once, and shifted to each side as entryPressure shifts it.
   SaturationPressures saturationPressures(double temperature) const override {

@@ -105,14 +105,10 @@ class ReferenceModel final : public FluidModel {
     }
     return solvers::densityOnBranch(equation_, pressure, temperature, branch, gasConstant());
   }
-  // Tabulated up to the highest saturation temperature, solved from there to the critical
-  // temperature, where the liquid and vapour meet.
-  double saturationPressure(double temperature) const override {
-    if (inTable(temperature)) return saturation_.pressureAt(temperature);
-    if (temperature >= criticalTemperature_) return criticalPressure_;
-    const solvers::SaturationPoint e = equilibrium(temperature);
-    return e.liquidDensity > e.vapourDensity ? e.pressure
-                                             : eos::reference::ancillaryVapourPressure(temperature);
+  // Its entries lie on its curve.
+  SaturationPressures saturationPressures(double temperature) const override {
+    const double p = curvePressure(temperature);
+    return {p, p, p};
   }
   std::optional<solvers::SaturatedDensities> densitiesOnCurve(double temperature) const override {
     if (const std::optional<solvers::SaturationPoint> sat = tabulated(temperature)) {
@@ -131,12 +127,6 @@ class ReferenceModel final : public FluidModel {
       }
     }
     return std::nullopt;
-  }
-  std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const override {
-    if (!observesSaturatedLiquid(temperature)) return std::nullopt;
-    return observedSaturatedLiquidBeside(
-        temperature, equation_.values(saturation_.at(temperature).vapourDensity, temperature),
-        ObservedColumns::all);
   }
   std::optional<ObservedLiquid> observedSaturatedLiquidBeside(
       double temperature, const eos::StateValues& vapour, ObservedColumns columns) const override {
@@ -176,6 +166,15 @@ class ReferenceModel final : public FluidModel {
   }
 
  private:
+  // Tabulated up to the highest saturation temperature, solved from there to the critical
+  // temperature, where the liquid and vapour meet.
+  double curvePressure(double temperature) const {
+    if (inTable(temperature)) return saturation_.pressureAt(temperature);
+    if (temperature >= criticalTemperature_) return criticalPressure_;
+    const solvers::SaturationPoint e = equilibrium(temperature);
+    return e.liquidDensity > e.vapourDensity ? e.pressure
+                                             : eos::reference::ancillaryVapourPressure(temperature);
+  }
   bool inTable(double temperature) const {
     return saturation_.ok() && temperature <= saturation_.highestTemperature() &&
            temperature >= saturation_.lowestTemperature();

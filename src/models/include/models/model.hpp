@@ -81,22 +81,25 @@ class FluidModel {
   // value at it; not found where no fluid density has the pressure.
   virtual solvers::FluidPoint pointAt(double pressure, double temperature) const = 0;
   // The saturation pressure below the critical temperature (at and above it, the critical
-  // pressure).
-  virtual double saturationPressure(double temperature) const = 0;
+  // pressure), and the pressures at which each side's saturated entry is taken, found together:
+  // the curve's own for a model whose entries lie on it.
+  struct SaturationPressures {
+    double curve = 0.0, liquidEntry = 0.0, vapourEntry = 0.0;
+  };
+  virtual SaturationPressures saturationPressures(double temperature) const = 0;
+  double saturationPressure(double temperature) const {
+    return saturationPressures(temperature).curve;
+  }
+  double entryPressure(double temperature, Saturated side) const {
+    const SaturationPressures p = saturationPressures(temperature);
+    return side == Saturated::liquid ? p.liquidEntry : p.vapourEntry;
+  }
   // The saturated densities on the curve itself at T, between which a density is a mixture;
   // nothing where the model gives none there.
   virtual std::optional<solvers::SaturatedDensities> densitiesOnCurve(double temperature) const = 0;
   // The densest fluid state at T: at the melting pressure, or at the highest pressure where
   // that is lower; 0 where it cannot be solved.
   virtual double densestDensity(double temperature) const = 0;
-  // The pressure at which the saturated entry of a side is taken: by default on the curve.
-  virtual double entryPressure(double temperature, Saturated side) const;
-  // The saturation pressure and both sides' entry pressures at T, found together: by default
-  // the one pressure on the curve (a model with its own entryPressure gives its own here too).
-  struct SaturationPressures {
-    double curve = 0.0, liquidEntry = 0.0, vapourEntry = 0.0;
-  };
-  virtual SaturationPressures saturationPressures(double temperature) const;
   // Whether a (rho, T) state may be two-phase (and its densities on the curve are to be
   // compared): by default below the critical temperature.
   virtual bool mayBeTwoPhase(double density, double temperature) const;
@@ -104,9 +107,10 @@ class FluidModel {
   // console's solve, say); by default nothing, and the generic isochore solve is used.
   virtual std::optional<DensityTemperature> ownPressureDensityTemperature(double pressure,
                                                                           double density) const;
-  // The saturated liquid at T from observed properties, where the model takes it so; by
-  // default nothing, and the saturated liquid is the equation's.
-  virtual std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const;
+  // The saturated liquid at T from observed properties, where the model takes it so (beside the
+  // equation's vapour at the tabulated density); nothing where the saturated liquid is the
+  // equation's.
+  std::optional<ObservedLiquid> observedSaturatedLiquid(double temperature) const;
   // The same beside `vapour`, the equation's values at the tabulated saturated vapour density at
   // T, where the caller has evaluated them already; with ObservedColumns::leverRule only the
   // pressure, density, h and s (the others NaN), all a mixture between its ends takes.
