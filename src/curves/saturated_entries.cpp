@@ -4,15 +4,11 @@
 
 namespace helium::curves {
 
-namespace {
-
-double shiftedTowards(double pressure, SaturatedSide side) {
-  if (side == SaturatedSide::liquid) pressure += saturationPhaseShift;
-  if (side == SaturatedSide::vapour) pressure -= saturationPhaseShift;
-  return pressure;
+double shiftedTowards(double pressureAtm, SaturatedSide side) {
+  if (side == SaturatedSide::liquid) pressureAtm += saturationPhaseShift;
+  if (side == SaturatedSide::vapour) pressureAtm -= saturationPhaseShift;
+  return pressureAtm;
 }
-
-}  // namespace
 
 double shiftedSaturationPressure(double temperature, SaturatedSide side) {
   return shiftedTowards(saturationPressure(temperature), side);

@@ -105,12 +105,13 @@ class CoefficientFileModel final : public FluidModel {
     }
     return consolePointAt(equation_, pressure, temperature);
   }
-  // The curve's pressure found once, and shifted to each side as entryPressure shifts it.
+  // The curve's pressure found once, and its entries' shifted from it to each side.
   SaturationPressures saturationPressures(double temperature) const override {
     const double curveAtm = curves::continuousSaturationPressure(temperature);
-    return {megapascalPerAtmSingle * curveAtm,
-            megapascalPerAtmSingle * (curveAtm + curves::saturationPhaseShift),
-            megapascalPerAtmSingle * (curveAtm - curves::saturationPhaseShift)};
+    return {
+        megapascalPerAtmSingle * curveAtm,
+        megapascalPerAtmSingle * curves::shiftedTowards(curveAtm, curves::SaturatedSide::liquid),
+        megapascalPerAtmSingle * curves::shiftedTowards(curveAtm, curves::SaturatedSide::vapour)};
   }
   // Each polished onto the curve from its side's state a little off it.
   // From the tabulated entries' densities where the table holds T (Newton's steps onto the curve

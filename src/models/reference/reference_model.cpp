@@ -66,8 +66,14 @@ class ReferenceModel final : public FluidModel {
           }
           return pointAt(p, t);
         },
-        solvers::IsobarGrid{1e-4, range_.highestPressure, 4, range_.lowestTemperature,
-                            range_.highestTemperature, 40},
+        // Four isobars a decade from 1e-4 MPa (below, the dilute gas's shift), 40 temperatures
+        // over the range: a start to a few parts in 1e4 for about 1,000 states' making.
+        solvers::IsobarGrid{.lowestPressure = 1e-4,
+                            .highestPressure = range_.highestPressure,
+                            .isobarsPerDecade = 4,
+                            .lowestTemperature = range_.lowestTemperature,
+                            .highestTemperature = range_.highestTemperature,
+                            .temperatures = 40},
         eos::reference::gasConstant);
   }
 

@@ -10,8 +10,10 @@ inline constexpr double saturationPhaseShift = 1e-5;  // atm
 
 enum class SaturatedSide { liquid, vapour, unshifted };
 
-// The saturation pressure at `temperature` (atm) moved saturationPhaseShift up for the
-// liquid, down for the vapour, not at all otherwise.
+// A pressure on the curve (atm) moved saturationPhaseShift up for the liquid, down for the
+// vapour, not at all otherwise.
+double shiftedTowards(double pressureAtm, SaturatedSide side);
+// The saturation pressure at `temperature` (atm) moved so.
 double shiftedSaturationPressure(double temperature, SaturatedSide side);
 // The same shift from the library's continuous saturation pressure (atm).
 double shiftedContinuousSaturationPressure(double temperature, SaturatedSide side);

@@ -13,11 +13,13 @@
 
 namespace helium::solvers {
 
+// Isobars log-spaced from the lowest to the highest pressure, so many a decade, by temperatures
+// log-spaced over their range.
 struct IsobarGrid {
-  double lowestPressure = 1e-4, highestPressure = 100.0;
-  int isobarsPerDecade = 4;
-  double lowestTemperature = 2.0, highestTemperature = 1500.0;
-  int temperatures = 40;
+  double lowestPressure = 0.0, highestPressure = 0.0;
+  int isobarsPerDecade = 0;
+  double lowestTemperature = 0.0, highestTemperature = 0.0;
+  int temperatures = 0;
 };
 
 class IsobarStarts {
