@@ -39,13 +39,8 @@ IsochoreEnds isochoreEnds(const models::FluidModel& model, double density) {
 
 std::optional<Solution> stateFromDensityInternalEnergyFromStart(const models::FluidModel& model,
                                                                 double density, double energy) {
-  const solvers::IsobarStarts& starts = model.isobarStarts();
-  if (!starts.ok()) return std::nullopt;
-  const solvers::FluidPoint point = solvers::isochoreNewton(
-      model.equation(), density, solvers::IsochoreQuantity::internalEnergy, energy,
-      starts.stateAtDensityCaloric(density, solvers::CaloricQuantity::internalEnergy, energy)
-          .temperature);
-  return plainStateFromStart(model, point);
+  return stateFromDensityCaloricFromStart(model, density, solvers::CaloricQuantity::internalEnergy,
+                                          energy);
 }
 
 Solution stateFromDensityInternalEnergy(const models::FluidModel& model, double density,

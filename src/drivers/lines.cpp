@@ -374,11 +374,13 @@ std::optional<Solution> stateFromDensityCaloricFromStart(const models::FluidMode
                                                          double value) {
   const solvers::IsobarStarts& starts = model.isobarStarts();
   if (!starts.ok()) return std::nullopt;
-  const solvers::FluidPoint point = solvers::isochoreNewton(
-      model.equation(), density,
-      quantity == solvers::CaloricQuantity::enthalpy ? solvers::IsochoreQuantity::enthalpy
-                                                     : solvers::IsochoreQuantity::entropy,
-      value, starts.stateAtDensityCaloric(density, quantity, value).temperature);
+  const solvers::IsochoreQuantity onIsochore =
+      quantity == solvers::CaloricQuantity::enthalpy  ? solvers::IsochoreQuantity::enthalpy
+      : quantity == solvers::CaloricQuantity::entropy ? solvers::IsochoreQuantity::entropy
+                                                      : solvers::IsochoreQuantity::internalEnergy;
+  const solvers::FluidPoint point =
+      solvers::isochoreNewton(model.equation(), density, onIsochore, value,
+                              starts.stateAtDensityCaloric(density, quantity, value).temperature);
   return plainStateFromStart(model, point);
 }
 

@@ -199,7 +199,8 @@ std::optional<Solution> densityBelowRange(const models::FluidModel& model, doubl
 // and beyondFluid (at the temperature of the range's densest fluid) where it holds no state.
 // Where the model has starts, an enthalpy or entropy by Newton steps on the isochore from their
 // state wherever that is plainly the model's own single phase (on an isochore both rise with T,
-// so it is the coldest); the walk elsewhere (the two ways apart, as for the caloric pairs).
+// so it is the coldest); the walk elsewhere (the two ways apart, as for the caloric pairs). The
+// way from the starts takes the internal energy too, for (rho, e).
 Solution stateFromDensityCaloric(const models::FluidModel& model, double density,
                                  solvers::CaloricQuantity quantity, double value);
 std::optional<Solution> stateFromDensityCaloricFromStart(const models::FluidModel& model,
