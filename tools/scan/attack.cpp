@@ -286,10 +286,14 @@ const char* documentedWrongAnswer(const Model& model, const State& from, const A
   if (onIsotherm(pair) && backDensity < fromDensity && reproduces(pair, back, a, b)) {
     return "the least dense of the isotherm's states with the same T and h or s";
   }
-  // Where h is not monotonic along the isochore, (rho, h) gives the coldest state with it.
-  if (pair.row != nullptr && takes(pair, Input::density, Input::enthalpy) &&
+  // Where h or s is not monotonic along the isochore (s where the file's liquid next to its
+  // curve has its entropy fall with T at 5.156 K), (rho, h) and (rho, s) give the coldest state
+  // with it.
+  if (pair.row != nullptr &&
+      (takes(pair, Input::density, Input::enthalpy) ||
+       takes(pair, Input::density, Input::entropy)) &&
       back.temperatureK < from.temperatureK && reproduces(pair, back, a, b)) {
-    return "the coldest of the isochore's states with the same rho and h";
+    return "the coldest of the isochore's states with the same rho and h or s";
   }
   if (const char* reason =
           notSingleValuedReason(model, from.pressureMPa, from.temperatureK, pair.name)) {
